@@ -31,7 +31,7 @@ const TITLE_FIXES = {
 const VARIANTS = { 後: '后', 馀: '余', 珮: '佩', 飖: '摇', 爲: '为', 裏: '里', 衆: '众', 鬥: '斗' };
 
 function clean(s) {
-  let out = s.replace(/\([^)]*\)/g, '').replace(/（[^）]*）/g, '').replace(/\s+/g, '');
+  let out = s.replace(/[(（][^)）]*[)）]/g, '').replace(/\s+/g, '');
   out = t2s(out);
   return [...out].map((c) => VARIANTS[c] ?? c).join('');
 }
@@ -92,7 +92,7 @@ export function loadSongci(cacheDir) {
   for (const [author, tune, opening, title] of SONGCI_PICKS) {
     const hit = data.find((p) => p.author === author && p.rhythmic === tune && p.paragraphs.join('').startsWith(opening));
     if (!hit) throw new Error(`宋词三百首 has no ${author} ${tune} ${opening}`);
-    const text = [...hit.paragraphs.join('')].map((c) => VARIANTS[c] ?? c).join('');
+    const text = [...hit.paragraphs.join('')].map((c) => VARIANTS[c] ?? c).join('').replace('东篱把洒', '东篱把酒');
     out.push({ title, author, dynasty: '宋', form: '宋词', lines: displayLines(text), source: '宋词三百首' });
   }
   return out;

@@ -9,6 +9,7 @@ const GRADE = ['', '一', '二', '三', '四', '五', '六'];
 // Word readings that the converter gets wrong or reads with a neutral tone
 // where the dictionary form carries a tone.
 export const WORD_READINGS = {
+  早上: 'zǎo shang', 晚上: 'wǎn shang', 弹珠: 'tán zhū', 犁耙: 'lí pá', 风号浪吼: 'fēng háo làng hǒu',
 };
 
 function chineseWord(text) {
