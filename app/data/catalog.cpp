@@ -1,0 +1,360 @@
+#include "data/catalog.h"
+
+#include "data/json_read.h"
+#include "models/text_util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace keyquill {
+
+namespace {
+
+CatalogPtr& instanceSlot() {
+    static CatalogPtr catalog;
+    return catalog;
+}
+
+QByteArray readAsset(const QString& root, const QString& relative) {
+    QFile file(QDir(root).filePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        throw json::JsonError(relative + QStringLiteral(": cannot read (") + file.errorString() +
+                              u')');
+    return file.readAll();
+}
+
+int sortGrade(int grade) { return grade == 0 ? 99 : grade; }
+
+// The tone table: one lower-case character to its plain letter.
+char16_t plainLetter(char16_t c) {
+    switch (c) {
+    case u'ā': case u'á': case u'ǎ': case u'à': return u'a';
+    case u'ē': case u'é': case u'ě': case u'è': case u'ê': return u'e';
+    case u'ī': case u'í': case u'ǐ': case u'ì': return u'i';
+    case u'ō': case u'ó': case u'ǒ': case u'ò': return u'o';
+    case u'ū': case u'ú': case u'ǔ': case u'ù': return u'u';
+    case u'ǖ': case u'ǘ': case u'ǚ': case u'ǜ': case u'ü': return u'v';
+    case u'ń': case u'ň': case u'ǹ': return u'n';
+    case u'ḿ': return u'm';
+    default: return c;
+    }
+}
+
+bool isAsciiLowerOrDigit(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool isAsciiAlnum(char16_t c) {
+    return isAsciiLowerOrDigit(c) || (c >= u'A' && c <= u'Z');
+}
+
+QString wrapChineseParagraphs(QStringView text) {
+    QString normalized = text.toString();
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+    constexpr qsizetype lineLength = 22;
+    QString out;
+    out.reserve(normalized.size() + normalized.size() / lineLength + 1);
+    for (QStringView paragraph : QStringView(normalized).split(u'\n')) {
+        const QStringView trimmed = trimWhiteSpace(paragraph);
+        for (qsizetype at = 0; at < trimmed.size(); at += lineLength) {
+            if (!out.isEmpty())
+                out += u'\n';
+            out += trimmed.mid(at, lineLength);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString normalizePinyin(QStringView raw) {
+    const QString lower = raw.toString().toLower();
+    QString out;
+    out.reserve(lower.size());
+    for (QChar ch : lower) {
+        const char16_t plain = plainLetter(ch.unicode());
+        if (isAsciiLowerOrDigit(plain))
+            out += QChar(plain);
+    }
+    return out;
+}
+
+Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
+    using simdjson::dom::element;
+    try {
+        auto catalog = std::shared_ptr<Catalog>(new Catalog());
+
+        simdjson::dom::parser catalogParser;
+        const QByteArray catalogBytes = readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
+        const json::Where catalogWhere("catalog.json");
+        const element catalogDoc = json::parseDocument(catalogParser, catalogBytes, QStringLiteral("catalog.json"));
+        const json::ObjectReader catalogObject(catalogDoc, catalogWhere);
+
+        simdjson::dom::parser pinyinParser;
+        const QByteArray pinyinBytes = readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
+        const json::Where pinyinWhere("pinyin.json");
+        const auto pinyinObject = json::asObject(
+            json::parseDocument(pinyinParser, pinyinBytes, QStringLiteral("pinyin.json")), pinyinWhere);
+
+        // The game textbooks come from their own file; the catalog's "game" object is the
+        // fallback when that file is missing, invalid or not an object.
+        simdjson::dom::parser gameParser;
+        std::optional<element> gameDoc;
+        QFile gameFile(QDir(assetRoot).filePath(QStringLiteral("assets/data/game_textbooks.json")));
+        if (gameFile.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = gameFile.readAll();
+            element doc;
+            if (gameParser.parse(bytes.constData(), size_t(bytes.size())).get(doc) == simdjson::SUCCESS &&
+                doc.is_object())
+                gameDoc = doc;
+        }
+        const json::Where gameFileWhere("game_textbooks.json");
+        const json::Where catalogGameWhere = catalogWhere.key("game");
+        const bool useFallback = !gameDoc;
+        if (useFallback) {
+            gameDoc = catalogObject.find("game");
+            if (!gameDoc || !gameDoc->is_object())
+                json::fail(catalogGameWhere,
+                           QStringLiteral("game_textbooks.json cannot be used and there is no game object"));
+        }
+        const json::Where& gameWhere = useFallback ? catalogGameWhere : gameFileWhere;
+        const json::ObjectReader game(*gameDoc, gameWhere);
+
+        QHash<QString, GameLevelPtr> levelsById;
+        {
+            const json::Where where = gameWhere.key("levels");
+            qsizetype i = 0;
+            for (auto item : game.array("levels")) {
+                auto level = std::make_shared<const GameLevel>(GameLevel::fromJson(item, where.at(i++)));
+                levelsById.insert(level->id, level);
+                catalog->levels_.push_back(std::move(level));
+            }
+        }
+        std::vector<GameTextbook> textbooks;
+        {
+            const json::Where where = gameWhere.key("textbooks");
+            qsizetype i = 0;
+            for (auto item : game.array("textbooks"))
+                textbooks.push_back(GameTextbook::fromJson(item, where.at(i++), levelsById));
+        }
+        std::stable_sort(textbooks.begin(), textbooks.end(), [](const GameTextbook& a, const GameTextbook& b) {
+            if (sortGrade(a.grade) != sortGrade(b.grade))
+                return sortGrade(a.grade) < sortGrade(b.grade);
+            if (a.term != b.term)
+                return a.term < b.term;
+            return a.title < b.title;
+        });
+        for (auto& book : textbooks)
+            (book.script == GameScript::chinese ? catalog->chineseTextbooks_ : catalog->englishTextbooks_)
+                .push_back(std::move(book));
+
+        {
+            const json::Where where = catalogWhere.key("lessons");
+            const auto lessons = catalogObject.array("lessons");
+            catalog->lessons_.reserve(lessons.size());
+            qsizetype i = 0;
+            for (auto item : lessons)
+                catalog->lessons_.push_back(LessonData::fromJson(item, where.at(i++)));
+        }
+        {
+            const json::Where where = catalogWhere.key("poems");
+            const auto poems = catalogObject.array("poems");
+            catalog->poems_.reserve(poems.size());
+            qsizetype i = 0;
+            for (auto item : poems)
+                catalog->poems_.push_back(PoemData::fromJson(item, where.at(i++)));
+        }
+
+        catalog->pinyin_.reserve(static_cast<qsizetype>(pinyinObject.size()));
+        for (auto [key, value] : pinyinObject) {
+            std::string_view s;
+            if (value.get_string().get(s) == simdjson::SUCCESS)
+                catalog->pinyin_.insert(json::toQString(key), json::toQString(s));
+            else
+                catalog->invalidPinyin_.insert(json::toQString(key));
+        }
+        return CatalogPtr(std::move(catalog));
+    } catch (const json::JsonError& error) {
+        return Result<CatalogPtr>::failure(error.message());
+    }
+}
+
+QFuture<Result<CatalogPtr>> Catalog::load(const QString& assetRoot) {
+    return QtConcurrent::run([assetRoot] { return loadFrom(assetRoot); })
+        .then(QCoreApplication::instance(), [](Result<CatalogPtr> result) {
+            if (result.ok())
+                setInstance(result.value());
+            return result;
+        });
+}
+
+const Catalog& Catalog::instance() {
+    Q_ASSERT_X(instanceSlot(), "Catalog::instance", "read before the catalog was loaded");
+    return *instanceSlot();
+}
+
+CatalogPtr Catalog::sharedInstance() { return instanceSlot(); }
+void Catalog::setInstance(CatalogPtr catalog) { instanceSlot() = std::move(catalog); }
+bool Catalog::hasInstance() { return instanceSlot() != nullptr; }
+
+QString Catalog::defaultAssetRoot() {
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/keyquill"));
+}
+
+// --- queries ---
+
+std::vector<LessonData> Catalog::lessonsFor(PracticeMode mode) const {
+    std::vector<LessonData> out;
+    for (const auto& lesson : lessons_)
+        if (lesson.mode() == mode)
+            out.push_back(lesson);
+    return out;
+}
+
+std::optional<LessonData> Catalog::baseLesson(PracticeMode mode, QStringView id) const {
+    for (const auto& lesson : lessons_)
+        if (lesson.mode() == mode && lesson.id() == id)
+            return lesson;
+    return std::nullopt;
+}
+
+const PoemData* Catalog::poemByLessonID(QStringView lessonID) const {
+    for (const auto& poem : poems_)
+        if (poem.lessonID() == lessonID)
+            return &poem;
+    return nullptr;
+}
+
+namespace {
+const QString customPrefix = QStringLiteral("custom-");
+
+bool isArticleLesson(const CustomArticle& article, QStringView lessonID) {
+    return lessonID.size() == customPrefix.size() + article.id.size() && lessonID.startsWith(customPrefix) &&
+           lessonID.mid(customPrefix.size()) == article.id;
+}
+} // namespace
+
+std::optional<LessonData> Catalog::resolveLesson(PracticeMode mode, QStringView id,
+                                                 const std::vector<CustomArticle>& articles) const {
+    if (auto lesson = baseLesson(mode, id))
+        return lesson;
+    if (mode != PracticeMode::chinese)
+        return std::nullopt;
+    if (const PoemData* poem = poemByLessonID(id))
+        return poem->asLesson();
+    for (const auto& article : articles)
+        if (isArticleLesson(article, id))
+            return lessonFromArticle(article);
+    return std::nullopt;
+}
+
+std::optional<LessonData> Catalog::nextLesson(const LessonData& lesson,
+                                              const std::vector<CustomArticle>& articles) const {
+    // Each source chains only within itself: lessons of the mode, poems, articles.
+    bool seen = false;
+    for (const auto& candidate : lessons_) {
+        if (candidate.mode() != lesson.mode())
+            continue;
+        if (seen)
+            return candidate;
+        seen = candidate.id() == lesson.id();
+    }
+    if (seen)
+        return std::nullopt;
+
+    if (const PoemData* poem = poemByLessonID(lesson.id())) {
+        const auto it = std::find_if(poems_.begin(), poems_.end(),
+                                     [&](const PoemData& p) { return p.id() == poem->id(); });
+        if (it != poems_.end() && std::next(it) != poems_.end())
+            return std::next(it)->asLesson();
+        return std::nullopt;
+    }
+
+    const auto it = std::find_if(articles.begin(), articles.end(),
+                                 [&](const CustomArticle& a) { return isArticleLesson(a, lesson.id()); });
+    if (it != articles.end() && std::next(it) != articles.end())
+        return lessonFromArticle(*std::next(it));
+    return std::nullopt;
+}
+
+std::optional<LessonData> Catalog::lessonFromArticle(const CustomArticle& article) const {
+    const QString text = wrapChineseParagraphs(article.text);
+    std::vector<PracticeUnit> units;
+    units.reserve(static_cast<size_t>(text.size()));
+    int count = 0;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        PracticeUnit unit{QString(ch), std::nullopt, std::nullopt, false};
+        if (c == u'\n') {
+            unit.nl = true;
+        } else if (isChineseCodePoint(c)) {
+            if (invalidPinyin_.contains(unit.c))
+                return std::nullopt;
+            if (const auto it = pinyin_.constFind(unit.c); it != pinyin_.constEnd()) {
+                unit.py = *it;
+                unit.req = normalizePinyin(*it);
+            }
+        } else if (isAsciiAlnum(c)) {
+            unit.req = QString(ch.toLower());
+        }
+        count += unit.req.has_value();
+        units.push_back(std::move(unit));
+    }
+    const int difficulty = count <= 80 ? 1 : count <= 200 ? 2 : 3;
+    return LessonData(customPrefix + article.id, PracticeMode::chinese, article.title,
+                      QStringLiteral("我的文章 · %1 字").arg(article.characterCount()), difficulty, text,
+                      std::move(units));
+}
+
+const GameLevel* Catalog::level(QStringView id) const {
+    for (const auto& level : levels_)
+        if (level->id == id)
+            return level.get();
+    return nullptr;
+}
+
+const GameTextbook* Catalog::textbook(QStringView id) const {
+    for (const auto* books : {&chineseTextbooks_, &englishTextbooks_})
+        for (const auto& book : *books)
+            if (book.id == id)
+                return &book;
+    return nullptr;
+}
+
+std::vector<const GameTextbook*> Catalog::textbooksForGrade(GameScript script, int grade) const {
+    std::vector<const GameTextbook*> out;
+    for (const auto& book : textbooksOf(script))
+        if (book.grade == grade)
+            out.push_back(&book);
+    return out;
+}
+
+std::vector<int> Catalog::gradesFor(GameScript script) const {
+    std::vector<int> grades;
+    for (const auto& book : textbooksOf(script))
+        if (std::find(grades.begin(), grades.end(), book.grade) == grades.end())
+            grades.push_back(book.grade);
+    std::sort(grades.begin(), grades.end(), [](int a, int b) { return sortGrade(a) < sortGrade(b); });
+    return grades;
+}
+
+const GameTextbook& Catalog::defaultTextbookFor(GameScript script) const {
+    const auto& books = textbooksOf(script);
+    Q_ASSERT_X(!books.empty(), "Catalog::defaultTextbookFor", "the content has no textbook of this script");
+    if (script == GameScript::chinese) {
+        for (const auto& book : books)
+            if (book.id == u"zh-3a")
+                return book;
+    }
+    return books.front();
+}
+
+const GameLevel& Catalog::defaultLevel() const {
+    const auto& book = defaultTextbookFor(GameScript::english);
+    Q_ASSERT_X(!book.levels.empty(), "Catalog::defaultLevel", "the first English textbook has no level");
+    return *book.levels.front();
+}
+
+} // namespace keyquill

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "models/article.h"
+#include "models/game.h"
+#include "models/lesson.h"
+#include "models/poem.h"
+#include "models/result.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace keyquill {
+
+class Catalog;
+using CatalogPtr = std::shared_ptr<const Catalog>;
+
+// The built-in content: lessons, poems, game textbooks and the pinyin table, read once from
+// the three asset files and immutable afterwards. Everything in it is shared by all readers.
+class Catalog {
+public:
+    // Reads "assets/data/catalog.json", "assets/data/pinyin.json" and
+    // "assets/data/game_textbooks.json" under `assetRoot`. On failure nothing is built and the
+    // error names the file and the key.
+    static Result<CatalogPtr> loadFrom(const QString& assetRoot);
+    // The same on a worker thread; on success the continuation (on the calling thread's event
+    // loop) publishes the result as `instance()`.
+    static QFuture<Result<CatalogPtr>> load(const QString& assetRoot = defaultAssetRoot());
+
+    // The loaded catalog; reading it before a load has finished is a programming error.
+    static const Catalog& instance();
+    static CatalogPtr sharedInstance();
+    static void setInstance(CatalogPtr catalog);
+    static bool hasInstance();
+
+    // The folder holding "assets/": share/keyquill beside the program's bin/ folder, both in
+    // the build tree and in an installed tree.
+    static QString defaultAssetRoot();
+
+    const std::vector<GameLevelPtr>& levels() const { return levels_; }
+    const std::vector<GameTextbook>& chineseTextbooks() const { return chineseTextbooks_; }
+    const std::vector<GameTextbook>& englishTextbooks() const { return englishTextbooks_; }
+    const std::vector<LessonData>& lessons() const { return lessons_; }
+    const std::vector<PoemData>& poems() const { return poems_; }
+    // Character -> tone-marked pinyin.
+    const QHash<QString, QString>& pinyinTable() const { return pinyin_; }
+
+    // --- queries ---
+    std::vector<LessonData> lessonsFor(PracticeMode mode) const;
+    std::optional<LessonData> baseLesson(PracticeMode mode, QStringView id) const;
+    const PoemData* poemByLessonID(QStringView lessonID) const;
+    std::optional<LessonData> resolveLesson(PracticeMode mode, QStringView id,
+                                            const std::vector<CustomArticle>& articles) const;
+    std::optional<LessonData> nextLesson(const LessonData& lesson,
+                                         const std::vector<CustomArticle>& articles) const;
+    // The article as a chinese-mode pinyin lesson, built anew on each call. None only when the
+    // pinyin table holds a value that is not a string for one of its characters.
+    std::optional<LessonData> lessonFromArticle(const CustomArticle& article) const;
+
+    const GameLevel* level(QStringView id) const;
+    const GameTextbook* textbook(QStringView id) const;
+    std::vector<const GameTextbook*> textbooksForGrade(GameScript script, int grade) const;
+    std::vector<int> gradesFor(GameScript script) const;
+    // Programming errors (asserts) when the content lacks the books they name.
+    const GameTextbook& defaultTextbookFor(GameScript script) const;
+    const GameLevel& defaultLevel() const;
+
+private:
+    Catalog() = default;
+    const std::vector<GameTextbook>& textbooksOf(GameScript script) const {
+        return script == GameScript::chinese ? chineseTextbooks_ : englishTextbooks_;
+    }
+
+    std::vector<GameLevelPtr> levels_;
+    std::vector<GameTextbook> chineseTextbooks_;
+    std::vector<GameTextbook> englishTextbooks_;
+    std::vector<LessonData> lessons_;
+    std::vector<PoemData> poems_;
+    QHash<QString, QString> pinyin_;
+    QSet<QString> invalidPinyin_; // keys whose value is not a string
+};
+
+// The keys to type for a pinyin string: lower-cased, tone marks removed, "ü" as "v",
+// everything but a-z and 0-9 dropped.
+QString normalizePinyin(QStringView raw);
+
+} // namespace keyquill

@@ -1,0 +1,153 @@
+#include "data/json_read.h"
+
+#include <vector>
+
+namespace keyquill::json {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+QString Where::text() const {
+    std::vector<const Where*> chain;
+    for (const Where* w = this; w; w = w->parent_)
+        chain.push_back(w);
+    QString out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Where* w = *it;
+        if (w->root_) {
+            out += QString::fromUtf8(w->root_);
+        } else if (w->key_) {
+            if (!out.isEmpty())
+                out += u'.';
+            out += QString::fromUtf8(w->key_);
+        } else {
+            out += u'[' + QString::number(w->index_) + u']';
+        }
+    }
+    return out;
+}
+
+void fail(const Where& where, const QString& what) {
+    const QString place = where.text();
+    throw JsonError(place.isEmpty() ? what : place + QStringLiteral(": ") + what);
+}
+
+const char* typeName(element_type type) {
+    switch (type) {
+    case element_type::ARRAY: return "a list";
+    case element_type::OBJECT: return "an object";
+    case element_type::INT64:
+    case element_type::UINT64: return "an integer";
+    case element_type::DOUBLE: return "a number with a fraction";
+    case element_type::STRING: return "a string";
+    case element_type::BOOL: return "a boolean";
+    case element_type::NULL_VALUE: return "null";
+    }
+    return "unknown";
+}
+
+namespace {
+[[noreturn]] void wrongType(element e, const Where& where, const char* expected) {
+    fail(where, QStringLiteral("expected %1, found %2")
+                    .arg(QString::fromUtf8(expected), QString::fromUtf8(typeName(e.type()))));
+}
+} // namespace
+
+simdjson::dom::object asObject(element e, const Where& where) {
+    simdjson::dom::object o;
+    if (e.get_object().get(o) != simdjson::SUCCESS)
+        wrongType(e, where, "an object");
+    return o;
+}
+
+simdjson::dom::array asArray(element e, const Where& where) {
+    simdjson::dom::array a;
+    if (e.get_array().get(a) != simdjson::SUCCESS)
+        wrongType(e, where, "a list");
+    return a;
+}
+
+QString asString(element e, const Where& where) {
+    std::string_view s;
+    if (e.get_string().get(s) != simdjson::SUCCESS)
+        wrongType(e, where, "a string");
+    return toQString(s);
+}
+
+qint64 asInteger(element e, const Where& where) {
+    int64_t v = 0;
+    if (e.type() == element_type::UINT64 || e.get_int64().get(v) != simdjson::SUCCESS) {
+        if (e.type() == element_type::UINT64)
+            fail(where, QStringLiteral("integer out of range"));
+        wrongType(e, where, "an integer");
+    }
+    return v;
+}
+
+double asNumber(element e, const Where& where) {
+    double v = 0;
+    if (e.get_double().get(v) != simdjson::SUCCESS)
+        wrongType(e, where, "a number");
+    return v;
+}
+
+bool asBool(element e, const Where& where) {
+    bool v = false;
+    if (e.get_bool().get(v) != simdjson::SUCCESS)
+        wrongType(e, where, "a boolean");
+    return v;
+}
+
+std::optional<element> ObjectReader::find(const char* key) const {
+    element e;
+    if (object_.at_key(key).get(e) != simdjson::SUCCESS)
+        return std::nullopt;
+    return e;
+}
+
+element ObjectReader::required(const char* key) const {
+    auto e = find(key);
+    if (!e)
+        fail(where_.key(key), QStringLiteral("missing"));
+    return *e;
+}
+
+std::optional<element> ObjectReader::present(const char* key) const {
+    auto e = find(key);
+    if (!e || e->is_null())
+        return std::nullopt;
+    return e;
+}
+
+std::optional<QString> ObjectReader::optionalString(const char* key) const {
+    auto e = present(key);
+    return e ? std::optional(asString(*e, where_.key(key))) : std::nullopt;
+}
+
+std::optional<double> ObjectReader::optionalNumber(const char* key) const {
+    auto e = present(key);
+    return e ? std::optional(asNumber(*e, where_.key(key))) : std::nullopt;
+}
+
+std::optional<qint64> ObjectReader::optionalInteger(const char* key) const {
+    auto e = present(key);
+    return e ? std::optional(asInteger(*e, where_.key(key))) : std::nullopt;
+}
+
+std::optional<bool> ObjectReader::optionalBool(const char* key) const {
+    auto e = present(key);
+    return e ? std::optional(asBool(*e, where_.key(key))) : std::nullopt;
+}
+
+element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes,
+                      const QString& fileName) {
+    element doc;
+    const auto error =
+        parser.parse(bytes.constData(), static_cast<size_t>(bytes.size())).get(doc);
+    if (error != simdjson::SUCCESS)
+        throw JsonError(fileName + QStringLiteral(": ") +
+                        QString::fromUtf8(simdjson::error_message(error)));
+    return doc;
+}
+
+} // namespace keyquill::json

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <optional>
+#include <string_view>
+
+namespace keyquill::json {
+
+// Where a value sits in a document, as a chain of keys and indexes living on the stack.
+// It is only turned into text when something is wrong, so reading stays cheap.
+class Where {
+public:
+    explicit Where(const char* root) : root_(root) {}
+    Where key(const char* k) const { return Where(this, k, -1); }
+    Where at(qsizetype index) const { return Where(this, nullptr, index); }
+    QString text() const;
+
+private:
+    Where(const Where* parent, const char* key, qsizetype index)
+        : parent_(parent), key_(key), index_(index) {}
+    const Where* parent_ = nullptr;
+    const char* root_ = nullptr;
+    const char* key_ = nullptr;
+    qsizetype index_ = -1;
+};
+
+// Thrown by the readers below; callers at the edge of a file turn it into an error result.
+class JsonError {
+public:
+    explicit JsonError(QString message) : message_(std::move(message)) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+[[noreturn]] void fail(const Where& where, const QString& what);
+
+inline QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+const char* typeName(simdjson::dom::element_type type);
+
+simdjson::dom::object asObject(simdjson::dom::element e, const Where& where);
+simdjson::dom::array asArray(simdjson::dom::element e, const Where& where);
+QString asString(simdjson::dom::element e, const Where& where);
+qint64 asInteger(simdjson::dom::element e, const Where& where);
+double asNumber(simdjson::dom::element e, const Where& where);
+bool asBool(simdjson::dom::element e, const Where& where);
+
+// Typed access to the keys of one JSON object. Required keys throw JsonError when missing
+// or of another type; optional ones read a missing key or null as none.
+class ObjectReader {
+public:
+    ObjectReader(simdjson::dom::element e, const Where& where)
+        : object_(asObject(e, where)), where_(where) {}
+
+    std::optional<simdjson::dom::element> find(const char* key) const;
+    simdjson::dom::element required(const char* key) const;
+
+    QString string(const char* key) const { return asString(required(key), where_.key(key)); }
+    qint64 integer(const char* key) const { return asInteger(required(key), where_.key(key)); }
+    double number(const char* key) const { return asNumber(required(key), where_.key(key)); }
+    bool boolean(const char* key) const { return asBool(required(key), where_.key(key)); }
+    simdjson::dom::array array(const char* key) const {
+        return asArray(required(key), where_.key(key));
+    }
+
+    std::optional<QString> optionalString(const char* key) const;
+    std::optional<double> optionalNumber(const char* key) const;
+    std::optional<qint64> optionalInteger(const char* key) const;
+    std::optional<bool> optionalBool(const char* key) const;
+
+    const Where& where() const { return where_; }
+
+private:
+    // The value of `key` unless it is missing or null.
+    std::optional<simdjson::dom::element> present(const char* key) const;
+
+    simdjson::dom::object object_;
+    const Where& where_;
+};
+
+// Parses a whole UTF-8 document. Errors (invalid JSON or UTF-8, too deep) become JsonError
+// with the file's name. The parser must outlive the returned element.
+simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes,
+                                     const QString& fileName);
+
+} // namespace keyquill::json

@@ -1,0 +1,3 @@
+list(APPEND KEYQUILL_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/typing_session.cpp
+)

@@ -1,0 +1,36 @@
+#include "models/article.h"
+
+#include "data/json_read.h"
+#include "models/record.h"
+#include "models/text_util.h"
+
+#include <nlohmann/json.hpp>
+
+namespace keyquill {
+
+int CustomArticle::characterCount() const {
+    int count = 0;
+    forEachCodePoint(text, [&](char32_t cp) { count += isChineseCodePoint(cp); });
+    return count;
+}
+
+QString CustomArticle::preview() const { return joinLines(text); }
+
+CustomArticle CustomArticle::fromJson(simdjson::dom::element e, const json::Where& where) {
+    const json::ObjectReader r(e, where);
+    return CustomArticle{r.string("id"), r.string("title"), r.string("text"),
+                         dateFromJson(r.required("createdAt"), where.key("createdAt")),
+                         dateFromJson(r.required("updatedAt"), where.key("updatedAt"))};
+}
+
+nlohmann::ordered_json CustomArticle::toJson() const {
+    nlohmann::ordered_json j;
+    j["id"] = id.toStdString();
+    j["title"] = title.toStdString();
+    j["text"] = text.toStdString();
+    j["createdAt"] = createdAt.toIsoString().toStdString();
+    j["updatedAt"] = updatedAt.toIsoString().toStdString();
+    return j;
+}
+
+} // namespace keyquill

@@ -1,0 +1,64 @@
+#include "models/record.h"
+
+#include "data/json_read.h"
+
+#include <nlohmann/json.hpp>
+
+namespace keyquill {
+
+namespace {
+std::string utf8(const QString& s) { return s.toStdString(); }
+} // namespace
+
+DateTime dateFromJson(simdjson::dom::element e, const json::Where& where) {
+    const QString text = json::asString(e, where);
+    const auto date = DateTime::parse(text);
+    if (!date)
+        json::fail(where, QStringLiteral("not a date: \"%1\"").arg(text));
+    return *date;
+}
+
+PracticeRecord PracticeRecord::fromJson(simdjson::dom::element e, const json::Where& where) {
+    const json::ObjectReader r(e, where);
+    PracticeRecord rec;
+    rec.id = r.string("id");
+    rec.date = dateFromJson(r.required("date"), where.key("date"));
+    const QString modeName = r.string("mode");
+    const auto mode = practiceModeFromName(modeName);
+    if (!mode)
+        json::fail(where.key("mode"), QStringLiteral("unknown mode \"%1\"").arg(modeName));
+    rec.mode = *mode;
+    rec.lessonID = r.string("lessonID");
+    rec.lessonTitle = r.string("lessonTitle");
+    rec.speed = r.number("speed");
+    rec.accuracy = r.number("accuracy");
+    rec.duration = r.number("duration");
+    const auto toInt = [&](qint64 v, const char* key) {
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            json::fail(where.key(key), QStringLiteral("integer out of range"));
+        return static_cast<int>(v);
+    };
+    rec.characters = toInt(r.integer("characters"), "characters");
+    rec.errors = toInt(r.integer("errors"), "errors");
+    if (const auto score = r.optionalInteger("score"))
+        rec.score = toInt(*score, "score");
+    return rec;
+}
+
+nlohmann::ordered_json PracticeRecord::toJson() const {
+    nlohmann::ordered_json j;
+    j["id"] = utf8(id);
+    j["date"] = utf8(date.toIsoString());
+    j["mode"] = utf8(practiceModeName(mode));
+    j["lessonID"] = utf8(lessonID);
+    j["lessonTitle"] = utf8(lessonTitle);
+    j["speed"] = speed;
+    j["accuracy"] = accuracy;
+    j["duration"] = duration;
+    j["characters"] = characters;
+    j["errors"] = errors;
+    j["score"] = score ? nlohmann::ordered_json(*score) : nlohmann::ordered_json(nullptr);
+    return j;
+}
+
+} // namespace keyquill

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace keyquill {
+
+// White space as the program counts it: Unicode white space, the ideographic space U+3000
+// used to indent Chinese paragraphs, and the byte-order mark U+FEFF.
+bool isWhiteSpace(char16_t c);
+
+// `text` without white space (in the sense above) at either end.
+QStringView trimWhiteSpace(QStringView text);
+
+// A Chinese character: U+4E00..U+9FFF or U+3400..U+4DBF.
+constexpr bool isChineseCodePoint(char32_t cp) {
+    return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
+}
+
+// Calls f(char32_t) for every code point of `text`; surrogate pairs are decoded, a lone
+// surrogate is passed on as it is.
+template <class F> void forEachCodePoint(QStringView text, F&& f) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            f(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            ++i;
+        } else {
+            f(char32_t(c));
+        }
+    }
+}
+
+// `text` with every "\n" replaced by one space.
+QString joinLines(const QString& text);
+
+} // namespace keyquill

@@ -1,0 +1,231 @@
+#include "data/catalog.h"
+#include "support/asset_fixture.h"
+
+#include <QTest>
+
+using namespace keyquill;
+
+namespace {
+const QByteArray catalogJson = R"({"lessons":[
+  {"id":"k1","mode":"keyboard","title":"K1","subtitle":"","difficulty":1,"text":"a","units":[{"c":"a","req":"a"}]},
+  {"id":"w1","mode":"words","title":"W1","subtitle":"","difficulty":1,"text":"a","units":[{"c":"a","req":"a"}]},
+  {"id":"k2","mode":"keyboard","title":"K2","subtitle":"","difficulty":1,"text":"b","units":[{"c":"b","req":"b"}]},
+  {"id":"c1","mode":"chinese","title":"C1","subtitle":"","difficulty":1,"text":"你","units":[{"c":"你","req":"ni","py":"nǐ"}]}],
+ "poems":[
+  {"id":"p1","lessonID":"poem-1","title":"静夜思","author":"李白","dynasty":"唐","form":"五言绝句","difficulty":1,
+   "lines":["床前明月光，"],"text":"床","units":[{"c":"床","req":"chuang","py":"chuáng"}]},
+  {"id":"p2","lessonID":"poem-2","title":"春晓","author":"孟浩然","dynasty":"唐","form":"五言绝句","difficulty":1,
+   "lines":[],"text":"春","units":[{"c":"春","req":"chun","py":"chūn"}]}]})";
+
+QByteArray pinyinJson() {
+    // Every character used below except 缺 (missing on purpose).
+    return R"({"你":"nǐ","好":"hǎo","中":"zhōng","文":"wén","绿":"lǜ","女":"nǚ","嗯":"ḿ","坏":1})";
+}
+
+QByteArray gameJson() {
+    auto book = [](const char* id, int grade, const char* script) {
+        return QByteArray("{\"id\":\"") + id + "\",\"title\":\"" + id + "\",\"shortTitle\":\"s\",\"grade\":" +
+               QByteArray::number(grade) + ",\"script\":\"" + script + "\",\"levelIDs\":[\"" + id + "-1\"]}";
+    };
+    auto level = [](const char* id) {
+        return QByteArray("{\"id\":\"") + id + "-1\",\"title\":\"t\",\"subtitle\":\"s\",\"textbookID\":\"" + id +
+               "\",\"textbookTitle\":\"t\",\"script\":\"english\",\"words\":[],\"speedScale\":1,\"spawnScale\":1}";
+    };
+    return "{\"levels\":[" + level("zh-1a") + "," + level("zh-3a") + "," + level("zh-0") + "," + level("zh-3b") +
+           "," + level("en-4a") + "," + level("en-3a") + "],\"textbooks\":[" + book("zh-3b", 3, "chinese") + "," +
+           book("zh-0", 0, "chinese") + "," + book("zh-1a", 1, "chinese") + "," + book("zh-3a", 3, "chinese") + "," +
+           book("en-4a", 4, "english") + "," + book("en-3a", 3, "english") + "]}";
+}
+
+CustomArticle article(const QString& id, const QString& text) { return {id, "标题" + id, text, {}, {}}; }
+} // namespace
+
+class TestCatalogQueries : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void lessonQueries();
+    void resolveLesson_data();
+    void resolveLesson();
+    void nextLessonStaysInItsSource_data();
+    void nextLessonStaysInItsSource();
+    void normalizePinyin_data();
+    void normalizePinyin();
+    void articleWrapsIntoLines();
+    void articleNormalisesWhiteSpace();
+    void articleUnits();
+    void articleDifficulty_data();
+    void articleDifficulty();
+    void gameQueries();
+
+private:
+    CatalogPtr catalog_;
+};
+
+void TestCatalogQueries::initTestCase() {
+    test::AssetFixture fixture(catalogJson, pinyinJson(), gameJson());
+    auto result = Catalog::loadFrom(fixture.root());
+    QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error()));
+    catalog_ = result.value();
+}
+
+void TestCatalogQueries::lessonQueries() {
+    const auto keyboard = catalog_->lessonsFor(PracticeMode::keyboard);
+    QCOMPARE(keyboard.size(), size_t(2));
+    QCOMPARE(keyboard[1].id(), QStringLiteral("k2"));
+    QVERIFY(catalog_->lessonsFor(PracticeMode::free).empty());
+    QVERIFY(catalog_->baseLesson(PracticeMode::keyboard, u"k2"));
+    QVERIFY(!catalog_->baseLesson(PracticeMode::words, u"k2"));
+    QCOMPARE(catalog_->poemByLessonID(u"poem-2")->title(), QStringLiteral("春晓"));
+    QVERIFY(!catalog_->poemByLessonID(u"p2"));
+
+    const PoemData& poem = catalog_->poems()[0];
+    QCOMPARE(poem.meta(), QStringLiteral("唐 · 李白"));
+    QCOMPARE(poem.preview(), QStringLiteral("床前明月光，"));
+    QCOMPARE(catalog_->poems()[1].preview(), QString());
+    QCOMPARE(poem.searchText(), QStringLiteral("静夜思 李白 唐 五言绝句 床前明月光，"));
+    QCOMPARE(poem.asLesson().id(), QStringLiteral("poem-1"));
+    QCOMPARE(poem.asLesson().mode(), PracticeMode::chinese);
+    QCOMPARE(poem.asLesson().subtitle(), poem.meta());
+}
+
+void TestCatalogQueries::resolveLesson_data() {
+    QTest::addColumn<PracticeMode>("mode");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("expectedTitle"); // empty: no lesson
+    QTest::newRow("base lesson") << PracticeMode::keyboard << "k1" << "K1";
+    QTest::newRow("poem") << PracticeMode::chinese << "poem-2" << "春晓";
+    QTest::newRow("article") << PracticeMode::chinese << "custom-7" << "标题7";
+    QTest::newRow("poem id in another mode") << PracticeMode::words << "poem-1" << "";
+    QTest::newRow("article id in another mode") << PracticeMode::words << "custom-7" << "";
+    QTest::newRow("unknown") << PracticeMode::chinese << "custom-8" << "";
+}
+
+void TestCatalogQueries::resolveLesson() {
+    QFETCH(PracticeMode, mode);
+    QFETCH(QString, id);
+    QFETCH(QString, expectedTitle);
+    const auto lesson = catalog_->resolveLesson(mode, id, {article("7", "你好")});
+    QCOMPARE(lesson ? lesson->title() : QString(), expectedTitle);
+}
+
+void TestCatalogQueries::nextLessonStaysInItsSource_data() {
+    QTest::addColumn<PracticeMode>("mode");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("expectedId");
+    QTest::newRow("next in mode skips other modes") << PracticeMode::keyboard << "k1" << "k2";
+    QTest::newRow("last of mode") << PracticeMode::keyboard << "k2" << "";
+    QTest::newRow("last chinese lesson does not chain to poems") << PracticeMode::chinese << "c1" << "";
+    QTest::newRow("next poem") << PracticeMode::chinese << "poem-1" << "poem-2";
+    QTest::newRow("last poem does not chain to articles") << PracticeMode::chinese << "poem-2" << "";
+    QTest::newRow("next article") << PracticeMode::chinese << "custom-1" << "custom-2";
+    QTest::newRow("last article") << PracticeMode::chinese << "custom-2" << "";
+}
+
+void TestCatalogQueries::nextLessonStaysInItsSource() {
+    QFETCH(PracticeMode, mode);
+    QFETCH(QString, id);
+    QFETCH(QString, expectedId);
+    const std::vector<CustomArticle> articles{article("1", "你"), article("2", "好")};
+    const auto lesson = catalog_->resolveLesson(mode, id, articles);
+    QVERIFY(lesson);
+    const auto next = catalog_->nextLesson(*lesson, articles);
+    QCOMPARE(next ? next->id() : QString(), expectedId);
+}
+
+void TestCatalogQueries::normalizePinyin_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("tones") << "hǎo" << "hao";
+    QTest::newRow("ü with tone") << "lǘ" << "lv";
+    QTest::newRow("plain ü") << "nü" << "nv";
+    QTest::newRow("m with tone") << "ḿ" << "m";
+    QTest::newRow("n with tone") << "ň" << "n";
+    QTest::newRow("capitals") << "Zhōng" << "zhong";
+    QTest::newRow("separators dropped") << "xī'ān  hǎo-de" << "xianhaode";
+    QTest::newRow("digits kept") << "ma5" << "ma5";
+    QTest::newRow("capital tone letter") << "Ā" << "a";
+}
+
+void TestCatalogQueries::normalizePinyin() {
+    QFETCH(QString, raw);
+    QFETCH(QString, keys);
+    QCOMPARE(keyquill::normalizePinyin(raw), keys);
+}
+
+void TestCatalogQueries::articleWrapsIntoLines() {
+    const QString text(50, QChar(u'中'));
+    const auto lesson = catalog_->lessonFromArticle(article("9", text));
+    QVERIFY(lesson);
+    QCOMPARE(lesson->lines().size(), size_t(3));
+    QCOMPARE(lesson->lines()[0].units.size(), size_t(22));
+    QCOMPARE(lesson->lines()[1].units.size(), size_t(22));
+    QCOMPARE(lesson->lines()[2].units.size(), size_t(6));
+    QCOMPARE(lesson->units().size(), size_t(52));
+    QCOMPARE(lesson->id(), QStringLiteral("custom-9"));
+    QCOMPARE(lesson->mode(), PracticeMode::chinese);
+    QCOMPARE(lesson->subtitle(), QStringLiteral("我的文章 · 50 字"));
+}
+
+void TestCatalogQueries::articleNormalisesWhiteSpace() {
+    const QString messy = QString::fromUtf16(u"\u3000\u3000你好\r\n\r\n\ufeff  中文  \r绿女\n\n");
+    const QString clean = QStringLiteral("你好\n中文\n绿女");
+    const auto a = catalog_->lessonFromArticle(article("1", messy));
+    const auto b = catalog_->lessonFromArticle(article("1", clean));
+    QVERIFY(a && b);
+    QCOMPARE(a->text(), clean);
+    QCOMPARE(a->units(), b->units());
+}
+
+void TestCatalogQueries::articleUnits() {
+    const auto lesson = catalog_->lessonFromArticle(article("1", QStringLiteral("你缺A，绿")));
+    QVERIFY(lesson);
+    const auto& u = lesson->units();
+    QCOMPARE(u.size(), size_t(5));
+    QCOMPARE(u[0], (PracticeUnit{"你", "ni", "nǐ", false}));
+    QCOMPARE(u[1], (PracticeUnit{"缺", std::nullopt, std::nullopt, false})); // no pinyin: shown only
+    QCOMPARE(u[2], (PracticeUnit{"A", "a", std::nullopt, false}));
+    QCOMPARE(u[3], (PracticeUnit{"，", std::nullopt, std::nullopt, false}));
+    QCOMPARE(u[4], (PracticeUnit{"绿", "lv", "lǜ", false}));
+    QCOMPARE(lesson->characterCount(), 3);
+
+    // A table value that is not a string fails the conversion.
+    QVERIFY(!catalog_->lessonFromArticle(article("1", QStringLiteral("坏"))));
+}
+
+void TestCatalogQueries::articleDifficulty_data() {
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("difficulty");
+    QTest::newRow("80") << 80 << 1;
+    QTest::newRow("81") << 81 << 2;
+    QTest::newRow("200") << 200 << 2;
+    QTest::newRow("201") << 201 << 3;
+}
+
+void TestCatalogQueries::articleDifficulty() {
+    QFETCH(int, typed);
+    QFETCH(int, difficulty);
+    // Untyped characters do not count.
+    const QString text = QString(typed, QChar(u'好')) + QStringLiteral("缺缺，。");
+    QCOMPARE(catalog_->lessonFromArticle(article("1", text))->difficulty(), difficulty);
+}
+
+void TestCatalogQueries::gameQueries() {
+    QCOMPARE(catalog_->gradesFor(GameScript::chinese), (std::vector<int>{1, 3, 0}));
+    QCOMPARE(catalog_->gradesFor(GameScript::english), (std::vector<int>{3, 4}));
+    const auto grade3 = catalog_->textbooksForGrade(GameScript::chinese, 3);
+    QCOMPARE(grade3.size(), size_t(2));
+    QVERIFY(catalog_->textbooksForGrade(GameScript::english, 1).empty());
+    // zh-3a is the default even though it is not first in sorted order.
+    QCOMPARE(catalog_->chineseTextbooks().front().id, QStringLiteral("zh-1a"));
+    QCOMPARE(catalog_->defaultTextbookFor(GameScript::chinese).id, QStringLiteral("zh-3a"));
+    QCOMPARE(catalog_->defaultTextbookFor(GameScript::english).id, QStringLiteral("en-3a"));
+    QCOMPARE(catalog_->defaultLevel().id, QStringLiteral("en-3a-1"));
+    QCOMPARE(catalog_->textbook(u"en-4a")->grade, 4);
+    QVERIFY(!catalog_->textbook(u"zz"));
+    QCOMPARE(catalog_->level(u"zh-0-1")->textbookID, QStringLiteral("zh-0"));
+    QVERIFY(!catalog_->level(u"zz"));
+}
+
+QTEST_GUILESS_MAIN(TestCatalogQueries)
+#include "tst_catalog_queries.moc"

@@ -1,0 +1,126 @@
+// The content that ships with the program: it loads, and it keeps the promises the program
+// relies on.
+#include "data/catalog.h"
+#include "models/text_util.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+using namespace keyquill;
+
+class TestShippedAssets : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void lessonIdsAreUniquePerMode();
+    void requiredIdsExist();
+    void chineseUnitsTypeTheirPinyin();
+    void everyChineseCharacterHasPinyin();
+    void gameWordsTypeLettersOnly();
+    void unitsMatchTheirText();
+
+private:
+    CatalogPtr catalog_;
+};
+
+void TestShippedAssets::initTestCase() {
+    const auto result = Catalog::loadFrom(QStringLiteral(KEYQUILL_SOURCE_DIR));
+    QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error()));
+    catalog_ = result.value();
+}
+
+void TestShippedAssets::lessonIdsAreUniquePerMode() {
+    for (PracticeMode mode : allPracticeModes) {
+        QSet<QString> ids;
+        for (const auto& lesson : catalog_->lessonsFor(mode)) {
+            QVERIFY2(!ids.contains(lesson.id()), qPrintable(lesson.id()));
+            ids.insert(lesson.id());
+        }
+    }
+    QSet<QString> poemIds, poemLessonIds;
+    for (const auto& poem : catalog_->poems()) {
+        QVERIFY2(!poemIds.contains(poem.id()), qPrintable(poem.id()));
+        QVERIFY2(!poemLessonIds.contains(poem.lessonID()), qPrintable(poem.lessonID()));
+        QVERIFY2(!catalog_->baseLesson(PracticeMode::chinese, poem.lessonID()), qPrintable(poem.lessonID()));
+        QVERIFY2(!poem.lessonID().startsWith(u"custom-"), qPrintable(poem.lessonID()));
+        poemIds.insert(poem.id());
+        poemLessonIds.insert(poem.lessonID());
+    }
+}
+
+void TestShippedAssets::requiredIdsExist() {
+    const auto keyboard = catalog_->lessonsFor(PracticeMode::keyboard);
+    QVERIFY(!keyboard.empty());
+    QCOMPARE(keyboard.front().id(), QStringLiteral("kb-home"));
+    QVERIFY(catalog_->textbook(u"zh-3a"));
+    QCOMPARE(catalog_->defaultTextbookFor(GameScript::chinese).id, QStringLiteral("zh-3a"));
+    QVERIFY(!catalog_->englishTextbooks().empty());
+    QVERIFY(!catalog_->englishTextbooks().front().levels.empty());
+    for (PracticeMode mode : {PracticeMode::keyboard, PracticeMode::words, PracticeMode::articles, PracticeMode::chinese})
+        QVERIFY2(!catalog_->lessonsFor(mode).empty(), qPrintable(practiceModeName(mode)));
+    for (const auto& lesson : catalog_->lessons())
+        QVERIFY2(lesson.difficulty() >= 1 && lesson.difficulty() <= 3, qPrintable(lesson.id()));
+}
+
+void TestShippedAssets::chineseUnitsTypeTheirPinyin() {
+    auto check = [](const LessonData& lesson) {
+        for (const auto& unit : lesson.units()) {
+            if (unit.nl) {
+                if (unit.req)
+                    return lesson.id() + ": a line break needs typing";
+                continue;
+            }
+            const bool chinese = unit.c.size() == 1 && isChineseCodePoint(unit.c[0].unicode());
+            if (chinese && (!unit.py || !unit.req))
+                return lesson.id() + ": " + unit.c + " has no pinyin";
+            if (unit.py && unit.req && *unit.req != normalizePinyin(*unit.py))
+                return lesson.id() + ": " + unit.c + " types " + *unit.req + " for " + *unit.py;
+        }
+        return QString();
+    };
+    for (const auto& lesson : catalog_->lessonsFor(PracticeMode::chinese))
+        QCOMPARE(check(lesson), QString());
+    for (const auto& poem : catalog_->poems())
+        QCOMPARE(check(poem.asLesson()), QString());
+}
+
+void TestShippedAssets::everyChineseCharacterHasPinyin() {
+    QStringList missing;
+    auto scan = [&](const QString& text) {
+        for (QChar ch : text)
+            if (isChineseCodePoint(ch.unicode()) && !catalog_->pinyinTable().contains(QString(ch)))
+                missing << QString(ch);
+    };
+    for (const auto& lesson : catalog_->lessonsFor(PracticeMode::chinese))
+        scan(lesson.text());
+    for (const auto& poem : catalog_->poems())
+        scan(poem.text());
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+}
+
+void TestShippedAssets::gameWordsTypeLettersOnly() {
+    static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
+    for (const auto& level : catalog_->levels()) {
+        QVERIFY2(!level->words.empty(), qPrintable(level->id));
+        for (const auto& word : level->words)
+            QVERIFY2(letters.match(word.pinyin).hasMatch(), qPrintable(level->id + ": " + word.text));
+    }
+}
+
+void TestShippedAssets::unitsMatchTheirText() {
+    auto joined = [](const std::vector<PracticeUnit>& units) {
+        QString s;
+        for (const auto& u : units)
+            s += u.c;
+        return s;
+    };
+    for (const auto& lesson : catalog_->lessons())
+        QCOMPARE(joined(lesson.units()), lesson.text());
+    for (const auto& poem : catalog_->poems())
+        QCOMPARE(joined(poem.units()), poem.text());
+}
+
+QTEST_GUILESS_MAIN(TestShippedAssets)
+#include "tst_shipped_assets.moc"

@@ -1,0 +1,96 @@
+#include "models/date_time.h"
+
+#include <QDateTime>
+#include <QTest>
+
+using namespace keyquill;
+
+class TestDateTime : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writesMillisecondsAndOptionalMicroseconds_data();
+    void writesMillisecondsAndOptionalMicroseconds();
+    void parsesAcceptedSpellings_data();
+    void parsesAcceptedSpellings();
+    void rejectsMalformed_data();
+    void rejectsMalformed();
+    void roundTripsLocalTime();
+};
+
+namespace {
+qint64 localMicros(int y, int mo, int d, int h, int mi, int s, int ms, int us) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)).toMSecsSinceEpoch() * 1000 + us;
+}
+} // namespace
+
+void TestDateTime::writesMillisecondsAndOptionalMicroseconds_data() {
+    QTest::addColumn<qint64>("micros");
+    QTest::addColumn<bool>("utc");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("local, no micro part")
+        << localMicros(2024, 3, 5, 7, 8, 9, 120, 0) << false << "2024-03-05T07:08:09.120";
+    QTest::newRow("local, micro part")
+        << localMicros(2024, 3, 5, 7, 8, 9, 120, 45) << false << "2024-03-05T07:08:09.120045";
+    QTest::newRow("utc") << qint64(86'400'000'000) << true << "1970-01-02T00:00:00.000Z";
+    QTest::newRow("utc before the epoch") << qint64(-1) << true << "1969-12-31T23:59:59.999999Z";
+}
+
+void TestDateTime::writesMillisecondsAndOptionalMicroseconds() {
+    QFETCH(qint64, micros);
+    QFETCH(bool, utc);
+    QFETCH(QString, expected);
+    QCOMPARE(DateTime::fromMicros(micros, utc).toIsoString(), expected);
+}
+
+void TestDateTime::parsesAcceptedSpellings_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("micros");
+    QTest::addColumn<bool>("utc");
+    QTest::newRow("written form") << "2024-03-05T07:08:09.120045"
+                                  << localMicros(2024, 3, 5, 7, 8, 9, 120, 45) << false;
+    QTest::newRow("space, no fraction")
+        << "2024-03-05 07:08:09" << localMicros(2024, 3, 5, 7, 8, 9, 0, 0) << false;
+    QTest::newRow("date only") << "2024-03-05" << localMicros(2024, 3, 5, 0, 0, 0, 0, 0) << false;
+    QTest::newRow("zulu") << "1970-01-01T00:00:01.5Z" << qint64(1'500'000) << true;
+    QTest::newRow("offset") << "1970-01-01T08:00:00+08:00" << qint64(0) << true;
+    QTest::newRow("compact offset") << "1970-01-01T00:00:00-0130" << qint64(5'400'000'000) << true;
+    QTest::newRow("nanoseconds truncated") << "1970-01-01T00:00:00.123456789Z" << qint64(123456) << true;
+}
+
+void TestDateTime::parsesAcceptedSpellings() {
+    QFETCH(QString, text);
+    QFETCH(qint64, micros);
+    QFETCH(bool, utc);
+    const auto parsed = DateTime::parse(text);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->microsSinceEpoch(), micros);
+    QCOMPARE(parsed->isUtc(), utc);
+}
+
+void TestDateTime::rejectsMalformed_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("words") << "yesterday";
+    QTest::newRow("month 13") << "2024-13-01T00:00:00.000";
+    QTest::newRow("february 30") << "2024-02-30";
+    QTest::newRow("hour 25") << "2024-01-01T25:00:00";
+    QTest::newRow("trailing junk") << "2024-01-01T10:00:00.000abc";
+    QTest::newRow("two-digit year") << "24-01-01";
+    QTest::newRow("fraction without digits") << "2024-01-01T10:00:00.";
+}
+
+void TestDateTime::rejectsMalformed() {
+    QFETCH(QString, text);
+    QVERIFY(!DateTime::parse(text));
+}
+
+void TestDateTime::roundTripsLocalTime() {
+    const auto original = DateTime::fromMicros(localMicros(2025, 12, 31, 23, 59, 59, 999, 1));
+    const auto back = DateTime::parse(original.toIsoString());
+    QVERIFY(back);
+    QCOMPARE(*back, original);
+    QCOMPARE(back->date(), QDate(2025, 12, 31));
+}
+
+QTEST_GUILESS_MAIN(TestDateTime)
+#include "tst_date_time.moc"
