@@ -61,9 +61,11 @@ function book(script, key, levelsSrc) {
 }
 
 export function buildGame() {
+  // grade-0 books after the school grades ("0" would otherwise come first in key order)
+  const ordered = (books) => Object.entries(books).sort(([a], [b]) => (a === '0') - (b === '0') || a.localeCompare(b));
   const books = [
-    ...Object.entries(EN_BOOKS).map(([k, v]) => book('english', k, v)),
-    ...Object.entries(ZH_BOOKS).map(([k, v]) => book('chinese', k, v)),
+    ...ordered(EN_BOOKS).map(([k, v]) => book('english', k, v)),
+    ...ordered(ZH_BOOKS).map(([k, v]) => book('chinese', k, v)),
   ];
   // file order: English first, so the first level of the file is an English one
   return {
