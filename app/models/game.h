@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/enum_names.h"
+
 #include <QHash>
 #include <QString>
 
@@ -18,6 +20,23 @@ class Where;
 }
 
 enum class GameScript { english, chinese };
+
+enum class GameKind { falling, speed, mole, tiles };
+inline constexpr std::array<const char16_t*, 4> gameKindNames = {u"falling", u"speed", u"mole",
+                                                                 u"tiles"};
+inline QString gameKindName(GameKind k) { return enumName(gameKindNames, k).toString(); }
+// Unknown names read as falling.
+inline GameKind gameKindFromName(QStringView name) {
+    return enumFromName(gameKindNames, name, GameKind::falling);
+}
+
+enum class GameSpeed { relaxed, standard, fast };
+inline constexpr std::array<const char16_t*, 3> gameSpeedNames = {u"relaxed", u"standard", u"fast"};
+inline QString gameSpeedName(GameSpeed s) { return enumName(gameSpeedNames, s).toString(); }
+// Unknown names read as standard.
+inline GameSpeed gameSpeedFromName(QStringView name) {
+    return enumFromName(gameSpeedNames, name, GameSpeed::standard);
+}
 
 QString gameScriptName(GameScript script);
 std::optional<GameScript> gameScriptFromName(QStringView name);
