@@ -15,6 +15,13 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// Appending instead of operator+ keeps GCC 12's -Wrestrict false positive away.
+std::string cat(const char* prefix, int n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 std::string hanzi(int i) { return QString(QChar(char16_t(0x4E00 + i))).toStdString(); }
 
 ordered_json chineseUnits(int count, int seed) {
@@ -54,12 +61,12 @@ QString makeRealSizeAssets(const QTemporaryDir& dir) {
                 units.push_back({{"c", c}, {"req", c}});
             }
         }
-        lessons.push_back({{"id", "l" + std::to_string(i)}, {"mode", mode}, {"title", "Lesson"},
+        lessons.push_back({{"id", cat("l", i)}, {"mode", mode}, {"title", "Lesson"},
                            {"subtitle", "Sub"}, {"difficulty", 1 + i % 3}, {"text", "text"}, {"units", units}});
     }
     ordered_json poems = ordered_json::array();
     for (int i = 0; i < 200; ++i)
-        poems.push_back({{"id", "p" + std::to_string(i)}, {"lessonID", "poem-" + std::to_string(i)},
+        poems.push_back({{"id", cat("p", i)}, {"lessonID", cat("poem-", i)},
                          {"title", "静夜思"}, {"author", "李白"}, {"dynasty", "唐"}, {"form", "五言绝句"},
                          {"difficulty", 1}, {"lines", {"床前明月光，", "疑是地上霜。"}}, {"text", "t"},
                          {"units", chineseUnits(48, i)}});
@@ -74,7 +81,7 @@ QString makeRealSizeAssets(const QTemporaryDir& dir) {
     for (int b = 0; b < 20; ++b) {
         ordered_json ids = ordered_json::array();
         for (int l = 0; l < 5; ++l) {
-            const std::string id = "lv-" + std::to_string(b) + "-" + std::to_string(l);
+            const std::string id = cat("lv-", b) + cat("-", l);
             ordered_json words = ordered_json::array();
             for (int w = 0; w < 30; ++w)
                 words.push_back({{"text", "秋天"}, {"pinyin", "qiutian"}, {"displayPinyin", "qiū tiān"}, {"isChinese", true}});
@@ -83,7 +90,7 @@ QString makeRealSizeAssets(const QTemporaryDir& dir) {
                               {"words", words}, {"speedScale", 1.0}, {"spawnScale", 1.0}});
             ids.push_back(id);
         }
-        books.push_back({{"id", "b" + std::to_string(b)}, {"title", "语文三年级上册"}, {"shortTitle", "三上"},
+        books.push_back({{"id", cat("b", b)}, {"title", "语文三年级上册"}, {"shortTitle", "三上"},
                          {"grade", 1 + b % 6}, {"script", b < 12 ? "chinese" : "english"}, {"levelIDs", ids}});
     }
     writeFile(dir.path() + "/assets/data/game_textbooks.json", {{"levels", levels}, {"textbooks", books}});
