@@ -1,4 +1,8 @@
-# Sources of this area: core logic goes to KEYQUILL_CORE_SOURCES (no QtWidgets),
-# widgets to KEYQUILL_APP_SOURCES.
-list(APPEND KEYQUILL_CORE_SOURCES)
-list(APPEND KEYQUILL_APP_SOURCES)
+list(APPEND KEYQUILL_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/app_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_store_backup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collection_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/local_days.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/write_queue.cpp
+)

@@ -1,0 +1,553 @@
+#include "store/app_store.h"
+
+#include "models/clock.h"
+#include "services/debug_log.h"
+#include "services/method_channel.h"
+#include "store/collection_file.h"
+#include "store/local_days.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace keyquill {
+
+namespace {
+
+const QString recordsFile = QStringLiteral("records.json");
+const QString articlesFile = QStringLiteral("articles.json");
+const QString entriesFile = QStringLiteral("writing_entries.json");
+const QString settingsFile = QStringLiteral("settings.json");
+
+bool isGame(const PracticeRecord& r) { return r.mode == PracticeMode::game; }
+
+template <class T> QByteArray encodeCollection(const std::vector<T>& items) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const T& item : items)
+        array.push_back(item.toJson());
+    return QByteArray::fromStdString(array.dump(2));
+}
+
+void sortRecordsNewestFirst(std::vector<PracticeRecord>& records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
+}
+
+void sortEntriesNewestFirst(std::vector<WritingEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const WritingEntry& a, const WritingEntry& b) {
+        return a.updatedAt > b.updatedAt;
+    });
+}
+
+} // namespace
+
+bool isBuiltInSkinId(QStringView id) { return id == u"default" || id == u"cute"; }
+
+struct AppStore::LoadedFiles {
+    std::optional<QString> directory;
+    QString error;
+    std::vector<PracticeRecord> records;
+    std::vector<CustomArticle> articles;
+    std::vector<WritingEntry> entries;
+    QStringList unreadable;
+};
+
+AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
+    : QObject(parent), catalog_(std::move(catalog)), options_(std::move(options)),
+      writeQueue_(std::make_unique<WriteQueue>()) {
+    Q_ASSERT(catalog_);
+    if (!options_.messenger)
+        options_.messenger = &ChannelMessenger::instance();
+    if (!options_.clock)
+        options_.clock = &Clock::system();
+    if (!options_.isSkinId)
+        options_.isSkinId = isBuiltInSkinId;
+}
+
+AppStore::~AppStore() = default;
+
+qint64 AppStore::nowMicros() const { return options_.clock->nowMicros(); }
+
+// ---------------------------------------------------------------- load
+
+QFuture<void> AppStore::load() {
+    // The game defaults come first, so they hold even when the folder cannot be used.
+    settings_.gameLevelID = catalog_->defaultLevel().id;
+    settings_.gameChineseTextbookID = catalog_->defaultTextbookFor(GameScript::chinese).id;
+    settings_.gameEnglishTextbookID = catalog_->defaultTextbookFor(GameScript::english).id;
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    QtConcurrent::run(&AppStore::readDataFolder, options_.applicationDataRoot)
+        .then(this, [this, promise](LoadedFiles files) {
+            if (!files.directory) {
+                debugLog(QStringLiteral("无法打开用户数据目录：") + files.error);
+                Q_EMIT changed();
+                promise->finish();
+                return;
+            }
+            applyLoadedFiles(files);
+            migrateLegacyData().then(this, [this, promise] {
+                finishLoad();
+                promise->finish();
+            });
+        });
+    return done;
+}
+
+AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
+    LoadedFiles files;
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (root.isEmpty()) {
+        files.error = QStringLiteral("the system reports no application-data folder");
+        return files;
+    }
+    const QString directory = root + QStringLiteral("/KeyQuill");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(directory.toStdString()), error);
+    if (error || !QFileInfo(directory).isDir()) {
+        files.error = directory + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(error ? error.message() : "not a folder");
+        return files;
+    }
+    files.directory = directory;
+    removeStaleSaveFolders(directory);
+
+    auto records = readCollectionLogged<PracticeRecord>(directory, recordsFile);
+    auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile);
+    auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile);
+    if (records.unreadable)
+        files.unreadable << recordsFile;
+    if (articles.unreadable)
+        files.unreadable << articlesFile;
+    if (entries.unreadable)
+        files.unreadable << entriesFile;
+    files.records = std::move(records.items);
+    sortRecordsNewestFirst(files.records);
+    files.articles = std::move(articles.items);
+    files.entries = std::move(entries.items);
+    sortEntriesNewestFirst(files.entries);
+    return files;
+}
+
+void AppStore::applyLoadedFiles(LoadedFiles& files) {
+    dataDirectory_ = files.directory;
+    // A file that could not be read stays on disk until the collection is saved; then it is
+    // kept aside instead of being replaced by what was (not) read from it.
+    for (const QString& name : std::as_const(files.unreadable))
+        writeQueue_->keepBeforeOverwriting(name);
+    records_.insert(records_.end(), std::make_move_iterator(files.records.begin()),
+                    std::make_move_iterator(files.records.end()));
+    sortRecordsNewestFirst(records_);
+    articles_.insert(articles_.end(), std::make_move_iterator(files.articles.begin()),
+                     std::make_move_iterator(files.articles.end()));
+    writingEntries_.insert(writingEntries_.end(), std::make_move_iterator(files.entries.begin()),
+                           std::make_move_iterator(files.entries.end()));
+    sortEntriesNewestFirst(writingEntries_);
+}
+
+void AppStore::finishLoad() {
+    settings_.writingEntryID = writingEntries_.empty() ? QString() : writingEntries_.front().id;
+    loadSettings();
+    Q_EMIT changed();
+}
+
+void AppStore::loadSettings() {
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readWholeFile(*dataDirectory_ + u'/' + settingsFile);
+    } catch (const json::JsonError&) {
+        return; // unreadable settings leave the values as they are
+    }
+    if (!bytes)
+        return;
+    const Catalog& catalog = *catalog_;
+    SettingsChecks checks{
+        options_.isSkinId,
+        [&](QStringView id) { return catalog.level(id) != nullptr; },
+        [&](QStringView id) { return catalog.textbook(id) != nullptr; },
+        [&](QStringView id) { return writingEntryByID(id) != nullptr; },
+    };
+    applySettingsFile(settings_, *bytes, checks);
+}
+
+// ---------------------------------------------------------------- saving
+
+QFuture<WriteOutcome> AppStore::queueWrite(const QString& fileName, WriteQueue::Encoder encode) {
+    if (!dataDirectory_)
+        return QtFuture::makeReadyFuture(
+            WriteOutcome::failure(QStringLiteral("用户数据目录不可用")));
+    return writeQueue_->enqueue(*dataDirectory_, fileName, std::move(encode));
+}
+
+void AppStore::saveSettings() {
+    if (dataDirectory_)
+        queueWrite(settingsFile, [snapshot = settings_] { return encodeSettings(snapshot); });
+}
+
+QFuture<WriteOutcome> AppStore::saveRecords() {
+    if (!dataDirectory_)
+        return {};
+    // The copy is the snapshot; turning it into JSON happens on the writer thread.
+    return queueWrite(recordsFile, [snapshot = records_] { return encodeCollection(snapshot); });
+}
+
+QFuture<WriteOutcome> AppStore::saveArticles() {
+    if (!dataDirectory_)
+        return {};
+    return queueWrite(articlesFile, [snapshot = articles_] { return encodeCollection(snapshot); });
+}
+
+QFuture<WriteOutcome> AppStore::saveWritingEntries() {
+    if (!dataDirectory_)
+        return {};
+    return queueWrite(entriesFile,
+                      [snapshot = writingEntries_] { return encodeCollection(snapshot); });
+}
+
+void AppStore::waitForPendingWrites() { writeQueue_->waitForIdle(); }
+
+void AppStore::settingsChanged(bool notify) {
+    saveSettings();
+    if (notify)
+        Q_EMIT changed();
+}
+
+// ---------------------------------------------------------------- setters
+
+void AppStore::setAppearanceMode(AppearanceMode mode) {
+    const QString name = appearanceModeName(mode);
+    if (name == settings_.appearanceMode)
+        return;
+    settings_.appearanceMode = name;
+    settingsChanged();
+}
+
+void AppStore::setSkinId(const QString& id) {
+    if (!options_.isSkinId(id) || id == settings_.skinId)
+        return;
+    settings_.skinId = id;
+    settingsChanged();
+}
+
+void AppStore::setSoundEnabled(bool on) {
+    settings_.soundEnabled = on;
+    settingsChanged();
+}
+
+void AppStore::setShowKeyboard(bool on) {
+    settings_.showKeyboard = on;
+    settingsChanged();
+}
+
+void AppStore::setKeyboardVariant(KeyboardVariant variant) {
+    const QString name = keyboardVariantName(variant);
+    if (name == settings_.keyboardVariant)
+        return;
+    settings_.keyboardVariant = name;
+    settingsChanged();
+}
+
+void AppStore::setPracticeKeyboardHeight(double height) {
+    settings_.practiceKeyboardHeight = practiceKeyboardHeightRange.clamp(height);
+    // Dragging the panel sets this continuously; the practice screen redraws by itself.
+    settingsChanged(false);
+}
+
+void AppStore::setInterfaceTextScale(double scale) {
+    settings_.interfaceTextScale = interfaceTextScaleRange.clamp(scale);
+    settingsChanged();
+}
+
+void AppStore::setPracticeTextScale(double scale) {
+    settings_.practiceTextScale = practiceTextScaleRange.clamp(scale);
+    settingsChanged();
+}
+
+void AppStore::setPracticeTextWidth(double width) {
+    settings_.practiceTextWidth = practiceTextWidthRange.clamp(width);
+    settingsChanged();
+}
+
+void AppStore::setShowPinyin(bool on) {
+    settings_.showPinyin = on;
+    settingsChanged();
+}
+
+void AppStore::setPracticeFont(PracticeFont font) {
+    settings_.practiceFont = practiceFontName(font);
+    settingsChanged();
+}
+
+void AppStore::setWritingPaper(WritingPaper paper) {
+    settings_.writingPaper = writingPaperName(paper);
+    settingsChanged();
+}
+
+void AppStore::setWritingTextScale(double scale) {
+    settings_.writingTextScale = writingTextScaleRange.clamp(scale);
+    settingsChanged();
+}
+
+void AppStore::setWritingFont(PracticeFont font) {
+    settings_.writingFont = practiceFontName(font);
+    settingsChanged();
+}
+
+void AppStore::setGameLevelID(const QString& id) {
+    settings_.gameLevelID = id;
+    settingsChanged();
+}
+
+void AppStore::setChineseTextbookID(const QString& id) {
+    settings_.gameChineseTextbookID = id;
+    settingsChanged();
+}
+
+void AppStore::setEnglishTextbookID(const QString& id) {
+    settings_.gameEnglishTextbookID = id;
+    settingsChanged();
+}
+
+void AppStore::setTextbookIDFor(GameScript script, const QString& id) {
+    if (script == GameScript::chinese)
+        setChineseTextbookID(id);
+    else
+        setEnglishTextbookID(id);
+}
+
+void AppStore::setGameSpeed(GameSpeed speed) {
+    settings_.gameSpeed = gameSpeedName(speed);
+    settingsChanged();
+}
+
+void AppStore::setGameKind(GameKind kind) {
+    settings_.gameKind = gameKindName(kind);
+    settingsChanged();
+}
+
+void AppStore::setWritingEntryID(const QString& id) {
+    if (id == settings_.writingEntryID || !writingEntryByID(id))
+        return;
+    settings_.writingEntryID = id;
+    settingsChanged();
+}
+
+// ---------------------------------------------------------------- statistics
+
+std::vector<PracticeRecord> AppStore::practiceRecords() const {
+    std::vector<PracticeRecord> out;
+    std::copy_if(records_.begin(), records_.end(), std::back_inserter(out),
+                 [](const PracticeRecord& r) { return !isGame(r); });
+    return out;
+}
+
+std::vector<PracticeRecord> AppStore::gameRecords() const {
+    std::vector<PracticeRecord> out;
+    std::copy_if(records_.begin(), records_.end(), std::back_inserter(out), isGame);
+    return out;
+}
+
+double AppStore::averageAccuracy() const {
+    if (records_.empty())
+        return 0;
+    double sum = 0;
+    for (const auto& r : records_)
+        sum += r.accuracy;
+    return sum / static_cast<double>(records_.size());
+}
+
+double AppStore::bestSpeed() const {
+    double best = 0;
+    for (const auto& r : records_)
+        if (!isGame(r) && r.speed > best)
+            best = r.speed;
+    return best;
+}
+
+int AppStore::currentStreak() const {
+    if (records_.empty())
+        return 0;
+    // A streak cannot be longer than the number of records, so only the days of that window
+    // matter: day k of the window is k days before today.
+    const qint64 now = nowMicros();
+    const qint64 window = static_cast<qint64>(records_.size()) + 2;
+    const qint64 microsPerDay = 86'400'000'000;
+    const LocalDays days(now - (window + 1) * microsPerDay, now + microsPerDay);
+    const qint64 today = days.dayOf(now);
+    std::vector<bool> practised(static_cast<std::size_t>(window), false);
+    for (const auto& r : records_) {
+        const qint64 k = today - days.dayOf(r.date.microsSinceEpoch());
+        if (k >= 0 && k < window)
+            practised[static_cast<std::size_t>(k)] = true;
+    }
+    std::size_t k = practised[0] ? 0 : 1;
+    int streak = 0;
+    while (k < practised.size() && practised[k]) {
+        ++streak;
+        ++k;
+    }
+    return streak;
+}
+
+namespace {
+// Whether a record's stored date (in its own zone: local, or UTC for UTC values) falls on the
+// local calendar date of `now`.
+class TodayTest {
+public:
+    explicit TodayTest(qint64 nowMicros) {
+        const QDate today = DateTime::fromMicros(nowMicros).date();
+        localStart_ = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch() * 1000;
+        localEnd_ = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch() * 1000;
+        utcStart_ = QDateTime(today, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+        utcEnd_ = utcStart_ + 86'400'000'000;
+    }
+    bool operator()(const DateTime& d) const {
+        const qint64 m = d.microsSinceEpoch();
+        return d.isUtc() ? (m >= utcStart_ && m < utcEnd_) : (m >= localStart_ && m < localEnd_);
+    }
+
+private:
+    qint64 localStart_, localEnd_, utcStart_, utcEnd_;
+};
+} // namespace
+
+int AppStore::todayCount() const {
+    const TodayTest isToday(nowMicros());
+    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
+                                          [&](const PracticeRecord& r) { return isToday(r.date); }));
+}
+
+double AppStore::todayDuration() const {
+    const TodayTest isToday(nowMicros());
+    double sum = 0;
+    for (const auto& r : records_)
+        if (isToday(r.date))
+            sum += r.duration;
+    return sum;
+}
+
+double AppStore::totalDuration() const {
+    double sum = 0;
+    for (const auto& r : records_)
+        sum += r.duration;
+    return sum;
+}
+
+std::optional<double> AppStore::bestSpeedFor(QStringView lessonID) const {
+    std::optional<double> best;
+    for (const auto& r : records_)
+        if (!isGame(r) && r.lessonID == lessonID && (!best || r.speed > *best))
+            best = r.speed;
+    return best;
+}
+
+double AppStore::averageSpeedFor(PracticeMode mode) const {
+    double sum = 0;
+    qsizetype count = 0;
+    for (const auto& r : records_) {
+        if (r.mode == mode) {
+            sum += r.speed;
+            ++count;
+        }
+    }
+    return count == 0 ? 0 : sum / static_cast<double>(count);
+}
+
+int AppStore::bestGameScoreFor(QStringView lessonID) const {
+    int best = 0;
+    for (const auto& r : records_)
+        if (isGame(r) && r.lessonID == lessonID)
+            best = std::max(best, r.score.value_or(0));
+    return best;
+}
+
+// ---------------------------------------------------------------- collections
+
+void AppStore::addRecord(const PracticeRecord& record) {
+    records_.insert(records_.begin(), record);
+    saveRecords();
+    Q_EMIT changed();
+}
+
+void AppStore::clearRecords() {
+    records_.clear();
+    saveRecords();
+    Q_EMIT changed();
+}
+
+void AppStore::saveArticle(const CustomArticle& article) {
+    const auto it = std::find_if(articles_.begin(), articles_.end(),
+                                 [&](const CustomArticle& a) { return a.id == article.id; });
+    if (it != articles_.end())
+        *it = article;
+    else
+        articles_.push_back(article);
+    saveArticles();
+    Q_EMIT changed();
+}
+
+void AppStore::deleteArticle(const QString& id) {
+    std::erase_if(articles_, [&](const CustomArticle& a) { return a.id == id; });
+    saveArticles();
+    Q_EMIT changed();
+}
+
+WritingEntry AppStore::createWritingEntry() {
+    const qint64 now = nowMicros();
+    const DateTime date = DateTime::fromMicros(now);
+    WritingEntry entry{idFromMicros(now), QString(), QString(), date, date};
+    writingEntries_.insert(writingEntries_.begin(), entry);
+    settings_.writingEntryID = entry.id;
+    saveWritingEntries();
+    saveSettings();
+    Q_EMIT changed();
+    return entry;
+}
+
+void AppStore::saveWritingEntry(const WritingEntry& entry) {
+    const auto it = std::find_if(writingEntries_.begin(), writingEntries_.end(),
+                                 [&](const WritingEntry& e) { return e.id == entry.id; });
+    if (it != writingEntries_.end())
+        *it = entry;
+    else
+        writingEntries_.insert(writingEntries_.begin(), entry);
+    if (settings_.writingEntryID.isEmpty())
+        settings_.writingEntryID = entry.id;
+    saveWritingEntries();
+    Q_EMIT changed();
+}
+
+void AppStore::deleteWritingEntry(const QString& id) {
+    std::erase_if(writingEntries_, [&](const WritingEntry& e) { return e.id == id; });
+    if (settings_.writingEntryID == id) {
+        settings_.writingEntryID = writingEntries_.empty() ? QString() : writingEntries_.front().id;
+        saveSettings();
+    }
+    saveWritingEntries();
+    Q_EMIT changed();
+}
+
+const WritingEntry* AppStore::writingEntryByID(QStringView id) const {
+    for (const auto& e : writingEntries_)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+const WritingEntry* AppStore::activeWritingEntry() const {
+    if (const WritingEntry* e = writingEntryByID(settings_.writingEntryID))
+        return e;
+    return writingEntries_.empty() ? nullptr : &writingEntries_.front();
+}
+
+} // namespace keyquill

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "data/catalog.h"
+#include "models/article.h"
+#include "models/game.h"
+#include "models/keyboard_variant.h"
+#include "models/practice_display.h"
+#include "models/practice_mode.h"
+#include "models/record.h"
+#include "models/writing_entry.h"
+#include "models/writing_paper.h"
+#include "store/store_settings.h"
+#include "store/write_queue.h"
+#include "theme/appearance_mode.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace keyquill {
+
+class ChannelMessenger;
+class Clock;
+
+// The two skins the program ships.
+bool isBuiltInSkinId(QStringView id);
+
+// Where the store finds its platform: all optional, tests replace them.
+struct AppStoreOptions {
+    // The per-user application-data folder; the store keeps its files in "<it>/KeyQuill".
+    // Empty: the folder QStandardPaths reports as GenericDataLocation.
+    QString applicationDataRoot;
+    // Carries the user-data channel to the host; none: the process-wide messenger.
+    ChannelMessenger* messenger = nullptr;
+    const Clock* clock = nullptr; // none: the system clock
+    // Whether a skin id names a skin; none: the built-in skins.
+    std::function<bool(QStringView)> isSkinId;
+};
+
+// Everything the user owns: settings, practice records, articles and writing entries, kept in
+// four JSON files of the data folder. Screens read its getters, call its operations and
+// redraw on `changed()`; every change is written through the one write queue.
+class AppStore final : public QObject {
+    Q_OBJECT
+public:
+    explicit AppStore(CatalogPtr catalog, AppStoreOptions options = {}, QObject* parent = nullptr);
+    ~AppStore() override;
+
+    // Finds or creates the data folder, reads the three collections, imports the data of an
+    // earlier installation once, then reads the settings. Never fails (errors are logged);
+    // notifies once at the end. The future finishes on this object's thread.
+    QFuture<void> load();
+
+    // --- state ---
+    const std::vector<PracticeRecord>& records() const { return records_; }
+    const std::vector<CustomArticle>& articles() const { return articles_; }
+    const std::vector<WritingEntry>& writingEntries() const { return writingEntries_; }
+    const StoreSettings& settings() const { return settings_; }
+    // Set by load once the folder exists; none while the store works in memory only.
+    const std::optional<QString>& dataDirectory() const { return dataDirectory_; }
+
+    const QString& appearanceMode() const { return settings_.appearanceMode; }
+    const QString& skinId() const { return settings_.skinId; }
+    bool soundEnabled() const { return settings_.soundEnabled; }
+    bool showKeyboard() const { return settings_.showKeyboard; }
+    const QString& keyboardVariant() const { return settings_.keyboardVariant; }
+    double practiceKeyboardHeight() const { return settings_.practiceKeyboardHeight; }
+    double interfaceTextScale() const { return settings_.interfaceTextScale; }
+    double practiceTextScale() const { return settings_.practiceTextScale; }
+    double practiceTextWidth() const { return settings_.practiceTextWidth; }
+    bool showPinyin() const { return settings_.showPinyin; }
+    const QString& practiceFont() const { return settings_.practiceFont; }
+    const QString& writingPaper() const { return settings_.writingPaper; }
+    double writingTextScale() const { return settings_.writingTextScale; }
+    const QString& writingFont() const { return settings_.writingFont; }
+    const QString& gameLevelID() const { return settings_.gameLevelID; }
+    const QString& gameChineseTextbookID() const { return settings_.gameChineseTextbookID; }
+    const QString& gameEnglishTextbookID() const { return settings_.gameEnglishTextbookID; }
+    const QString& gameSpeed() const { return settings_.gameSpeed; }
+    const QString& gameKind() const { return settings_.gameKind; }
+    const QString& writingEntryID() const { return settings_.writingEntryID; }
+
+    AppearanceMode appearanceModeOption() const { return appearanceModeFromID(appearanceMode()); }
+    KeyboardVariant keyboardVariantOption() const { return keyboardVariantFromName(keyboardVariant()); }
+    PracticeFont practiceFontOption() const { return practiceFontFromName(practiceFont()); }
+    PracticeFont writingFontOption() const { return practiceFontFromName(writingFont()); }
+    WritingPaper writingPaperOption() const { return writingPaperFromName(writingPaper()); }
+    GameSpeed speedOption() const { return gameSpeedFromName(gameSpeed()); }
+    GameKind gameKindOption() const { return gameKindFromName(gameKind()); }
+
+    // --- setters: each saves the settings; all but setPracticeKeyboardHeight notify ---
+    void setAppearanceMode(AppearanceMode mode);   // no-op when unchanged
+    void setSkinId(const QString& id);             // no-op for an unknown or unchanged id
+    void setSoundEnabled(bool on);
+    void setShowKeyboard(bool on);
+    void setKeyboardVariant(KeyboardVariant variant); // no-op when unchanged
+    void setPracticeKeyboardHeight(double height);   // clamped; does not notify
+    void setInterfaceTextScale(double scale);
+    void setPracticeTextScale(double scale);
+    void setPracticeTextWidth(double width);
+    void setShowPinyin(bool on);
+    void setPracticeFont(PracticeFont font);
+    void setWritingPaper(WritingPaper paper);
+    void setWritingTextScale(double scale);
+    void setWritingFont(PracticeFont font);
+    void setGameLevelID(const QString& id);
+    void setChineseTextbookID(const QString& id);
+    void setEnglishTextbookID(const QString& id);
+    void setTextbookIDFor(GameScript script, const QString& id);
+    void setGameSpeed(GameSpeed speed);
+    void setGameKind(GameKind kind);
+    void setWritingEntryID(const QString& id); // no-op when unchanged or unknown
+
+    // --- derived statistics, computed from `records` on each call ---
+    std::vector<PracticeRecord> practiceRecords() const;
+    std::vector<PracticeRecord> gameRecords() const;
+    double averageAccuracy() const;
+    double bestSpeed() const;
+    // Consecutive local calendar days with a record, ending today or yesterday.
+    int currentStreak() const;
+    int todayCount() const;
+    double todayDuration() const;
+    double totalDuration() const;
+    std::optional<double> bestSpeedFor(QStringView lessonID) const;
+    double averageSpeedFor(PracticeMode mode) const;
+    int bestGameScoreFor(QStringView lessonID) const;
+
+    // --- collections ---
+    void addRecord(const PracticeRecord& record);
+    void clearRecords();
+    void saveArticle(const CustomArticle& article);
+    void deleteArticle(const QString& id);
+    WritingEntry createWritingEntry();
+    void saveWritingEntry(const WritingEntry& entry);
+    void deleteWritingEntry(const QString& id);
+    // Pointers stay valid until the next change of the entries.
+    const WritingEntry* writingEntryByID(QStringView id) const;
+    const WritingEntry* activeWritingEntry() const;
+
+    // --- backup ---
+    // The backup text: format tag, version and the three collections, indented by two spaces.
+    QString exportUserData() const;
+    // Merges a backup text into the store and notifies. Fails with "无法识别备份文件" for a
+    // text that is not a backup, or with the error of decoding or writing; a text that fails
+    // to decode changes nothing.
+    QFuture<WriteOutcome> importUserData(const QString& text);
+
+    // Blocks until every queued write has run.
+    void waitForPendingWrites();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct LoadedFiles;
+    static LoadedFiles readDataFolder(QString root);
+    void applyLoadedFiles(LoadedFiles& files);
+    void finishLoad();
+    void loadSettings();
+
+    QFuture<void> migrateLegacyData();
+    // Copies a legacy settings file when the data folder has none; throws json::JsonError.
+    void copyLegacySettings(const QString& candidate, const QString& directory);
+    QFuture<WriteOutcome> mergeUserData(std::vector<PracticeRecord> records,
+                                        std::vector<CustomArticle> articles,
+                                        std::vector<WritingEntry> entries);
+
+    void saveSettings();
+    QFuture<WriteOutcome> saveRecords();
+    QFuture<WriteOutcome> saveArticles();
+    QFuture<WriteOutcome> saveWritingEntries();
+    QFuture<WriteOutcome> queueWrite(const QString& fileName, WriteQueue::Encoder encode);
+    // Stores the change of a setter: saves the settings and, unless told not to, notifies.
+    void settingsChanged(bool notify = true);
+
+    qint64 nowMicros() const;
+
+    CatalogPtr catalog_;
+    AppStoreOptions options_;
+    std::vector<PracticeRecord> records_;
+    std::vector<CustomArticle> articles_;
+    std::vector<WritingEntry> writingEntries_;
+    StoreSettings settings_;
+    std::optional<QString> dataDirectory_;
+    std::unique_ptr<WriteQueue> writeQueue_;
+};
+
+} // namespace keyquill

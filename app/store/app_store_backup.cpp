@@ -1,0 +1,262 @@
+// The backup text, its merge into the store, and the one-time import of an earlier
+// installation's data folder.
+#include "store/app_store.h"
+
+#include "services/debug_log.h"
+#include "services/method_channel.h"
+#include "store/collection_file.h"
+#include "store/merge_by_id.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+
+#include <nlohmann/json.hpp>
+
+namespace keyquill {
+
+namespace {
+
+const QString legacyMarker = QStringLiteral(".legacy-import-v1");
+const char* const backupFormat = "keyquill-user-data";
+
+template <class T> nlohmann::ordered_json toJsonArray(const std::vector<T>& items) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const T& item : items)
+        array.push_back(item.toJson());
+    return array;
+}
+
+// A JSON value read from a file, rebuilt for writing. The parser's depth limit bounds the
+// recursion.
+nlohmann::ordered_json toOrderedJson(simdjson::dom::element e) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+    case element_type::ARRAY: {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        const simdjson::dom::array array = e.get_array().value_unsafe();
+        for (simdjson::dom::element item : array)
+            out.push_back(toOrderedJson(item));
+        return out;
+    }
+    case element_type::OBJECT: {
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        const simdjson::dom::object object = e.get_object().value_unsafe();
+        for (auto field : object)
+            out[std::string(field.key)] = toOrderedJson(field.value);
+        return out;
+    }
+    case element_type::INT64: return e.get_int64().value_unsafe();
+    case element_type::UINT64: return e.get_uint64().value_unsafe();
+    case element_type::DOUBLE: return e.get_double().value_unsafe();
+    case element_type::STRING: return std::string(e.get_string().value_unsafe());
+    case element_type::BOOL: return e.get_bool().value_unsafe();
+    case element_type::NULL_VALUE: return nullptr;
+    }
+    return nullptr;
+}
+
+// Runs `f` with the channel's answer; a call that failed or was dropped answers an error.
+template <class F> void whenAnswered(QFuture<MethodResult> call, QObject* context, F f) {
+    call.then(context, [f](MethodResult r) { f(r); })
+        .onFailed(context, [f] {
+            f(MethodResult::error(QStringLiteral("channel_failed"),
+                                  QStringLiteral("the channel call failed")));
+        })
+        .onCanceled(context, [f] {
+            f(MethodResult::error(QStringLiteral("channel_cancelled"),
+                                  QStringLiteral("the channel call was cancelled")));
+        });
+}
+
+QString describe(const MethodResult& r) {
+    QString text = r.errorCode;
+    if (!r.errorMessage.isEmpty())
+        text += QStringLiteral(": ") + r.errorMessage;
+    return text;
+}
+
+struct LegacyData {
+    std::vector<PracticeRecord> records;
+    std::vector<CustomArticle> articles;
+    std::vector<WritingEntry> entries;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- backup
+
+QString AppStore::exportUserData() const {
+    nlohmann::ordered_json backup;
+    backup["format"] = backupFormat;
+    backup["version"] = 1;
+    backup["records"] = toJsonArray(records_);
+    backup["articles"] = toJsonArray(articles_);
+    backup["writingEntries"] = toJsonArray(writingEntries_);
+    return QString::fromStdString(backup.dump(2));
+}
+
+QFuture<WriteOutcome> AppStore::importUserData(const QString& text) {
+    const auto fail = [](const QString& error) {
+        return QtFuture::makeReadyFuture(WriteOutcome::failure(error));
+    };
+    const QString unrecognised = QStringLiteral("无法识别备份文件");
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    simdjson::dom::object backup;
+    try {
+        doc = parseJson(parser, text.toUtf8());
+        if (doc.get_object().get(backup) != simdjson::SUCCESS)
+            return fail(unrecognised);
+    } catch (const json::JsonError&) {
+        return fail(unrecognised);
+    }
+    std::string_view format;
+    simdjson::dom::element version;
+    double versionNumber = 0;
+    if (backup["format"].get_string().get(format) != simdjson::SUCCESS || format != backupFormat ||
+        backup["version"].get(version) != simdjson::SUCCESS ||
+        version.get_double().get(versionNumber) != simdjson::SUCCESS || versionNumber != 1.0)
+        return fail(unrecognised);
+
+    std::vector<PracticeRecord> records;
+    std::vector<CustomArticle> articles;
+    std::vector<WritingEntry> entries;
+    try {
+        const json::Where where("");
+        const json::ObjectReader reader(doc, where);
+        records = decodeCollection<PracticeRecord>(reader.required("records"), where.key("records"));
+        articles = decodeCollection<CustomArticle>(reader.required("articles"), where.key("articles"));
+        entries = decodeCollection<WritingEntry>(reader.required("writingEntries"),
+                                                 where.key("writingEntries"));
+    } catch (const json::JsonError& e) {
+        return fail(e.message());
+    }
+
+    return mergeUserData(std::move(records), std::move(articles), std::move(entries))
+        .then(this, [this](WriteOutcome outcome) {
+            Q_EMIT changed();
+            return outcome;
+        });
+}
+
+QFuture<WriteOutcome> AppStore::mergeUserData(std::vector<PracticeRecord> records,
+                                              std::vector<CustomArticle> articles,
+                                              std::vector<WritingEntry> entries) {
+    if (!dataDirectory_)
+        return QtFuture::makeReadyFuture(
+            WriteOutcome::failure(QStringLiteral("用户数据目录不可用")));
+    QList<QFuture<WriteOutcome>> writes;
+    if (!records.empty()) {
+        records_ = mergeByID(records_, records);
+        std::stable_sort(records_.begin(), records_.end(),
+                         [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
+        writes << saveRecords();
+    }
+    if (!articles.empty()) {
+        articles_ = mergeByID(articles_, articles, [](const CustomArticle& a) { return a.updatedAt; });
+        writes << saveArticles();
+    }
+    if (!entries.empty()) {
+        writingEntries_ =
+            mergeByID(writingEntries_, entries, [](const WritingEntry& e) { return e.updatedAt; });
+        std::stable_sort(writingEntries_.begin(), writingEntries_.end(),
+                         [](const WritingEntry& a, const WritingEntry& b) {
+                             return a.updatedAt > b.updatedAt;
+                         });
+        writes << saveWritingEntries();
+    }
+    if (writes.isEmpty())
+        return QtFuture::makeReadyFuture(WriteOutcome::success());
+    // The queue runs its writes in order, so when the last one is done all of them are.
+    return writes.back().then([writes](WriteOutcome) {
+        for (const auto& w : writes)
+            if (!w.result().ok)
+                return w.result();
+        return WriteOutcome::success();
+    });
+}
+
+// ---------------------------------------------------------------- legacy import
+
+QFuture<void> AppStore::migrateLegacyData() {
+    const QString directory = *dataDirectory_;
+    if (QFileInfo::exists(directory + u'/' + legacyMarker))
+        return QtFuture::makeReadyFuture();
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    const auto stop = [promise](const QString& error) {
+        if (!error.isNull())
+            debugLog(QStringLiteral("旧版数据导入未完成：") + error);
+        promise->finish();
+    };
+    const MethodChannel channel(userDataChannelName(), *options_.messenger);
+    whenAnswered(channel.invokeMethod(QStringLiteral("realHome")), this,
+                 [this, stop, promise, directory](const MethodResult& answer) {
+        if (answer.kind == MethodResult::Kind::error)
+            return stop(describe(answer));
+        if (answer.kind == MethodResult::Kind::notImplemented)
+            return stop(QStringLiteral("realHome is not implemented by the host"));
+        const QString home = answer.value.toString();
+        if (home.isEmpty())
+            return stop(QString()); // tried again at the next start
+
+        LegacyData data;
+        try {
+            const QString base = home + QStringLiteral("/Library/Application Support");
+            const QStringList candidates = {base + u'/' + bundleIdentifier() + QStringLiteral("/KeyQuill"),
+                                            base + QStringLiteral("/KeyQuill")};
+            for (const QString& candidate : candidates) {
+                if (candidate == directory)
+                    continue;
+                auto append = [](auto& to, auto from) {
+                    to.insert(to.end(), std::make_move_iterator(from.begin()),
+                              std::make_move_iterator(from.end()));
+                };
+                append(data.records, readCollectionFile<PracticeRecord>(candidate, QStringLiteral("records.json")));
+                append(data.articles, readCollectionFile<CustomArticle>(candidate, QStringLiteral("articles.json")));
+                append(data.articles,
+                       readCollectionFile<CustomArticle>(candidate, QStringLiteral("custom_articles.json")));
+                append(data.entries,
+                       readCollectionFile<WritingEntry>(candidate, QStringLiteral("writing_entries.json")));
+                copyLegacySettings(candidate, directory);
+            }
+        } catch (const json::JsonError& e) {
+            return stop(e.message());
+        }
+
+        mergeUserData(std::move(data.records), std::move(data.articles), std::move(data.entries))
+            .then(this, [stop, directory](WriteOutcome outcome) {
+                if (!outcome.ok)
+                    return stop(outcome.error);
+                QFile marker(directory + u'/' + legacyMarker);
+                if (!marker.open(QIODevice::WriteOnly))
+                    return stop(marker.errorString());
+                marker.close();
+                stop(QString());
+            });
+    });
+    return done;
+}
+
+void AppStore::copyLegacySettings(const QString& candidate, const QString& directory) {
+    const QString name = QStringLiteral("settings.json");
+    if (QFileInfo::exists(directory + u'/' + name))
+        return;
+    const auto bytes = readWholeFile(candidate + u'/' + name);
+    if (!bytes)
+        return;
+    simdjson::dom::parser parser;
+    const simdjson::dom::element doc = parseJson(parser, *bytes);
+    if (!doc.is_object())
+        return;
+    // No other write can be pending while load runs, so this one goes straight to disk.
+    const WriteOutcome written = writeFileAtomically(
+        directory, name, QByteArray::fromStdString(toOrderedJson(doc).dump(2)));
+    if (!written.ok)
+        throw json::JsonError(written.error);
+}
+
+} // namespace keyquill

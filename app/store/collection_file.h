@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/json_read.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace keyquill {
+
+// The whole content of a file, or none when there is no such file. Throws json::JsonError
+// when the file exists but cannot be read.
+std::optional<QByteArray> readWholeFile(const QString& path);
+
+// Parses a whole document; invalid JSON or UTF-8 and too deep nesting throw json::JsonError
+// with the parser's message.
+simdjson::dom::element parseJson(simdjson::dom::parser& parser, const QByteArray& bytes);
+
+// The records of a JSON array, in array order. Throws json::JsonError for a non-array or the
+// first element that T does not accept.
+template <class T>
+std::vector<T> decodeCollection(simdjson::dom::element value, const json::Where& where) {
+    const simdjson::dom::array array = json::asArray(value, where);
+    std::vector<T> items;
+    items.reserve(array.size());
+    qsizetype index = 0;
+    for (simdjson::dom::element e : array) {
+        items.push_back(T::fromJson(e, where.at(index)));
+        ++index;
+    }
+    return items;
+}
+
+// Reads `directory/fileName` as a collection: a missing file or a document that is just null
+// gives an empty list; anything else that goes wrong throws json::JsonError.
+template <class T>
+std::vector<T> readCollectionFile(const QString& directory, const QString& fileName) {
+    const auto bytes = readWholeFile(directory + u'/' + fileName);
+    if (!bytes)
+        return {};
+    simdjson::dom::parser parser;
+    const simdjson::dom::element doc = parseJson(parser, *bytes);
+    if (doc.is_null())
+        return {};
+    return decodeCollection<T>(doc, json::Where(""));
+}
+
+void logUnreadable(const QString& fileName, const QString& error);
+
+template <class T> struct CollectionRead {
+    std::vector<T> items;
+    bool unreadable = false; // the file is there but could not be read or decoded
+};
+
+// The reading done at load: a file that cannot be read is logged as
+// "无法读取 <file>：<error>" and reads as an empty collection.
+template <class T>
+CollectionRead<T> readCollectionLogged(const QString& directory, const QString& fileName) {
+    try {
+        return {readCollectionFile<T>(directory, fileName), false};
+    } catch (const json::JsonError& e) {
+        logUnreadable(fileName, e.message());
+        return {{}, true};
+    }
+}
+
+} // namespace keyquill

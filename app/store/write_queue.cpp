@@ -1,0 +1,157 @@
+#include "store/write_queue.h"
+
+#include "services/debug_log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace keyquill {
+
+namespace {
+
+QString errnoText() { return qt_error_string(errno); }
+
+// Writes all bytes to a new file and forces them to the device before closing it.
+std::optional<QString> writeAndSync(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errnoText();
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const QString error = errnoText();
+            ::close(fd);
+            return error;
+        }
+        data += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0) {
+        const QString error = errnoText();
+        ::close(fd);
+        return error;
+    }
+    if (::close(fd) != 0)
+        return errnoText();
+    return std::nullopt;
+}
+
+// Makes the rename itself durable. The new file is already in place when this runs, so a
+// failure here is not reported as a failed write.
+void syncDirectory(const QString& directory) {
+    const QByteArray native = QFile::encodeName(directory);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+WriteOutcome writeFileAtomically(const QString& directory, const QString& fileName,
+                                 const QByteArray& bytes) {
+    QTemporaryDir temp(directory + QStringLiteral("/.save-XXXXXX"));
+    if (!temp.isValid())
+        return WriteOutcome::failure(temp.errorString());
+    const QString tempFile = temp.filePath(fileName);
+    if (const auto error = writeAndSync(tempFile, bytes))
+        return WriteOutcome::failure(*error);
+    const QString target = directory + u'/' + fileName;
+    if (::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(target).constData()) !=
+        0)
+        return WriteOutcome::failure(errnoText());
+    syncDirectory(directory);
+    return WriteOutcome::success();
+}
+
+WriteQueue::WriteQueue() {
+    pool_.setMaxThreadCount(1);
+    // The writer thread stays for the whole run; re-creating it per write costs more than it saves.
+    pool_.setExpiryTimeout(-1);
+}
+
+WriteQueue::~WriteQueue() { pool_.waitForDone(); }
+
+QFuture<WriteOutcome> WriteQueue::enqueue(const QString& directory, const QString& fileName,
+                                          Encoder encode) {
+    // One thread and equal priorities: the pool runs its tasks in the order they were queued.
+    return QtConcurrent::run(&pool_, [this, directory, fileName, encode = std::move(encode)] {
+        const WriteOutcome outcome = run(directory, fileName, encode);
+        if (!outcome.ok)
+            debugLog(QStringLiteral("无法保存 ") + fileName + QStringLiteral("：") + outcome.error);
+        return outcome;
+    });
+}
+
+WriteOutcome WriteQueue::run(const QString& directory, const QString& fileName,
+                             const Encoder& encode) {
+    QByteArray bytes;
+    try {
+        bytes = encode();
+    } catch (const std::exception& e) {
+        return WriteOutcome::failure(QString::fromUtf8(e.what()));
+    }
+    if (const auto error = moveAsideIfMarked(directory, fileName))
+        return WriteOutcome::failure(*error);
+    return writeFileAtomically(directory, fileName, bytes);
+}
+
+void WriteQueue::keepBeforeOverwriting(const QString& fileName) {
+    QMutexLocker lock(&mutex_);
+    keep_.insert(fileName);
+}
+
+std::optional<QString> WriteQueue::moveAsideIfMarked(const QString& directory,
+                                                     const QString& fileName) {
+    {
+        QMutexLocker lock(&mutex_);
+        if (!keep_.contains(fileName))
+            return std::nullopt;
+    }
+    const QString target = directory + u'/' + fileName;
+    if (QFileInfo::exists(target)) {
+        const QString base = target + QStringLiteral(".unreadable-") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = base;
+        // QFile::rename never replaces an existing file, so an earlier copy is never lost.
+        for (int n = 2; !QFile::rename(target, aside); ++n) {
+            if (!QFileInfo::exists(aside) || n > 1000)
+                return QStringLiteral("无法移走无法读取的原文件：") + target;
+            aside = base + u'-' + QString::number(n);
+        }
+        debugLog(QStringLiteral("无法读取的 ") + fileName + QStringLiteral(" 已另存为 ") + aside);
+    }
+    QMutexLocker lock(&mutex_);
+    keep_.remove(fileName);
+    return std::nullopt;
+}
+
+void WriteQueue::waitForIdle() { pool_.waitForDone(); }
+
+void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs) {
+    const QDateTime limit = QDateTime::currentDateTime().addSecs(-maxAgeSecs);
+    const QDir dir(directory);
+    const auto entries = dir.entryInfoList({QStringLiteral(".save-*")},
+                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        if (!info.isSymLink() && info.lastModified() < limit)
+            QDir(info.filePath()).removeRecursively();
+    }
+}
+
+} // namespace keyquill

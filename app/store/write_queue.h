@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFuture>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace keyquill {
+
+// The outcome of a write (or of an operation waiting for writes): success or the error's text.
+struct WriteOutcome {
+    bool ok = true;
+    QString error;
+
+    static WriteOutcome success() { return {}; }
+    static WriteOutcome failure(QString error) { return {false, std::move(error)}; }
+};
+
+// Replaces `directory/fileName` with `bytes` so that a reader (or the next start after a
+// crash) sees either the old or the new complete file: the bytes go to a file in a fresh
+// ".save-" folder inside `directory`, are flushed to the device, and the file is renamed over
+// the target; the folder is removed in every case.
+WriteOutcome writeFileAtomically(const QString& directory, const QString& fileName,
+                                 const QByteArray& bytes);
+
+// The one queue through which every file of the data folder is written: a single writer
+// thread runs the writes one at a time, in the order they were queued, across all files.
+// Encoding runs on the writer thread too, so the caller only pays for its snapshot.
+class WriteQueue {
+public:
+    using Encoder = std::function<QByteArray()>;
+
+    WriteQueue();
+    // Waits for the writes still queued: they hold the latest state of their files.
+    ~WriteQueue();
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    // Queues a write of `fileName` in `directory`. A failure is logged as
+    // "无法保存 <file>：<error>" and reported through the returned future; later writes run
+    // anyway.
+    QFuture<WriteOutcome> enqueue(const QString& directory, const QString& fileName,
+                                  Encoder encode);
+
+    // Before the next write of `fileName` replaces it, the file present there is kept under
+    // "<fileName>.unreadable-<time>" (used for files that could not be read at load).
+    void keepBeforeOverwriting(const QString& fileName);
+
+    // Blocks until every queued write has run (shutdown, tests, benchmarks).
+    void waitForIdle();
+
+private:
+    WriteOutcome run(const QString& directory, const QString& fileName, const Encoder& encode);
+    // Moves the file aside when it was marked; an error when it is there and cannot be moved.
+    std::optional<QString> moveAsideIfMarked(const QString& directory, const QString& fileName);
+
+    QThreadPool pool_;
+    QMutex mutex_;
+    QSet<QString> keep_; // guarded by mutex_
+};
+
+// Removes ".save-" folders older than `maxAgeSecs` that an interrupted run left in `directory`.
+void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs = 3600);
+
+} // namespace keyquill
