@@ -92,7 +92,7 @@ export const POEM_READINGS = [
   ['予心', 'yú -'], ['愁予', '- yú'], ['趣途', 'qū -'], ['吾宁', '- nìng'], ['施宁', '- nìng'],
   // names and words: 天台 tāi, 幽并 bīng, 梁父 fǔ, 罗裳 cháng, 岱宗夫 fú; 头 with its tone in verse
   ['天台', '- tāi'], ['幽并', '- bīng'], ['梁父', '- fǔ'], ['罗裳', '- cháng'], ['宗夫', '- fú'],
-  ['前头', '- tóu'], ['来头白', '- tóu -'],
+  ['前头', '- tóu'], ['来头白', '- tóu -'], ['荷笠', 'hè -'],
 ];
 
 export const LESSON_READINGS = [
