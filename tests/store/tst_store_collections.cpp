@@ -1,0 +1,235 @@
+#include "store/app_store.h"
+#include "support/store_fixture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace keyquill;
+using test::readBytes;
+using test::writeBytes;
+
+namespace {
+PracticeRecord record(const QString& id, qint64 micros) {
+    PracticeRecord r;
+    r.id = id;
+    r.date = DateTime::fromMicros(micros);
+    r.mode = PracticeMode::keyboard;
+    r.lessonID = "k1";
+    r.lessonTitle = "基准键";
+    r.speed = 120;
+    r.accuracy = 95;
+    r.duration = 30;
+    r.characters = 60;
+    return r;
+}
+
+CustomArticle article(const QString& id, const QString& title) {
+    return {id, title, "春眠不觉晓", DateTime::fromMicros(1), DateTime::fromMicros(2)};
+}
+
+QStringList ids(const QByteArray& fileBytes) {
+    QStringList out;
+    for (const auto& v : QJsonDocument::fromJson(fileBytes).array())
+        out << v.toObject().value("id").toString();
+    return out;
+}
+
+template <class T> QStringList ids(const std::vector<T>& items) {
+    QStringList out;
+    for (const T& item : items)
+        out << item.id;
+    return out;
+}
+
+QStringList asideCopies(const QString& dir, const QString& name) {
+    return QDir(dir).entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files);
+}
+} // namespace
+
+class TestStoreCollections : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addedRecordsAreWrittenNewestFirst();
+    void loadOrdersTheCollections();
+    void unreadableCollection_data();
+    void unreadableCollection();
+    void nullDocumentIsAnEmptyCollection();
+    void articles();
+    void writingEntries();
+    void deletingTheActiveEntry();
+};
+
+void TestStoreCollections::addedRecordsAreWrittenNewestFirst() {
+    test::StoreHarness h;
+    auto store = h.loaded();
+    QSignalSpy spy(store.get(), &AppStore::changed);
+    store->addRecord(record("1", 1'000));
+    store->addRecord(record("2", 2'000));
+    QCOMPARE(spy.size(), 2);
+    store->waitForPendingWrites();
+    const QByteArray bytes = readBytes(h.file("records.json"));
+    QVERIFY(bytes.startsWith("[\n  {\n    \"id\": \"2\",\n    \"date\": "));
+    QCOMPARE(ids(bytes), (QStringList{"2", "1"}));
+
+    store->clearRecords();
+    store->waitForPendingWrites();
+    QCOMPARE(readBytes(h.file("records.json")), QByteArray("[]"));
+}
+
+void TestStoreCollections::loadOrdersTheCollections() {
+    test::StoreHarness h;
+    writeBytes(h.file("records.json"),
+               "[" + test::recordJson("a", "2024-01-01T08:00:00.000") + "," +
+                   test::recordJson("b", "2024-03-01T08:00:00.000") + "," +
+                   test::recordJson("c", "2024-02-01T08:00:00.000") + "]");
+    writeBytes(h.file("articles.json"),
+               "[" + test::articleJson("z", "Z", "2024-01-01T08:00:00.000") + "," +
+                   test::articleJson("y", "Y", "2024-05-01T08:00:00.000") + "]");
+    writeBytes(h.file("writing_entries.json"),
+               "[" + test::entryJson("e1", "2024-01-01T08:00:00.000") + "," +
+                   test::entryJson("e2", "2024-04-01T08:00:00.000") + "]");
+    auto store = h.loaded();
+    QCOMPARE(ids(store->records()), (QStringList{"b", "c", "a"}));
+    QCOMPARE(ids(store->articles()), (QStringList{"z", "y"}));
+    QCOMPARE(ids(store->writingEntries()), (QStringList{"e2", "e1"}));
+    QCOMPARE(store->writingEntryID(), QStringLiteral("e2"));
+}
+
+void TestStoreCollections::unreadableCollection_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray good = test::recordJson("ok", "2024-01-01T08:00:00.000");
+    QTest::newRow("bad element")
+        << "records.json" << "[" + good + R"(,{"id":"x","date":"2024-01-01T08:00:00.000"}])";
+    QTest::newRow("fractional score")
+        << "records.json"
+        << "[" + test::recordJson("g", "2024-01-01T08:00:00.000", "game", "10", "5.0") + "]";
+    QTest::newRow("unknown mode")
+        << "records.json" << "[" + test::recordJson("m", "2024-01-01T08:00:00.000", "typing") + "]";
+    QTest::newRow("unparseable date")
+        << "records.json" << "[" + test::recordJson("d", "yesterday") + "]";
+    QTest::newRow("not an array") << "records.json" << QByteArray(R"({"records":[]})");
+    QTest::newRow("invalid utf-8") << "records.json" << QByteArray("[\"\xc3\x28\"]");
+    QTest::newRow("deeply nested") << "records.json" << QByteArray(1 << 20, '[');
+    QTest::newRow("truncated") << "articles.json"
+                               << "[" + test::articleJson("a", "A", "2024-01-01T08:00:00.000");
+    QTest::newRow("entry without dates")
+        << "writing_entries.json" << QByteArray(R"([{"id":"e","title":"t","text":"x"}])");
+}
+
+// A file that cannot be read loads as empty, with one log line, and is kept aside (never
+// overwritten) when the collection is saved for the first time.
+void TestStoreCollections::unreadableCollection() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    test::StoreHarness h;
+    writeBytes(h.file(file), content);
+    test::LogCapture log;
+    auto store = h.loaded();
+    QVERIFY(store->records().empty() && store->articles().empty() &&
+            store->writingEntries().empty());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines()[0].startsWith(QStringLiteral("无法读取 ") + file + QStringLiteral("：")),
+             qPrintable(log.lines()[0]));
+    QCOMPARE(readBytes(h.file(file)), content);
+
+    store->addRecord(record("r", 1));
+    store->saveArticle(article("a", "A"));
+    store->createWritingEntry();
+    store->addRecord(record("r2", 2));
+    store->waitForPendingWrites();
+    const QStringList copies = asideCopies(h.dataDir(), file);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readBytes(h.dataDir() + '/' + copies[0]), content);
+    QCOMPARE(log.lines().size(), 2);
+    QVERIFY(log.lines()[1].contains(copies[0]));
+    for (const char* name : {"records.json", "articles.json", "writing_entries.json"})
+        QVERIFY2(QJsonDocument::fromJson(readBytes(h.file(name))).isArray(), name);
+}
+
+void TestStoreCollections::nullDocumentIsAnEmptyCollection() {
+    test::StoreHarness h;
+    writeBytes(h.file("records.json"), "null");
+    test::LogCapture log;
+    auto store = h.loaded();
+    QVERIFY(store->records().empty());
+    store->addRecord(record("r", 1));
+    store->waitForPendingWrites();
+    QVERIFY(log.lines().isEmpty());
+    QVERIFY(asideCopies(h.dataDir(), "records.json").isEmpty());
+}
+
+void TestStoreCollections::articles() {
+    test::StoreHarness h;
+    auto store = h.loaded();
+    QSignalSpy spy(store.get(), &AppStore::changed);
+    store->saveArticle(article("a", "A"));
+    store->saveArticle(article("b", "B"));
+    store->saveArticle(article("a", "A2"));
+    QCOMPARE(ids(store->articles()), (QStringList{"a", "b"}));
+    QCOMPARE(store->articles()[0].title, QStringLiteral("A2"));
+    store->deleteArticle("missing");
+    store->deleteArticle("a");
+    QCOMPARE(spy.size(), 5);
+    QCOMPARE(ids(store->articles()), QStringList{"b"});
+    store->waitForPendingWrites();
+    QCOMPARE(ids(readBytes(h.file("articles.json"))), QStringList{"b"});
+}
+
+void TestStoreCollections::writingEntries() {
+    test::StoreHarness h;
+    auto store = h.loaded();
+    QVERIFY(!store->activeWritingEntry());
+    const WritingEntry first = store->createWritingEntry();
+    QCOMPARE(first.id, idFromMicros(h.clock().nowMicros()));
+    QCOMPARE(first.createdAt, first.updatedAt);
+    h.clock().advanceMs(5);
+    const WritingEntry second = store->createWritingEntry();
+    QCOMPARE(store->writingEntryID(), second.id);
+    QCOMPARE(store->activeWritingEntry()->id, second.id);
+
+    // A changed entry keeps its place until the next start sorts by updatedAt again.
+    h.clock().advanceMs(5);
+    store->saveWritingEntry(first.copyWith("新的内容", "标题", DateTime::fromMicros(h.clock().nowMicros())));
+    QCOMPARE(ids(store->writingEntries()), (QStringList{second.id, first.id}));
+    const WritingEntry outside{"other", "", "", DateTime::fromMicros(1), DateTime::fromMicros(1)};
+    store->saveWritingEntry(outside);
+    QCOMPARE(ids(store->writingEntries()), (QStringList{"other", second.id, first.id}));
+    QCOMPARE(store->writingEntryID(), second.id);
+    store->waitForPendingWrites();
+
+    auto reloaded = h.loaded();
+    QCOMPARE(ids(reloaded->writingEntries()), (QStringList{first.id, second.id, "other"}));
+    QCOMPARE(reloaded->writingEntries()[0].text, QStringLiteral("新的内容"));
+    QCOMPARE(reloaded->writingEntryID(), second.id); // kept in the settings by createWritingEntry
+}
+
+void TestStoreCollections::deletingTheActiveEntry() {
+    test::StoreHarness h;
+    writeBytes(h.file("writing_entries.json"),
+               "[" + test::entryJson("e1", "2024-01-01T08:00:00.000") + "," +
+                   test::entryJson("e2", "2024-04-01T08:00:00.000") + "]");
+    auto store = h.loaded();
+    store->setWritingEntryID("e1");
+    store->deleteWritingEntry("e1");
+    QCOMPARE(store->writingEntryID(), QStringLiteral("e2"));
+    store->deleteWritingEntry("e2");
+    QCOMPARE(store->writingEntryID(), QString());
+    QVERIFY(!store->activeWritingEntry());
+    store->waitForPendingWrites();
+    QCOMPARE(readBytes(h.file("writing_entries.json")), QByteArray("[]"));
+    QCOMPARE(QJsonDocument::fromJson(readBytes(h.file("settings.json")))["writingEntryID"].toString(),
+             QString());
+
+    // Without a saved choice, an entry saved into an empty list becomes the active one.
+    const WritingEntry e{"e3", "", "", DateTime::fromMicros(1), DateTime::fromMicros(1)};
+    store->saveWritingEntry(e);
+    QCOMPARE(store->writingEntryID(), QStringLiteral("e3"));
+}
+
+QTEST_GUILESS_MAIN(TestStoreCollections)
+#include "tst_store_collections.moc"
