@@ -1,0 +1,75 @@
+#include "services/sound_service.h"
+
+#include "data/catalog.h"
+#include "services/plugin_registry.h"
+
+#include <QDir>
+
+namespace keyquill {
+
+namespace {
+// A sound is held back when this little time or less has passed since the last one started.
+constexpr qint64 holdBackMicros = 25'000;
+} // namespace
+
+SoundService& SoundService::instance() {
+    // The host's plug-in is looked up when init() creates the players. Never destroyed: its
+    // players must not outlive the application object at exit.
+    static auto* service = new SoundService(
+        [](const QString& id) -> std::unique_ptr<AudioPlayer> {
+            const auto& factory = PluginRegistry::instance().audioPlayerFactory();
+            return factory ? factory(id) : nullptr;
+        },
+        QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets")));
+    return *service;
+}
+
+SoundService::SoundService(AudioPlayerFactory factory, QString assetsDir, const Clock& clock)
+    : factory_(std::move(factory)), assetsDir_(std::move(assetsDir)), clock_(clock) {}
+
+SoundService::~SoundService() = default;
+
+QFuture<void> SoundService::init() {
+    if (prepared_ || preparing_)
+        return initFuture_.isValid() ? initFuture_ : QtFuture::makeReadyFuture();
+    if (!factory_)
+        return QtFuture::makeReadyFuture();
+    auto click = factory_(QStringLiteral("kw-click"));
+    auto error = factory_(QStringLiteral("kw-error"));
+    if (!click || !error)
+        return QtFuture::makeReadyFuture();
+    click->setVolume(clickVolume);
+    error->setVolume(errorVolume);
+    const QDir dir(assetsDir_);
+    QFuture<bool> clickLoaded = click->load(dir.filePath(QStringLiteral("sounds/click.wav")));
+    QFuture<bool> errorLoaded = error->load(dir.filePath(QStringLiteral("sounds/error.wav")));
+    clickPlayer_ = std::move(click);
+    errorPlayer_ = std::move(error);
+    preparing_ = true;
+    QList<QFuture<bool>> loads{clickLoaded, errorLoaded};
+    initFuture_ = QtFuture::whenAll(loads.begin(), loads.end())
+                      .then(this, [this](const QList<QFuture<bool>>& loaded) {
+                          preparing_ = false;
+                          prepared_ = loaded.size() == 2 && loaded[0].result() && loaded[1].result();
+                      });
+    return initFuture_;
+}
+
+void SoundService::play(bool correct) {
+    if (!enabled_ || !prepared_)
+        return;
+    const qint64 now = clock_.nowMicros();
+    if (now - lastPlayedMicros_ < holdBackMicros)
+        return;
+    lastPlayedMicros_ = now;
+    AudioPlayer* player = correct ? clickPlayer_.get() : errorPlayer_.get();
+    // Stop first so that a clip that is still sounding starts again from the beginning.
+    QFuture<void> stopped = player->stop();
+    if (stopped.isFinished()) {
+        player->resume();
+        return;
+    }
+    stopped.then(this, [player] { player->resume(); }).onFailed(this, [] {});
+}
+
+} // namespace keyquill

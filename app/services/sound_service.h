@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/clock.h"
+#include "services/audio_player.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace keyquill {
+
+// The two key sounds of typing practice: a soft click for a correct key, a buzz for a wrong
+// one. Both clips are loaded once into long-lived players and replayed; at most one sound
+// starts per 25 ms. Anything missing (assets, audio device, player) leaves it silent.
+class SoundService final : public QObject {
+    Q_OBJECT
+public:
+    // The process-wide service; it takes its players from the host's audio plug-in and its
+    // clips from the shipped assets.
+    static SoundService& instance();
+
+    // `assetsDir` is the folder that holds "sounds/"; an empty factory means no audio plug-in.
+    SoundService(AudioPlayerFactory factory, QString assetsDir, const Clock& clock = Clock::system());
+    ~SoundService() override;
+
+    // Prepares both players once; never fails. Later calls return at once.
+    QFuture<void> init();
+    // Starts the click (correct) or the error sound; returns at once.
+    void play(bool correct);
+
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isPrepared() const { return prepared_; }
+
+    static constexpr double clickVolume = 0.5;
+    static constexpr double errorVolume = 0.7;
+
+private:
+    AudioPlayerFactory factory_;
+    QString assetsDir_;
+    const Clock& clock_;
+    std::unique_ptr<AudioPlayer> clickPlayer_;
+    std::unique_ptr<AudioPlayer> errorPlayer_;
+    qint64 lastPlayedMicros_ = 0; // the epoch: the first sound is never held back
+    bool prepared_ = false;
+    bool preparing_ = false;
+    bool enabled_ = true;
+    QFuture<void> initFuture_;
+};
+
+} // namespace keyquill

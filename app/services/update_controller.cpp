@@ -1,0 +1,161 @@
+#include "services/update_controller.h"
+
+#include "services/debug_log.h"
+#include "services/plugin_registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace keyquill {
+
+UpdateController::Platform UpdateController::systemPlatform() {
+    return Platform{
+        [] { return QDir::tempPath(); },
+        [](const QString& file) -> QFuture<bool> {
+            const auto launcher = PluginRegistry::instance().urlLauncher();
+            if (!launcher)
+                return QtFuture::makeExceptionalFuture<bool>(
+                    std::make_exception_ptr(std::runtime_error("no URL launcher is registered")));
+            return launcher->launchUrl(QUrl::fromLocalFile(file));
+        },
+        [](int status) { QCoreApplication::exit(status); },
+    };
+}
+
+UpdateController::UpdateController(std::shared_ptr<const UpdateService> service, Platform platform,
+                                   QObject* parent)
+    : QObject(parent), service_(std::move(service)), platform_(std::move(platform)) {}
+
+bool UpdateController::isBusy() const {
+    return phase_ == UpdatePhase::checking || phase_ == UpdatePhase::downloading ||
+           phase_ == UpdatePhase::opening;
+}
+
+void UpdateController::setPhase(UpdatePhase phase) {
+    if (disposed_)
+        return;
+    phase_ = phase;
+    Q_EMIT changed();
+}
+
+void UpdateController::check(bool automatic) {
+    if (!isEnabled() || isBusy() || disposed_)
+        return;
+    setPhase(UpdatePhase::checking);
+    service_->check().then(this, [this, automatic](const Result<std::optional<UpdateRelease>>& r) {
+        if (!r.ok()) {
+            debugLog(QStringLiteral("Update check failed: ") + r.error());
+            setPhase(automatic ? UpdatePhase::idle : UpdatePhase::checkFailed);
+            return;
+        }
+        release_ = r.value();
+        downloadedFile_.reset();
+        if (release_ && skippedVersion_ && release_->version == *skippedVersion_)
+            release_.reset();
+        if (release_)
+            setPhase(UpdatePhase::available);
+        else
+            setPhase(automatic ? UpdatePhase::idle : UpdatePhase::current);
+    });
+}
+
+void UpdateController::download() {
+    if (!release_ || isBusy() || disposed_)
+        return;
+    progress_ = 0;
+    setPhase(UpdatePhase::downloading);
+    const QString directory = platform_.temporaryDirectory();
+    QPointer<UpdateController> self(this);
+    service_->download(*release_, directory, [self](double fraction) {
+                if (self)
+                    self->onProgress(fraction);
+            })
+        .then(this, [this](const Result<QString>& r) {
+            if (!r.ok()) {
+                debugLog(QStringLiteral("Update download failed: ") + r.error());
+                setPhase(UpdatePhase::downloadFailed);
+                return;
+            }
+            downloadedFile_ = r.value();
+            setPhase(UpdatePhase::ready);
+        });
+}
+
+void UpdateController::onProgress(double fraction) {
+    if (disposed_)
+        return;
+    // Observers hear of whole percents only.
+    if (std::floor(fraction * 100) != std::floor(progress_ * 100)) {
+        progress_ = fraction;
+        Q_EMIT changed();
+    }
+}
+
+void UpdateController::installAndRestart() {
+    if (!downloadedFile_ || !release_ || isBusy() || disposed_)
+        return;
+    setPhase(UpdatePhase::opening);
+    const QString file = *downloadedFile_;
+    // Checked again right before opening: the file may have changed since the download.
+    service_->verifyInstaller(file, *release_).then(this, [this, file](bool verified) {
+        if (!verified) {
+            downloadedFile_.reset();
+            setPhase(UpdatePhase::downloadFailed);
+            return;
+        }
+        if (disposed_)
+            return;
+        openVerified(file);
+    });
+}
+
+void UpdateController::openVerified(const QString& file) {
+    auto failed = [this](const QString& error) {
+        debugLog(QStringLiteral("Installing the update failed: ") + error);
+        setPhase(UpdatePhase::openFailed);
+    };
+    QFuture<bool> opened;
+    try {
+        opened = platform_.openFile(file);
+    } catch (const std::exception& e) {
+        failed(QString::fromUtf8(e.what()));
+        return;
+    }
+    opened
+        .then(this,
+              [this](bool ok) {
+                  if (ok && !disposed_) {
+                      platform_.exit(0);
+                      return;
+                  }
+                  setPhase(UpdatePhase::openFailed);
+              })
+        .onFailed(this, [failed](const std::exception& e) { failed(QString::fromUtf8(e.what())); })
+        .onFailed(this, [failed] { failed(QStringLiteral("unknown error")); });
+}
+
+void UpdateController::postpone() {
+    if (phase_ == UpdatePhase::ready)
+        setPhase(UpdatePhase::idle);
+}
+
+void UpdateController::skipVersion() {
+    if (!release_)
+        return;
+    skippedVersion_ = release_->version;
+    release_.reset();
+    downloadedFile_.reset();
+    progress_ = 0;
+    setPhase(UpdatePhase::idle);
+}
+
+void UpdateController::dispose() {
+    disposed_ = true;
+    disconnect(this, &UpdateController::changed, nullptr, nullptr);
+}
+
+} // namespace keyquill
