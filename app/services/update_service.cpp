@@ -128,7 +128,9 @@ private:
             return;
         headersSeen_ = true;
         if (status.toInt() != 200) {
-            fail(QStringLiteral("Update request failed: HTTP %1").arg(status.toInt()));
+            // Stopped from the event loop: the reply is still setting its own error state.
+            statusError_ = QStringLiteral("Update request failed: HTTP %1").arg(status.toInt());
+            QMetaObject::invokeMethod(this, [this] { fail(statusError_); }, Qt::QueuedConnection);
             return;
         }
         headersArrived(*reply_);
@@ -137,6 +139,11 @@ private:
     void onReadyRead() {
         if (!headersSeen_)
             onHeaders();
+        if (!statusError_.isEmpty()) {
+            if (reply_)
+                reply_->readAll(); // an error page is never kept
+            return;
+        }
         while (!settled_ && reply_ && reply_->bytesAvailable() > 0)
             bodyArrived(reply_->read(64 * 1024));
     }
@@ -145,6 +152,10 @@ private:
         if (settled_ || !reply_)
             return;
         onHeaders();
+        if (!statusError_.isEmpty()) {
+            fail(statusError_);
+            return;
+        }
         if (settled_)
             return;
         const auto error = reply_->error();
@@ -170,6 +181,7 @@ private:
     QNetworkReply* reply_ = nullptr;
     bool headersSeen_ = false;
     bool settled_ = false;
+    QString statusError_;
 };
 
 class ManifestRequest final : public UpdateRequest {
