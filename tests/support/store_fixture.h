@@ -132,7 +132,6 @@ inline QByteArray entryJson(const QByteArray& id, const QByteArray& updatedAt) {
 #include "models/clock.h"
 #include "store/app_store.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
