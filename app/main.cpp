@@ -1,63 +1,105 @@
 #include "main.h"
 
+#include "app_scope.h"
 #include "data/catalog.h"
+#include "screens/root_shell.h"
 #include "services/debug_log.h"
+#include "services/sound_service.h"
+#include "services/update_controller.h"
+#include "services/update_service.h"
+#include "services/window_controls.h"
+#include "store/app_store.h"
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
 
-#include <QFutureWatcher>
+#include <QEvent>
 #include <QPainter>
-#include <QWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace keyquill {
 
 namespace {
 
-// Shown until the application shell exists: the content that was loaded, or why it was not.
-class RootView final : public QWidget {
+// The application root: owns the store, turns its settings into the theme, and shows the
+// shell once everything it needs has loaded.
+class KeyQuillApp final : public QWidget {
 public:
-    explicit RootView(QWidget* parent) : QWidget(parent) {
-        setAutoFillBackground(true);
-        Catalog::load().then(this, [this](const Result<CatalogPtr>& result) {
-            if (result.ok()) {
-                const auto& c = *result.value();
-                status_ = QStringLiteral("%1 课 · %2 首诗词 · %3 册课本")
-                              .arg(c.lessons().size())
-                              .arg(c.poems().size())
-                              .arg(c.chineseTextbooks().size() + c.englishTextbooks().size());
-            } else {
-                status_ = result.error();
-                debugLog(result.error());
+    explicit KeyQuillApp(QWidget* parent) : QWidget(parent) {
+        installApplicationFont();
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
+        Catalog::load().then(this, [this](const Result<CatalogPtr>& catalog) {
+            if (!catalog.ok()) {
+                // Broken built-in content stops the start-up; the reason goes to the log and
+                // stays on the screen.
+                failure_ = catalog.error();
+                debugLog(failure_);
+                update();
+                return;
             }
-            update();
+            loadStore(catalog.value());
         });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), QColor(0xF6, 0xF7, 0xFB));
-        QFont title = font();
-        title.setPixelSize(40);
-        title.setWeight(QFont::DemiBold);
-        p.setFont(title);
-        p.setPen(QColor(0x1F, 0x23, 0x33));
-        const QRect top = rect().adjusted(0, 0, 0, -rect().height() / 2 + 10);
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("KeyQuill"));
-        QFont body = font();
-        body.setPixelSize(16);
-        p.setFont(body);
-        p.setPen(QColor(0x6B, 0x72, 0x80));
-        const QRect bottom = rect().adjusted(40, rect().height() / 2 + 20, -40, 0);
-        p.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   status_.isEmpty() ? QStringLiteral("正在加载…") : status_);
+        p.fillRect(rect(), AppTheme::instance().palette().canvas);
+        if (!failure_.isEmpty()) {
+            p.setFont(appText(13));
+            p.setPen(AppTheme::instance().palette().textSecondary);
+            p.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, failure_);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // After the shell's first frame the window controls are bound, once.
+        if (watched == shell_ && event->type() == QEvent::Paint) {
+            shell_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] { WindowControls::instance().initialize(); });
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
-    QString status_;
+    void loadStore(CatalogPtr catalog) {
+        store_ = new AppStore(std::move(catalog), {}, this);
+        AppScope::install(this, store_);
+        store_->load().then(this, [this] {
+            SoundService::instance().init().then(this, [this] {
+                SoundService::instance().setEnabled(store_->soundEnabled());
+                showShell();
+            });
+        });
+    }
+
+    void showShell() {
+        applySettings();
+        connect(store_, &AppStore::changed, this, [this] { applySettings(); });
+        shell_ = new RootShell(std::make_unique<UpdateController>(UpdateService::forCurrentApp()), this);
+        shell_->installEventFilter(this);
+        layout()->addWidget(shell_);
+    }
+
+    void applySettings() {
+        const double scale = AppTheme::instance().interfaceTextScale();
+        AppTheme::instance().apply(store_->appearanceModeOption(), store_->skinId(), store_->interfaceTextScale());
+        if (scale != store_->interfaceTextScale()) {
+            // Every text changes size: layouts measure again.
+            for (QWidget* w : findChildren<QWidget*>())
+                w->updateGeometry();
+        }
+    }
+
+    AppStore* store_ = nullptr;
+    RootShell* shell_ = nullptr;
+    QString failure_;
 };
 
 } // namespace
 
-QWidget* createRootView(QWidget* parent) { return new RootView(parent); }
+QWidget* createRootView(QWidget* parent) { return new KeyQuillApp(parent); }
 
 } // namespace keyquill

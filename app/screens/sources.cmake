@@ -1,4 +1,4 @@
-# Sources of this area: core logic goes to KEYQUILL_CORE_SOURCES (no QtWidgets),
-# widgets to KEYQUILL_APP_SOURCES.
-list(APPEND KEYQUILL_CORE_SOURCES)
-list(APPEND KEYQUILL_APP_SOURCES)
+# One file per screen (QtWidgets: App library).
+list(APPEND KEYQUILL_APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/root_shell.cpp
+)

@@ -1,4 +1,6 @@
-# Sources of this area: core logic goes to KEYQUILL_CORE_SOURCES (no QtWidgets),
-# widgets to KEYQUILL_APP_SOURCES.
-list(APPEND KEYQUILL_CORE_SOURCES)
-list(APPEND KEYQUILL_APP_SOURCES)
+# Views shared by screens (QtWidgets: App library).
+list(APPEND KEYQUILL_APP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/app_title_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_update_card.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sidebar.cpp
+)

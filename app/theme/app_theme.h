@@ -1,0 +1,64 @@
+#pragma once
+
+#include "theme/appearance_mode.h"
+#include "theme/tokens.h"
+
+#include <QObject>
+#include <QString>
+
+class QDBusVariant;
+class QVariantAnimation;
+
+namespace keyquill {
+
+// The theme the interface is drawn with right now: brightness, skin, the palette (animated
+// over 200 ms when the brightness or the skin changes) and the interface text scale. Views
+// read it when they paint; `changed()` asks them to repaint. UI thread only.
+class AppTheme final : public QObject {
+    Q_OBJECT
+public:
+    static AppTheme& instance();
+
+    // Applies the settings; also follows the desktop's light/dark preference for `system`.
+    void apply(AppearanceMode mode, const QString& skinId, double interfaceTextScale);
+
+    Brightness brightness() const { return brightness_; }
+    bool isDark() const { return brightness_ == Brightness::dark; }
+    const AppPalette& palette() const { return palette_; }
+    double interfaceTextScale() const { return interfaceTextScale_; }
+    AppearanceMode appearanceMode() const { return mode_; }
+
+    // The desktop's preference, as last reported.
+    bool systemPrefersDark() const { return systemDark_; }
+    void setSystemPrefersDark(bool dark);
+
+    // Screenshots and tests switch the transition off to see the final palette at once.
+    void setAnimated(bool on) { animated_ = on; }
+    static constexpr int transitionMs = 200;
+
+Q_SIGNALS:
+    void changed();
+
+private Q_SLOTS:
+    // The settings portal's change signal (its D-Bus signature needs a named slot).
+    void onPortalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+
+private:
+    AppTheme();
+    void retarget();
+    void watchDesktop();
+    void publishWidgetPalette();
+
+    AppearanceMode mode_ = AppearanceMode::system;
+    QString skinId_ = QStringLiteral("default");
+    double interfaceTextScale_ = 1.0;
+    bool systemDark_ = false;
+    bool animated_ = true;
+    Brightness brightness_ = Brightness::light;
+    AppPalette palette_;
+    AppPalette from_;
+    AppPalette target_;
+    QVariantAnimation* animation_ = nullptr;
+};
+
+} // namespace keyquill

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QVariantAnimation;
+
+namespace keyquill {
+
+// A colour read when painting, so a skin change recolours what was built before it:
+// `&AppColors::teal`, or a fixed colour.
+using ColorSource = std::function<QColor()>;
+inline ColorSource fixedColor(QColor c) {
+    return [c] { return c; };
+}
+
+// Paints a card: background `card`, a one-pixel `border`, corner `radius` and a soft shadow
+// (black at 5 %, 7 down, blur 16). `body` is the card itself, without its shadow.
+void paintCard(QPainter& painter, const QRectF& body, double radius);
+// The room a card leaves around its body for the shadow.
+QMargins cardShadowMargins();
+
+// A widget that reacts to the pointer: hover, press and a click action. Without an action it
+// is drawn faded and ignores the pointer.
+class ClickableWidget : public QWidget {
+public:
+    explicit ClickableWidget(QWidget* parent = nullptr);
+
+    void setAction(std::function<void()> action);
+    bool hasAction() const { return static_cast<bool>(action_); }
+    bool isHovered() const { return hovered_; }
+    bool isPressed() const { return pressed_; }
+    void setToolTipText(const QString& text) { setToolTip(text); }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    virtual void hoverChanged() {}
+    virtual void pressChanged() {}
+
+private:
+    std::function<void()> action_;
+    bool hovered_ = false;
+    bool pressed_ = false;
+};
+
+// A card that holds other widgets: padding inside, the shadow outside the body.
+class AppCard : public QWidget {
+public:
+    explicit AppCard(QWidget* parent = nullptr, double radius = -1, double padding = 20);
+    void setRadius(double radius);
+    double radius() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double radius_;
+};
+
+// A fully rounded chip: the colour at 12 %, icon and label in the colour.
+class Pill : public QWidget {
+public:
+    Pill(QString label, QString icon, ColorSource color, QWidget* parent = nullptr);
+    void setLabel(const QString& label);
+    void setColor(ColorSource color);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_, icon_;
+    ColorSource color_;
+};
+
+// A small upper-case caption in `textFaint`.
+class SectionLabel : public QWidget {
+public:
+    explicit SectionLabel(QString text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+// A 32 × 32 icon button; active ones are filled with the accent.
+class IconBtn : public ClickableWidget {
+public:
+    IconBtn(QString icon, QString tooltip, QWidget* parent = nullptr);
+    void setActive(bool active);
+    void setIcon(const QString& icon);
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString icon_;
+    bool active_ = false;
+};
+
+// A fully rounded button with a gradient of its colour and a coloured shadow.
+class PrimaryButton : public ClickableWidget {
+public:
+    PrimaryButton(QString label, QString icon = {}, QWidget* parent = nullptr, bool compact = false);
+    void setLabel(const QString& label);
+    void setIcon(const QString& icon);
+    void setColor(ColorSource color); // none: the active accent
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void pressChanged() override;
+
+private:
+    QString label_, icon_;
+    ColorSource color_;
+    bool compact_;
+    QVariantAnimation* press_;
+};
+
+// A quiet rounded button filled with `muted`.
+class SecondaryButton : public ClickableWidget {
+public:
+    explicit SecondaryButton(QString label, QWidget* parent = nullptr);
+    void setLabel(const QString& label);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_;
+};
+
+// A card with an icon, a label and a large value.
+class StatTile : public QWidget {
+public:
+    StatTile(QString label, QString value, QString icon, ColorSource color, QWidget* parent = nullptr);
+    void setValue(const QString& value);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_, value_, icon_;
+    ColorSource color_;
+};
+
+// A compact box with an icon, a small label and a value; for screen headers.
+class HeaderStat : public QWidget {
+public:
+    HeaderStat(QString label, QString value, QString icon, ColorSource color, QWidget* parent = nullptr);
+    void setValue(const QString& value);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_, value_, icon_;
+    ColorSource color_;
+};
+
+// A scroll area that blends into its parent: no frame, a transparent viewport and a slim,
+// quiet scroll bar.
+void styleScrollArea(QScrollArea* area);
+
+// `color` with its alpha multiplied by `opacity`.
+QColor withOpacity(QColor color, double opacity);
+
+} // namespace keyquill

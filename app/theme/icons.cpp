@@ -1,0 +1,84 @@
+#include "theme/icons.h"
+
+#include "data/catalog.h"
+
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <memory>
+
+namespace keyquill {
+
+QString assetPath(const QString& relative) {
+    return QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets/") + relative);
+}
+
+namespace {
+QSvgRenderer* renderer(const QString& name) {
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    auto it = renderers.find(name);
+    if (it == renderers.end())
+        it = renderers.insert(name, std::make_shared<QSvgRenderer>(assetPath(QStringLiteral("icons/") + name +
+                                                                             QStringLiteral(".svg"))));
+    return it->get()->isValid() ? it->get() : nullptr;
+}
+} // namespace
+
+QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal dpr) {
+    const int px = std::max(1, qRound(size * dpr));
+    const QString key = QStringLiteral("icon:%1:%2:%3").arg(name).arg(px).arg(color.rgba(), 0, 16);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (QSvgRenderer* svg = renderer(name)) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg->render(&p, QRectF(0, 0, px, px));
+        // The shipped strokes are black: keep their coverage, take the colour.
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), color);
+    }
+    pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void paintIcon(QPainter& painter, const QRectF& rect, const QString& name, double size, const QColor& color) {
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pixmap = iconPixmap(name, size, color, dpr);
+    const QPointF topLeft(rect.center().x() - size / 2, rect.center().y() - size / 2);
+    painter.drawPixmap(QRectF(topLeft, QSizeF(size, size)), pixmap, QRectF(pixmap.rect()));
+}
+
+QPixmap logoPixmap(double size, double radius, qreal dpr) {
+    const int px = std::max(1, qRound(size * dpr));
+    const QString key = QStringLiteral("logo:%1:%2").arg(px).arg(radius);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    static const QImage source(assetPath(QStringLiteral("images/app_logo.png")));
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!source.isNull()) {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, px, px), radius * dpr, radius * dpr);
+        p.setClipPath(clip);
+        p.drawImage(QRectF(0, 0, px, px), source);
+    }
+    pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace keyquill

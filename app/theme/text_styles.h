@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/practice_display.h"
+
+#include <QFont>
+
+namespace keyquill {
+
+// Interface text: drawn at size × 1.15 × the interface text scale, in the sans family list
+// ("PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", "Segoe UI", "Arial") or, for `mono`,
+// the monospace list.
+QFont appText(double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0,
+              bool mono = false);
+// Practice text in one of the four practice faces, at `size` exactly (no interface scale).
+QFont kaiText(PracticeFont font, double size, QFont::Weight weight = QFont::Normal);
+// The handwriting face of English practice: italic, "Andika" first.
+QFont handText(double size);
+
+// A font of the given families at a fractional pixel size.
+QFont fontAtPixelSize(const QStringList& families, double pixels);
+
+// The application-wide default font: the interface families at the default size.
+void installApplicationFont();
+
+} // namespace keyquill
