@@ -1,14 +1,31 @@
 #include "main_window.h"
 
+#include "audio_player_plugin.h"
 #include "main.h"
+#include "services/plugin_registry.h"
+#include "url_launcher_plugin.h"
+#include "user_data_channel.h"
 
 namespace keyquill {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent) : QMainWindow(parent) {
+    resize(1180, 780); // the initial size; the content must not change it
+
+    QWidget* root = createRootView(this);
+    const QSize size = this->size();
+    setCentralWidget(root);
+    resize(size);
+
     setWindowTitle(QStringLiteral("KeyQuill"));
-    setMinimumSize(960, 640);
-    resize(1180, 780);
-    setCentralWidget(createRootView(this));
+    setMinimumSize(minimumContentSize);
+
+    auto& registry = PluginRegistry::instance();
+    registerAudioPlayerPlugin(registry);
+    registerUrlLauncherPlugin(registry);
+
+    if (!panels)
+        panels = std::make_shared<DialogFilePanels>();
+    std::make_shared<UserDataChannel>(this, std::move(panels))->install();
 }
 
 } // namespace keyquill

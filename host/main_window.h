@@ -2,12 +2,21 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 namespace keyquill {
 
-// The program's one window: it holds the library's root view.
+class FilePanels;
+
+// The program's one window. Setting it up follows a fixed order: the library's root view is
+// installed without changing the window's size, then the title and the minimum size are set,
+// the audio and URL plug-ins are registered and the user-data channel is answered.
 class MainWindow final : public QMainWindow {
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `panels` are the backup save and open panels (tests pass their own).
+    explicit MainWindow(std::shared_ptr<FilePanels> panels = nullptr, QWidget* parent = nullptr);
+
+    static constexpr QSize minimumContentSize{960, 640};
 };
 
 } // namespace keyquill

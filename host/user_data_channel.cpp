@@ -1,0 +1,137 @@
+#include "user_data_channel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace keyquill {
+
+namespace {
+
+QFuture<std::optional<QString>> runDialog(QFileDialog* dialog) {
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int result) {
+        std::optional<QString> chosen;
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty())
+            chosen = files.first();
+        promise->addResult(chosen);
+        promise->finish();
+    });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open(); // modal to the main window only, like a sheet
+    return promise->future();
+}
+
+QFileDialog* newDialog(QWidget* window, bool native) {
+    auto* dialog = new QFileDialog(window);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !native);
+    dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
+    dialog->setDirectory(QDir::homePath());
+    return dialog;
+}
+
+MethodResult writeAtomically(const QString& path, const QByteArray& bytes) {
+    // QSaveFile writes beside the target and renames over it only once everything is written,
+    // so a failed write leaves the earlier file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return MethodResult::error(QStringLiteral("export_failed"), file.errorString());
+    return MethodResult::success(true);
+}
+
+MethodResult readUtf8(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return MethodResult::error(QStringLiteral("import_failed"), file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return MethodResult::error(QStringLiteral("import_failed"), file.errorString());
+    // Stateless: a sequence cut off at the end of the file is an error, not "more to come".
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return MethodResult::error(QStringLiteral("import_failed"),
+                                   QStringLiteral("The file is not valid UTF-8 text."));
+    return MethodResult::success(text);
+}
+
+} // namespace
+
+QFuture<std::optional<QString>> DialogFilePanels::chooseSaveFile(QWidget* window,
+                                                                 const QString& proposedName) {
+    QFileDialog* dialog = newDialog(window, native_);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->selectFile(proposedName);
+    return runDialog(dialog);
+}
+
+QFuture<std::optional<QString>> DialogFilePanels::chooseOpenFile(QWidget* window) {
+    QFileDialog* dialog = newDialog(window, native_);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return runDialog(dialog);
+}
+
+std::optional<QString> realUserHome() {
+    const passwd* entry = ::getpwuid(::getuid());
+    if (!entry || !entry->pw_dir)
+        return std::nullopt;
+    return QFile::decodeName(entry->pw_dir);
+}
+
+UserDataChannel::UserDataChannel(QWidget* window, std::shared_ptr<FilePanels> panels,
+                                 std::function<std::optional<QString>()> homeLookup)
+    : window_(window), panels_(std::move(panels)), homeLookup_(std::move(homeLookup)) {}
+
+void UserDataChannel::install(ChannelMessenger& messenger) {
+    // The messenger keeps the handler alive; the handler only watches the window.
+    messenger.setHandler(userDataChannelName(), [self = shared_from_this()](const MethodCall& call) {
+        return self->handle(call);
+    });
+}
+
+QFuture<MethodResult> UserDataChannel::handle(const MethodCall& call) {
+    if (!window_)
+        return QtFuture::makeReadyFuture(MethodResult::notImplemented());
+    if (call.method == QLatin1String("realHome")) {
+        const std::optional<QString> home = homeLookup_();
+        return QtFuture::makeReadyFuture(MethodResult::success(home ? QVariant(*home) : QVariant()));
+    }
+    if (call.method == QLatin1String("export"))
+        return exportBackup(call.argument);
+    if (call.method == QLatin1String("import"))
+        return importBackup();
+    return QtFuture::makeReadyFuture(MethodResult::notImplemented());
+}
+
+QFuture<MethodResult> UserDataChannel::exportBackup(const QVariant& argument) {
+    if (argument.typeId() != QMetaType::QString)
+        return QtFuture::makeReadyFuture(MethodResult::error(QStringLiteral("invalid_data")));
+    const QByteArray bytes = argument.toString().toUtf8();
+    return panels_->chooseSaveFile(window_, backupFileName())
+        .then([bytes](const std::optional<QString>& path) {
+            if (!path)
+                return MethodResult::success(false);
+            return writeAtomically(*path, bytes);
+        });
+}
+
+QFuture<MethodResult> UserDataChannel::importBackup() {
+    return panels_->chooseOpenFile(window_).then([](const std::optional<QString>& path) {
+        if (!path)
+            return MethodResult::success(QVariant());
+        return readUtf8(*path);
+    });
+}
+
+} // namespace keyquill
