@@ -1,0 +1,181 @@
+#include "engine/game_engine.h"
+
+#include <algorithm>
+
+namespace keyquill {
+
+GameEngine::GameEngine(GameLevel level, GameEnvironment env, QObject* parent)
+    : GameEngineBase(GameKind::falling, std::move(level), std::move(env), parent) {}
+
+const FallingWord* GameEngine::activeWord() const {
+    if (!activeID_)
+        return nullptr;
+    for (const FallingWord& w : words_)
+        if (w.id == *activeID_)
+            return &w;
+    return nullptr;
+}
+
+double GameEngine::acceleration() const { return 1 + 0.12 * std::min(hits() / 6, 9); }
+
+double GameEngine::spawnInterval() const {
+    return std::max(0.55, (1.8 - 0.12 * std::min(hits() / 6, 9)) * level_.spawnScale /
+                              speedMultiplier());
+}
+
+void GameEngine::start() {
+    prepareStart(startingLives);
+    words_.clear();
+    bursts_.clear();
+    queue_.reset(shuffledWords());
+    activeID_.reset();
+    spawnTimer_ = 0;
+    spawnWord();
+    spawnWord();
+    startTicker();
+    notifyGame();
+}
+
+void GameEngine::spawnWord() {
+    if (queue_.empty())
+        return;
+    const GameWord word = queue_.takeFirst();
+    const bool chinese = level_.script == GameScript::chinese;
+    const double low = chinese ? 0.22 : 0.16;
+    const double high = chinese ? 0.78 : 0.84;
+    FallingWord w;
+    w.id = nextID_++;
+    w.text = word.text;
+    w.pinyin = word.pinyin;
+    w.displayPinyin = word.displayPinyin;
+    w.isChinese = word.isChinese;
+    const double r1 = nextRandom();
+    const double r2 = nextRandom();
+    const double r3 = nextRandom();
+    w.x = low + r1 * (high - low);
+    w.speed = (r2 * 0.023 + 0.045) * level_.speedScale * speedMultiplier();
+    w.hue = r3;
+    w.y = -0.05;
+    words_.push_back(std::move(w));
+}
+
+void GameEngine::step(double dt) {
+    const double a = acceleration();
+    for (FallingWord& w : words_)
+        w.y += w.speed * a * dt;
+
+    int lost = 0;
+    bool lostActive = false;
+    std::erase_if(words_, [&](const FallingWord& w) {
+        if (!(w.y >= bottom))
+            return false;
+        ++lost;
+        lostActive = lostActive || (activeID_ && w.id == *activeID_);
+        return true;
+    });
+    if (lost > 0) {
+        if (lostActive) {
+            buffer_.clear();
+            activeID_.reset();
+        }
+        loseLife(lost);
+        if (lives() < 1) {
+            gameOver();
+            return;
+        }
+    }
+
+    spawnTimer_ += dt;
+    if (spawnTimer_ >= spawnInterval()) {
+        spawnTimer_ = 0;
+        spawnWord();
+    }
+    finishIfDone();
+    notifyGame();
+}
+
+void GameEngine::finishIfDone() {
+    if (state() == GameState::playing && queue_.empty() && words_.empty())
+        finish();
+}
+
+const FallingWord* GameEngine::targetFor(QStringView typed) const {
+    const FallingWord* best = nullptr;
+    for (const FallingWord& w : words_)
+        if ((!best || w.y > best->y) && QStringView(w.pinyin).startsWith(typed))
+            best = &w;
+    return best;
+}
+
+void GameEngine::type(QStringView key) {
+    if (state() != GameState::playing)
+        return;
+    const auto letter = letterFor(key);
+    if (!letter)
+        return;
+    buffer_.append(QChar(*letter)); // the candidate; taken back when no word continues it
+    const FallingWord* target = targetFor(buffer_);
+    if (!target) {
+        buffer_.chop(1);
+        registerError();
+        return;
+    }
+    activeID_ = target->id;
+    ++correctKeys_;
+    if (target->pinyin == buffer_)
+        clearWord(target->id);
+    else
+        notifyGame();
+}
+
+void GameEngine::clearWord(int id) {
+    const auto it = std::find_if(words_.begin(), words_.end(),
+                                 [id](const FallingWord& w) { return w.id == id; });
+    if (it == words_.end())
+        return;
+    const FallingWord word = std::move(*it);
+    words_.erase(it);
+    const int gained =
+        registerHit(wordPoints(GameWord{word.text, word.pinyin, word.displayPinyin, word.isChinese}));
+    const int burstID = nextID_++;
+    bursts_.push_back(WordBurst{burstID, word.x, word.y, word.hue, gained});
+    QTimer::singleShot(burstDuration(), this, [this, burstID] { removeBurst(burstID); });
+    buffer_.clear();
+    activeID_.reset();
+    if (hits() % 15 == 0 && lives_ < maxLives)
+        ++lives_;
+    finishIfDone();
+    notifyGame();
+}
+
+void GameEngine::removeBurst(int id) {
+    const auto removed = std::erase_if(bursts_, [id](const WordBurst& b) { return b.id == id; });
+    if (removed > 0)
+        notifyGame();
+}
+
+void GameEngine::backspace() {
+    if (state() != GameState::playing || buffer_.isEmpty())
+        return;
+    buffer_.chop(1);
+    if (buffer_.isEmpty()) {
+        activeID_.reset();
+    } else {
+        const FallingWord* target = targetFor(buffer_);
+        activeID_ = target ? std::optional<int>(target->id) : std::nullopt;
+    }
+    notifyGame();
+}
+
+void GameEngine::leave() {
+    prepareStart(startingLives);
+    setState(GameState::ready);
+    words_.clear();
+    bursts_.clear();
+    queue_.clear();
+    activeID_.reset();
+    spawnTimer_ = 0;
+    notifyGame();
+}
+
+} // namespace keyquill
