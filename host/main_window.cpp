@@ -8,7 +8,8 @@
 
 namespace keyquill {
 
-MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
+    : QMainWindow(parent) {
     resize(1180, 780); // the initial size; the content must not change it
 
     QWidget* root = createRootView(this);

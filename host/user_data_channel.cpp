@@ -91,13 +91,15 @@ std::optional<QString> realUserHome() {
 
 UserDataChannel::UserDataChannel(QWidget* window, std::shared_ptr<FilePanels> panels,
                                  std::function<std::optional<QString>()> homeLookup)
-    : window_(window), panels_(std::move(panels)), homeLookup_(std::move(homeLookup)) {}
+    : window_(window)
+    , panels_(std::move(panels))
+    , homeLookup_(std::move(homeLookup)) {}
 
 void UserDataChannel::install(ChannelMessenger& messenger) {
     // The messenger keeps the handler alive; the handler only watches the window.
-    messenger.setHandler(userDataChannelName(), [self = shared_from_this()](const MethodCall& call) {
-        return self->handle(call);
-    });
+    messenger.setHandler(
+        userDataChannelName(),
+        [self = shared_from_this()](const MethodCall& call) { return self->handle(call); });
 }
 
 QFuture<MethodResult> UserDataChannel::handle(const MethodCall& call) {
@@ -105,7 +107,8 @@ QFuture<MethodResult> UserDataChannel::handle(const MethodCall& call) {
         return QtFuture::makeReadyFuture(MethodResult::notImplemented());
     if (call.method == QLatin1String("realHome")) {
         const std::optional<QString> home = homeLookup_();
-        return QtFuture::makeReadyFuture(MethodResult::success(home ? QVariant(*home) : QVariant()));
+        return QtFuture::makeReadyFuture(
+            MethodResult::success(home ? QVariant(*home) : QVariant()));
     }
     if (call.method == QLatin1String("export"))
         return exportBackup(call.argument);

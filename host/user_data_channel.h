@@ -27,7 +27,8 @@ public:
 class DialogFilePanels final : public FilePanels {
 public:
     // Qt's own dialog instead of the desktop's, e.g. where there is no desktop.
-    explicit DialogFilePanels(bool useNativeDialogs = true) : native_(useNativeDialogs) {}
+    explicit DialogFilePanels(bool useNativeDialogs = true)
+        : native_(useNativeDialogs) {}
     QFuture<std::optional<QString>> chooseSaveFile(QWidget* window,
                                                    const QString& proposedName) override;
     QFuture<std::optional<QString>> chooseOpenFile(QWidget* window) override;

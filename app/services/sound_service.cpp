@@ -25,7 +25,9 @@ SoundService& SoundService::instance() {
 }
 
 SoundService::SoundService(AudioPlayerFactory factory, QString assetsDir, const Clock& clock)
-    : factory_(std::move(factory)), assetsDir_(std::move(assetsDir)), clock_(clock) {}
+    : factory_(std::move(factory))
+    , assetsDir_(std::move(assetsDir))
+    , clock_(clock) {}
 
 SoundService::~SoundService() = default;
 
@@ -50,7 +52,8 @@ QFuture<void> SoundService::init() {
     initFuture_ = QtFuture::whenAll(loads.begin(), loads.end())
                       .then(this, [this](const QList<QFuture<bool>>& loaded) {
                           preparing_ = false;
-                          prepared_ = loaded.size() == 2 && loaded[0].result() && loaded[1].result();
+                          prepared_ =
+                              loaded.size() == 2 && loaded[0].result() && loaded[1].result();
                       });
     return initFuture_;
 }

@@ -22,7 +22,8 @@ public:
     static SoundService& instance();
 
     // `assetsDir` is the folder that holds "sounds/"; an empty factory means no audio plug-in.
-    SoundService(AudioPlayerFactory factory, QString assetsDir, const Clock& clock = Clock::system());
+    SoundService(AudioPlayerFactory factory, QString assetsDir,
+                 const Clock& clock = Clock::system());
     ~SoundService() override;
 
     // Prepares both players once; never fails. Later calls return at once.

@@ -28,7 +28,9 @@ UpdateController::Platform UpdateController::systemPlatform() {
 
 UpdateController::UpdateController(std::shared_ptr<const UpdateService> service, Platform platform,
                                    QObject* parent)
-    : QObject(parent), service_(std::move(service)), platform_(std::move(platform)) {}
+    : QObject(parent)
+    , service_(std::move(service))
+    , platform_(std::move(platform)) {}
 
 bool UpdateController::isBusy() const {
     return phase_ == UpdatePhase::checking || phase_ == UpdatePhase::downloading ||
@@ -70,10 +72,12 @@ void UpdateController::download() {
     setPhase(UpdatePhase::downloading);
     const QString directory = platform_.temporaryDirectory();
     QPointer<UpdateController> self(this);
-    service_->download(*release_, directory, [self](double fraction) {
-                if (self)
-                    self->onProgress(fraction);
-            })
+    service_
+        ->download(*release_, directory,
+                   [self](double fraction) {
+                       if (self)
+                           self->onProgress(fraction);
+                   })
         .then(this, [this](const Result<QString>& r) {
             if (!r.ok()) {
                 debugLog(QStringLiteral("Update download failed: ") + r.error());

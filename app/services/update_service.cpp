@@ -62,7 +62,8 @@ const QRegularExpression& sha256Pattern() {
 class UpdateRequest : public QObject {
 public:
     UpdateRequest(UpdateHttpClient client, std::chrono::milliseconds timeout)
-        : timeout_(timeout), client_(std::move(client)) {}
+        : timeout_(timeout)
+        , client_(std::move(client)) {}
 
     void start(const QUrl& url, bool noCache) {
         QNetworkRequest request(url);
@@ -130,7 +131,8 @@ private:
         if (status.toInt() != 200) {
             // Stopped from the event loop: the reply is still setting its own error state.
             statusError_ = QStringLiteral("Update request failed: HTTP %1").arg(status.toInt());
-            QMetaObject::invokeMethod(this, [this] { fail(statusError_); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { fail(statusError_); }, Qt::QueuedConnection);
             return;
         }
         headersArrived(*reply_);
@@ -159,7 +161,8 @@ private:
         if (settled_)
             return;
         const auto error = reply_->error();
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        if (error == QNetworkReply::OperationCanceledError ||
+            error == QNetworkReply::TimeoutError) {
             // Only the transfer time-out cancels a request that was not settled.
             fail(QStringLiteral("Update request timed out"));
             return;
@@ -190,7 +193,8 @@ public:
 
     ManifestRequest(UpdateHttpClient client, std::chrono::milliseconds timeout,
                     std::array<int, 3> current)
-        : UpdateRequest(std::move(client), timeout), current_(current) {
+        : UpdateRequest(std::move(client), timeout)
+        , current_(current) {
         promise_.start();
     }
     QFuture<Outcome> future() { return promise_.future(); }
@@ -242,9 +246,11 @@ public:
     InstallerDownload(UpdateHttpClient client, std::chrono::milliseconds timeout,
                       UpdateRelease release, QString directory, QString installerName,
                       std::function<void(double)> onProgress)
-        : UpdateRequest(std::move(client), timeout), release_(std::move(release)),
-          directory_(std::move(directory)), installerName_(std::move(installerName)),
-          onProgress_(std::move(onProgress)) {
+        : UpdateRequest(std::move(client), timeout)
+        , release_(std::move(release))
+        , directory_(std::move(directory))
+        , installerName_(std::move(installerName))
+        , onProgress_(std::move(onProgress)) {
         promise_.start();
     }
     QFuture<Result<QString>> future() { return promise_.future(); }
@@ -340,8 +346,10 @@ private:
 
 UpdateService::UpdateService(const QString& baseUrl, std::optional<UpdatePlatform> platform,
                              Options options)
-    : baseUri_(parseBaseUrl(baseUrl)), currentVersion_(parseVersion(options.currentVersion)),
-      platform_(platform), options_(std::move(options)) {}
+    : baseUri_(parseBaseUrl(baseUrl))
+    , currentVersion_(parseVersion(options.currentVersion))
+    , platform_(platform)
+    , options_(std::move(options)) {}
 
 std::shared_ptr<UpdateService> UpdateService::forCurrentApp() {
     return std::make_shared<UpdateService>(QStringLiteral(KEYQUILL_UPDATE_BASE_URL),
@@ -377,8 +385,9 @@ Result<UpdateRelease> UpdateService::readManifest(const QByteArray& bytes) {
     simdjson::dom::parser parser;
     simdjson::dom::element doc;
     if (const auto error = parser.parse(bytes.constData(), size_t(bytes.size())).get(doc))
-        return Result<UpdateRelease>::failure(QStringLiteral("Update manifest is not valid JSON: ") +
-                                              QString::fromUtf8(simdjson::error_message(error)));
+        return Result<UpdateRelease>::failure(
+            QStringLiteral("Update manifest is not valid JSON: ") +
+            QString::fromUtf8(simdjson::error_message(error)));
     simdjson::dom::object object;
     if (doc.get(object))
         return Result<UpdateRelease>::failure(invalidManifest);
@@ -408,7 +417,8 @@ UpdateHttpClient UpdateService::newClient() const {
 }
 
 QUrl UpdateService::resolve(const QString& relativePath) const {
-    return baseUri_->resolved(QUrl(updatePlatformName(*platform_) + QLatin1Char('/') + relativePath));
+    return baseUri_->resolved(
+        QUrl(updatePlatformName(*platform_) + QLatin1Char('/') + relativePath));
 }
 
 QFuture<Result<std::optional<UpdateRelease>>> UpdateService::check() const {
@@ -437,7 +447,8 @@ QFuture<Result<QString>> UpdateService::download(const UpdateRelease& release,
     return future;
 }
 
-QFuture<bool> UpdateService::verifyInstaller(const QString& file, const UpdateRelease& release) const {
+QFuture<bool> UpdateService::verifyInstaller(const QString& file,
+                                             const UpdateRelease& release) const {
     return QtConcurrent::run([file, release] { return verifyInstallerFile(file, release); });
 }
 
@@ -457,8 +468,7 @@ bool UpdateService::verifyInstallerFile(const QString& path, const UpdateRelease
         total += n;
         hash.addData(QByteArrayView(buffer.constData(), n));
     }
-    return total == release.size &&
-           QString::fromLatin1(hash.result().toHex()) == release.sha256;
+    return total == release.size && QString::fromLatin1(hash.result().toHex()) == release.sha256;
 }
 
 } // namespace keyquill

@@ -81,7 +81,8 @@ public:
     virtual QFuture<Result<std::optional<UpdateRelease>>> check() const;
     // Downloads the release's installer into a new "keyquill-update-*" folder inside
     // `directory` and returns the verified file's path. A failure leaves no folder behind.
-    virtual QFuture<Result<QString>> download(const UpdateRelease& release, const QString& directory,
+    virtual QFuture<Result<QString>> download(const UpdateRelease& release,
+                                              const QString& directory,
                                               std::function<void(double)> onProgress) const;
     // True when the file has exactly the release's size and digest; false when it differs,
     // is missing or cannot be read. Runs off the UI thread.

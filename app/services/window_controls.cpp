@@ -13,7 +13,8 @@ WindowControls& WindowControls::instance() {
     return *controls;
 }
 
-WindowControls::WindowControls(Options options) : options_(std::move(options)) {}
+WindowControls::WindowControls(Options options)
+    : options_(std::move(options)) {}
 
 void WindowControls::line(const QString& text) const {
     const QString full = QStringLiteral("[titlebar] ") + text;

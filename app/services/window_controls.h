@@ -28,10 +28,10 @@ class WindowControls final : public QObject {
 public:
     using Options = WindowControlsOptions;
 
-
     static WindowControls& instance();
     explicit WindowControls(Options options);
-    WindowControls() : WindowControls(Options{}) {}
+    WindowControls()
+        : WindowControls(Options{}) {}
 
     // Binds once to the running GUI application, then hides the system chrome. Called after
     // the first frame has been drawn.

@@ -35,7 +35,8 @@ UpdateRelease writeInstaller(const QString& path, int megabytes) {
         file.write(chunk);
         hash.addData(chunk);
     }
-    return UpdateRelease{"1.2.0", qint64(megabytes) << 20, QString::fromLatin1(hash.result().toHex()), {}};
+    return UpdateRelease{
+        "1.2.0", qint64(megabytes) << 20, QString::fromLatin1(hash.result().toHex()), {}};
 }
 
 void BM_VerifyInstaller(benchmark::State& state) {

@@ -21,7 +21,8 @@ void TestAudioPlayerPlugin::loadsTheShippedClipsOrReportsNoDevice() {
     auto player = registry.audioPlayerFactory()(QStringLiteral("kw-click"));
     QVERIFY(player);
     player->setVolume(0.5);
-    QFuture<bool> loaded = player->load(QStringLiteral(KEYQUILL_SOURCE_DIR "/assets/sounds/click.wav"));
+    QFuture<bool> loaded =
+        player->load(QStringLiteral(KEYQUILL_SOURCE_DIR "/assets/sounds/click.wav"));
     QVERIFY(QTest::qWaitFor([&] { return loaded.isFinished(); }, 10000));
     const bool haveDevice = !QMediaDevices::audioOutputs().isEmpty();
     QCOMPARE(loaded.result(), haveDevice);

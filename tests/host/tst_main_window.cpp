@@ -31,7 +31,8 @@ void TestMainWindow::setUpOnConstruction() {
     QVERIFY(PluginRegistry::instance().audioPlayerFactory());
     QVERIFY(PluginRegistry::instance().urlLauncher());
 
-    const auto answer = ChannelMessenger::instance().invoke(userDataChannelName(), {"realHome", {}});
+    const auto answer =
+        ChannelMessenger::instance().invoke(userDataChannelName(), {"realHome", {}});
     QVERIFY(answer.isFinished());
     QCOMPARE(answer.result().kind, MethodResult::Kind::success);
 }

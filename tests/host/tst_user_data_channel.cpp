@@ -104,7 +104,8 @@ void TestUserDataChannel::realHomeComesFromTheUserDatabase() {
     QCOMPARE(r.kind, MethodResult::Kind::success);
     QCOMPARE(r.value.toString(), QString::fromLocal8Bit(entry->pw_dir));
 
-    UserDataChannel noEntry(&window, std::make_shared<ScriptedPanels>(), [] { return std::nullopt; });
+    UserDataChannel noEntry(&window, std::make_shared<ScriptedPanels>(),
+                            [] { return std::nullopt; });
     const MethodResult none = await(noEntry.handle({"realHome", {}}));
     QCOMPARE(none.kind, MethodResult::Kind::success);
     QVERIFY(!none.value.isValid());
@@ -235,7 +236,8 @@ void TestUserDataChannel::otherMethodsAndGoneWindowAreNotImplemented() {
 void TestUserDataChannel::answersThroughTheNamedChannel() {
     auto window = std::make_unique<QWidget>();
     ChannelMessenger messenger;
-    std::make_shared<UserDataChannel>(window.get(), std::make_shared<ScriptedPanels>())->install(messenger);
+    std::make_shared<UserDataChannel>(window.get(), std::make_shared<ScriptedPanels>())
+        ->install(messenger);
     const MethodChannel channel(bundleIdentifier() + QStringLiteral("/user-data"), messenger);
     QCOMPARE(await(channel.invokeMethod("realHome")).kind, MethodResult::Kind::success);
     window.reset(); // the handler outlives the window but only watches it

@@ -59,7 +59,8 @@ private:
                              "/CN=KeyQuill Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
                              "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) ||
             !run(QStringList{"req"} + ec +
-                 QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) ||
+                 QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
+                             "/CN=127.0.0.1"}) ||
             !run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                   "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"}))
             return false;
@@ -82,7 +83,9 @@ private:
 
 // What the server answers for one path.
 struct TestResponse {
-    TestResponse(int status = 200, QByteArray body = {}) : status(status), body(std::move(body)) {}
+    TestResponse(int status = 200, QByteArray body = {})
+        : status(status)
+        , body(std::move(body)) {}
     int status;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -120,7 +123,9 @@ public:
     QUrl url(const QString& path = QStringLiteral("/")) const {
         return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
     }
-    void route(const QByteArray& path, TestResponse response) { routes_.insert(path, std::move(response)); }
+    void route(const QByteArray& path, TestResponse response) {
+        routes_.insert(path, std::move(response));
+    }
     const QList<TestRequest>& requests() const { return requests_; }
 
 private:

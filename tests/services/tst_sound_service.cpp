@@ -20,7 +20,9 @@ struct PlayerLog {
 
 class FakePlayer final : public AudioPlayer {
 public:
-    FakePlayer(QString id, PlayerLog& log) : id_(std::move(id)), log_(log) {}
+    FakePlayer(QString id, PlayerLog& log)
+        : id_(std::move(id))
+        , log_(log) {}
     void setVolume(double v) override { log_.events << id_ + QStringLiteral(":volume %1").arg(v); }
     QFuture<bool> load(const QString& path) override {
         log_.events << id_ + QStringLiteral(":load ") + path;
@@ -115,7 +117,8 @@ void TestSoundService::soundsAreHeldBackWithin25Ms_data() {
     QTest::newRow("25 ms apart") << true << true << 25'000 << QStringList{click, click};
     QTest::newRow("two clicks 30 ms apart") << true << true << 30'000 << QStringList{click, click};
     QTest::newRow("click then buzz within 24 ms") << true << false << 20'000 << QStringList{click};
-    QTest::newRow("buzz then click 30 ms apart") << false << true << 30'000 << QStringList{error, click};
+    QTest::newRow("buzz then click 30 ms apart")
+        << false << true << 30'000 << QStringList{error, click};
 }
 
 void TestSoundService::soundsAreHeldBackWithin25Ms() {

@@ -32,7 +32,8 @@ template <class T> struct Pending {
 // A configured service whose operations the test answers by hand.
 class FakeService final : public UpdateService {
 public:
-    FakeService() : UpdateService(QStringLiteral("https://updates.example.com/"), UpdatePlatform::linuxDeb) {}
+    FakeService()
+        : UpdateService(QStringLiteral("https://updates.example.com/"), UpdatePlatform::linuxDeb) {}
 
     QFuture<Result<std::optional<UpdateRelease>>> check() const override {
         ++checks;
@@ -81,7 +82,9 @@ struct SystemLog {
 
 struct LogCapture {
     QStringList lines;
-    LogCapture() { setDebugLogSink([this](const QString& l) { lines << l; }); }
+    LogCapture() {
+        setDebugLogSink([this](const QString& l) { lines << l; });
+    }
     ~LogCapture() { setDebugLogSink({}); }
 };
 
@@ -261,7 +264,8 @@ void TestUpdateController::install_data() {
     QTest::newRow("opened: exit 0") << true << true << false << UpdatePhase::opening << true << "";
     QTest::newRow("file changed since download")
         << false << true << false << UpdatePhase::downloadFailed << false << "";
-    QTest::newRow("open refused") << true << false << false << UpdatePhase::openFailed << false << "";
+    QTest::newRow("open refused") << true << false << false << UpdatePhase::openFailed << false
+                                  << "";
     QTest::newRow("launcher error") << true << true << true << UpdatePhase::openFailed << false
                                     << "Installing the update failed: launcher crashed";
 }
@@ -331,8 +335,8 @@ void TestUpdateController::endToEndOverHttps() {
     HttpsTestServer server(certs);
     QVERIFY(server.isListening());
     const QByteArray installer(50'000, 'k');
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
     server.route("/linux/latest.json",
                  TestResponse(200, QStringLiteral(R"({"version":"1.1.10","size":%1,"sha256":"%2"})")
                                        .arg(installer.size())
@@ -347,7 +351,8 @@ void TestUpdateController::endToEndOverHttps() {
         client.ssl.setCaCertificates({ca});
         return client;
     };
-    auto service = std::make_shared<UpdateService>(server.url().toString(), UpdatePlatform::linuxDeb, options);
+    auto service =
+        std::make_shared<UpdateService>(server.url().toString(), UpdatePlatform::linuxDeb, options);
     QTemporaryDir tmp;
     SystemLog system;
     auto platform = system.platform();

@@ -97,16 +97,26 @@ void TestUpdateService::init() {
 void TestUpdateService::baseUrl_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("base"); // empty: not accepted
-    QTest::newRow("path gets a slash") << " https://u.example.com/kq " << "https://u.example.com/kq/";
-    QTest::newRow("no path") << "https://u.example.com" << "https://u.example.com/";
-    QTest::newRow("port and slash kept") << "https://u.example.com:8443/a/" << "https://u.example.com:8443/a/";
-    QTest::newRow("http") << "http://u.example.com/" << "";
-    QTest::newRow("query") << "https://u.example.com/?channel=beta" << "";
-    QTest::newRow("fragment") << "https://u.example.com/#x" << "";
-    QTest::newRow("user information") << "https://me:pw@u.example.com/" << "";
-    QTest::newRow("no host") << "https:///path" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("not a URL") << "https://u.example.com/a b\x01" << "";
+    QTest::newRow("path gets a slash") << " https://u.example.com/kq "
+                                       << "https://u.example.com/kq/";
+    QTest::newRow("no path") << "https://u.example.com"
+                             << "https://u.example.com/";
+    QTest::newRow("port and slash kept") << "https://u.example.com:8443/a/"
+                                         << "https://u.example.com:8443/a/";
+    QTest::newRow("http") << "http://u.example.com/"
+                          << "";
+    QTest::newRow("query") << "https://u.example.com/?channel=beta"
+                           << "";
+    QTest::newRow("fragment") << "https://u.example.com/#x"
+                              << "";
+    QTest::newRow("user information") << "https://me:pw@u.example.com/"
+                                      << "";
+    QTest::newRow("no host") << "https:///path"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("not a URL") << "https://u.example.com/a b\x01"
+                               << "";
 }
 
 void TestUpdateService::baseUrl() {
@@ -136,29 +146,47 @@ void TestUpdateService::manifest_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("outcome"); // "newer", "none" or the start of the error text
     const QString invalid = QStringLiteral("Invalid update manifest");
-    auto m = [](const char* json) { return QByteArray(json).replace("DIGEST", QString(64, u'a').toLatin1()); };
-    QTest::newRow("1.1.10 is newer") << m(R"({"version":"1.1.10","size":5,"sha256":"DIGEST"})") << "newer";
-    QTest::newRow("1.2.0 is newer") << m(R"({"version":"1.2.0","size":5,"sha256":"DIGEST","notes":7})") << "newer";
-    QTest::newRow("2.0.0 is newer") << m(R"({"version":"2.0.0","size":5,"sha256":"DIGEST"})") << "newer";
-    QTest::newRow("same version") << m(R"({"version":"1.1.9","size":5,"sha256":"DIGEST"})") << "none";
-    QTest::newRow("1.0.99 is older") << m(R"({"version":"1.0.99","size":5,"sha256":"DIGEST"})") << "none";
-    QTest::newRow("leading zero") << m(R"({"version":"01.1.9","size":5,"sha256":"DIGEST"})") << invalid;
+    auto m = [](const char* json) {
+        return QByteArray(json).replace("DIGEST", QString(64, u'a').toLatin1());
+    };
+    QTest::newRow("1.1.10 is newer")
+        << m(R"({"version":"1.1.10","size":5,"sha256":"DIGEST"})") << "newer";
+    QTest::newRow("1.2.0 is newer")
+        << m(R"({"version":"1.2.0","size":5,"sha256":"DIGEST","notes":7})") << "newer";
+    QTest::newRow("2.0.0 is newer")
+        << m(R"({"version":"2.0.0","size":5,"sha256":"DIGEST"})") << "newer";
+    QTest::newRow("same version") << m(R"({"version":"1.1.9","size":5,"sha256":"DIGEST"})")
+                                  << "none";
+    QTest::newRow("1.0.99 is older")
+        << m(R"({"version":"1.0.99","size":5,"sha256":"DIGEST"})") << "none";
+    QTest::newRow("leading zero") << m(R"({"version":"01.1.9","size":5,"sha256":"DIGEST"})")
+                                  << invalid;
     QTest::newRow("two parts") << m(R"({"version":"1.1","size":5,"sha256":"DIGEST"})") << invalid;
-    QTest::newRow("prefix letter") << m(R"({"version":"v1.2.0","size":5,"sha256":"DIGEST"})") << invalid;
-    QTest::newRow("trailing newline") << m(R"({"version":"1.2.0\n","size":5,"sha256":"DIGEST"})") << invalid;
-    QTest::newRow("ten digits") << m(R"({"version":"1234567890.0.0","size":5,"sha256":"DIGEST"})") << invalid;
+    QTest::newRow("prefix letter")
+        << m(R"({"version":"v1.2.0","size":5,"sha256":"DIGEST"})") << invalid;
+    QTest::newRow("trailing newline")
+        << m(R"({"version":"1.2.0\n","size":5,"sha256":"DIGEST"})") << invalid;
+    QTest::newRow("ten digits") << m(R"({"version":"1234567890.0.0","size":5,"sha256":"DIGEST"})")
+                                << invalid;
     QTest::newRow("upper-case digest")
-        << QByteArray(R"({"version":"1.2.0","size":5,"sha256":")") + QByteArray(64, 'A') + "\"}" << invalid;
-    QTest::newRow("short digest") << QByteArray(R"({"version":"1.2.0","size":5,"sha256":"abc"})") << invalid;
-    QTest::newRow("size 1.5") << m(R"({"version":"1.2.0","size":1.5,"sha256":"DIGEST"})") << invalid;
-    QTest::newRow("size 5.0") << m(R"({"version":"1.2.0","size":5.0,"sha256":"DIGEST"})") << invalid;
-    QTest::newRow("size as text") << m(R"({"version":"1.2.0","size":"1000","sha256":"DIGEST"})") << invalid;
+        << QByteArray(R"({"version":"1.2.0","size":5,"sha256":")") + QByteArray(64, 'A') + "\"}"
+        << invalid;
+    QTest::newRow("short digest") << QByteArray(R"({"version":"1.2.0","size":5,"sha256":"abc"})")
+                                  << invalid;
+    QTest::newRow("size 1.5") << m(R"({"version":"1.2.0","size":1.5,"sha256":"DIGEST"})")
+                              << invalid;
+    QTest::newRow("size 5.0") << m(R"({"version":"1.2.0","size":5.0,"sha256":"DIGEST"})")
+                              << invalid;
+    QTest::newRow("size as text") << m(R"({"version":"1.2.0","size":"1000","sha256":"DIGEST"})")
+                                  << invalid;
     QTest::newRow("size 0") << m(R"({"version":"1.2.0","size":0,"sha256":"DIGEST"})") << invalid;
     QTest::newRow("size missing") << m(R"({"version":"1.2.0","sha256":"DIGEST"})") << invalid;
-    QTest::newRow("version a number") << m(R"({"version":1,"size":5,"sha256":"DIGEST"})") << invalid;
+    QTest::newRow("version a number")
+        << m(R"({"version":1,"size":5,"sha256":"DIGEST"})") << invalid;
     QTest::newRow("not an object") << QByteArray("[1,2]") << invalid;
     QTest::newRow("not JSON") << QByteArray("{version") << "Update manifest is not valid JSON";
-    QTest::newRow("not UTF-8") << QByteArray("{\"notes\":\"\xff\"}") << "Update manifest is not valid UTF-8";
+    QTest::newRow("not UTF-8") << QByteArray("{\"notes\":\"\xff\"}")
+                               << "Update manifest is not valid UTF-8";
 }
 
 void TestUpdateService::manifest() {
@@ -181,8 +209,9 @@ void TestUpdateService::manifest() {
 }
 
 void TestUpdateService::manifestRequestFollowsTheLayout() {
-    server_->route("/updates/linux/latest.json",
-                   TestResponse{200, manifestJson("1.2.0", 3, digestA).replace("a\\nb", "修复\\n新增")});
+    server_->route(
+        "/updates/linux/latest.json",
+        TestResponse{200, manifestJson("1.2.0", 3, digestA).replace("a\\nb", "修复\\n新增")});
     const auto result = await(service().check());
     QVERIFY(result.ok() && result.value());
     QCOMPARE(*result.value(), (UpdateRelease{"1.2.0", 3, digestA, QStringLiteral("修复\n新增")}));
@@ -257,7 +286,8 @@ void TestUpdateService::stalledServerTimesOut() {
 }
 
 void TestUpdateService::untrustedCertificateFailsTheCheck() {
-    server_->route("/updates/linux/latest.json", TestResponse{200, manifestJson("1.2.0", 3, digestA)});
+    server_->route("/updates/linux/latest.json",
+                   TestResponse{200, manifestJson("1.2.0", 3, digestA)});
     // The system's trusted authorities do not include the test CA.
     const UpdateService untrusting(server_->url(QStringLiteral("/updates")).toString(),
                                    UpdatePlatform::linuxDeb);
@@ -305,11 +335,13 @@ void TestUpdateService::failedDownloadLeavesNothingBehind_data() {
     const QString size = QStringLiteral("Unexpected installer size");
     QTest::newRow("declared length differs") << body.left(999) << qint64(-2) << -1 << 200 << size;
     QTest::newRow("one byte too many, undeclared") << body + 'y' << qint64(-1) << -1 << 200 << size;
-    QTest::newRow("one byte short, undeclared") << body.left(999) << qint64(-1) << -1 << 200 << size;
+    QTest::newRow("one byte short, undeclared")
+        << body.left(999) << qint64(-1) << -1 << 200 << size;
     QTest::newRow("wrong digest") << QByteArray(1000, 'z') << qint64(-2) << -1 << 200
                                   << "Installer verification failed";
     QTest::newRow("body stalls") << body << qint64(-2) << 400 << 200 << "Update request timed out";
-    QTest::newRow("not found") << body << qint64(-2) << -1 << 404 << "Update request failed: HTTP 404";
+    QTest::newRow("not found") << body << qint64(-2) << -1 << 404
+                               << "Update request failed: HTTP 404";
 }
 
 void TestUpdateService::failedDownloadLeavesNothingBehind() {
@@ -341,7 +373,8 @@ void TestUpdateService::verifyInstaller_data() {
     QTest::newRow("exact") << content << qint64(content.size()) << false << true;
     QTest::newRow("empty file, size 0") << QByteArray() << qint64(0) << false << true;
     QTest::newRow("size differs") << content << qint64(content.size() + 1) << false << false;
-    QTest::newRow("digest differs") << QByteArray("Installer bytes") << qint64(content.size()) << false << false;
+    QTest::newRow("digest differs")
+        << QByteArray("Installer bytes") << qint64(content.size()) << false << false;
     QTest::newRow("missing file") << content << qint64(content.size()) << true << false;
 }
 
@@ -356,9 +389,12 @@ void TestUpdateService::verifyInstaller() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    const UpdateRelease release{"1.2.0", size, sha256(QTest::currentDataTag() == QByteArray("empty file, size 0")
-                                                         ? QByteArray()
-                                                         : QByteArray("installer bytes")), {}};
+    const UpdateRelease release{"1.2.0",
+                                size,
+                                sha256(QTest::currentDataTag() == QByteArray("empty file, size 0")
+                                           ? QByteArray()
+                                           : QByteArray("installer bytes")),
+                                {}};
     QTEST(await(service().verifyInstaller(path, release)), "verified");
 }
 

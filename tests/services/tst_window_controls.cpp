@@ -82,8 +82,8 @@ void TestWindowControls::bindingHidesTheChromeOfTheWindow() {
     QVERIFY(controls.isBound());
     QVERIFY(controls.isConfigured());
     QVERIFY(window->flags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(out.lines, (QStringList{"[titlebar] window controls bound",
-                                     "[titlebar] native chrome hidden"}));
+    QCOMPARE(out.lines,
+             (QStringList{"[titlebar] window controls bound", "[titlebar] native chrome hidden"}));
     controls.configureTitleBar(); // every title bar build calls it; once done it is a no-op
     QCOMPARE(out.lines.size(), 2);
 }
