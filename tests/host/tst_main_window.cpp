@@ -2,11 +2,13 @@
 
 #include "services/method_channel.h"
 #include "services/plugin_registry.h"
+#include "services/window_controls.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace keyquill;
 
@@ -16,6 +18,7 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // keep real user data out
     void setUpOnConstruction();
     void cannotShrinkBelowTheMinimum();
+    void closingTheWindowQuits_data();
     void closingTheWindowQuits();
 };
 
@@ -46,17 +49,45 @@ void TestMainWindow::cannotShrinkBelowTheMinimum() {
     QCOMPARE(window.minimumSize(), QSize(960, 640));
 }
 
+void TestMainWindow::closingTheWindowQuits_data() {
+    QTest::addColumn<bool>("byTitleBar");
+    QTest::newRow("closed by the window system") << false;
+    QTest::newRow("closed by the title bar's button") << true;
+}
+
 void TestMainWindow::closingTheWindowQuits() {
+    QFETCH(bool, byTitleBar);
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTimer::singleShot(50, &window, [&window] { window.close(); });
+    // The title bar acts on the platform window; the widget must follow it.
+    const QByteArray harness = qgetenv(WindowControls::testHarnessVariable);
+    qunsetenv(WindowControls::testHarnessVariable);
+    WindowControls controls(
+        WindowControls::Options{std::chrono::milliseconds(10), [](const QString&) {}});
+    controls.initialize();
+    qputenv(WindowControls::testHarnessVariable, harness);
+    QVERIFY(controls.isConfigured());
+    QVERIFY(window.windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(window.isVisible());
+    controls.toggleMaximize();
+    QTRY_VERIFY(window.isMaximized());
+    controls.toggleMaximize();
+    QTRY_VERIFY(!window.isMaximized());
+
+    QTimer::singleShot(50, &window, [&] {
+        if (byTitleBar)
+            controls.close();
+        else
+            window.close();
+    });
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
     guard.start(10000);
     QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
