@@ -1,6 +1,10 @@
 #include "models/date_time.h"
 
 #include <QDateTime>
+#include <QHash>
+
+#include <chrono>
+#include <climits>
 
 namespace keyquill {
 
@@ -47,6 +51,34 @@ struct Scanner {
         return v;
     }
 };
+
+// The local UTC offset of a calendar day, when it is the same from its first to its last
+// second (none on a day with a zone transition). Reading a file of many dates would otherwise
+// ask the C library once per date, and it checks the zone file on every such call. Entries are
+// forgotten after a second, so a change of the system's zone is picked up.
+std::optional<int> steadyLocalOffset(QDate date) {
+    struct Cache {
+        QHash<qint64, int> offsets; // julian day -> seconds east of UTC, INT_MIN: not steady
+        std::chrono::steady_clock::time_point filled;
+    };
+    thread_local Cache cache;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - cache.filled > std::chrono::seconds(1)) {
+        cache.offsets.clear();
+        cache.filled = now;
+    }
+    auto it = cache.offsets.constFind(date.toJulianDay());
+    if (it == cache.offsets.constEnd()) {
+        const QDateTime first(date, QTime(0, 0));
+        const QDateTime last(date, QTime(23, 59, 59));
+        const bool steady = first.isValid() && last.isValid() &&
+                            first.offsetFromUtc() == last.offsetFromUtc();
+        it = cache.offsets.insert(date.toJulianDay(), steady ? first.offsetFromUtc() : INT_MIN);
+    }
+    if (*it == INT_MIN)
+        return std::nullopt;
+    return *it;
+}
 
 } // namespace
 
@@ -166,6 +198,13 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
     if (!sc.atEnd())
         return std::nullopt;
 
+    if (!utc) {
+        if (const auto offset = steadyLocalOffset(date)) {
+            const qint64 localSecs = (date.toJulianDay() - 2440588) * 86400 + hour * 3600 +
+                                     minute * 60 + second;
+            return DateTime((localSecs - *offset) * 1'000'000 + fractionMicros, false);
+        }
+    }
     const QTime time(hour, minute, second);
     const QDateTime dt = utc ? QDateTime(date, time, Qt::UTC) : QDateTime(date, time);
     if (!dt.isValid())

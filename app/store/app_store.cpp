@@ -28,23 +28,22 @@ const QString settingsFile = QStringLiteral("settings.json");
 
 bool isGame(const PracticeRecord& r) { return r.mode == PracticeMode::game; }
 
-template <class T> QByteArray encodeCollection(const std::vector<T>& items) {
+template <class List> QByteArray encodeCollection(const List& items) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const T& item : items)
+    for (const auto& item : items)
         array.push_back(item.toJson());
     return QByteArray::fromStdString(array.dump(2));
 }
 
-void sortRecordsNewestFirst(std::vector<PracticeRecord>& records) {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
+// The files are written newest first, so the sorts usually find nothing to do.
+template <class List, class Key> void sortNewestFirst(List& items, Key key) {
+    const auto newer = [&](const auto& a, const auto& b) { return key(a) > key(b); };
+    if (!std::is_sorted(items.begin(), items.end(), newer))
+        std::stable_sort(items.begin(), items.end(), newer);
 }
 
-void sortEntriesNewestFirst(std::vector<WritingEntry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const WritingEntry& a, const WritingEntry& b) {
-        return a.updatedAt > b.updatedAt;
-    });
-}
+DateTime recordDate(const PracticeRecord& r) { return r.date; }
+DateTime entryUpdatedAt(const WritingEntry& e) { return e.updatedAt; }
 
 } // namespace
 
@@ -53,7 +52,7 @@ bool isBuiltInSkinId(QStringView id) { return id == u"default" || id == u"cute";
 struct AppStore::LoadedFiles {
     std::optional<QString> directory;
     QString error;
-    std::vector<PracticeRecord> records;
+    QList<PracticeRecord> records;
     std::vector<CustomArticle> articles;
     std::vector<WritingEntry> entries;
     QStringList unreadable;
@@ -131,11 +130,12 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
         files.unreadable << articlesFile;
     if (entries.unreadable)
         files.unreadable << entriesFile;
-    files.records = std::move(records.items);
-    sortRecordsNewestFirst(files.records);
+    files.records = QList<PracticeRecord>(std::make_move_iterator(records.items.begin()),
+                                          std::make_move_iterator(records.items.end()));
+    sortNewestFirst(files.records, recordDate);
     files.articles = std::move(articles.items);
     files.entries = std::move(entries.items);
-    sortEntriesNewestFirst(files.entries);
+    sortNewestFirst(files.entries, entryUpdatedAt);
     return files;
 }
 
@@ -145,14 +145,13 @@ void AppStore::applyLoadedFiles(LoadedFiles& files) {
     // kept aside instead of being replaced by what was (not) read from it.
     for (const QString& name : std::as_const(files.unreadable))
         writeQueue_->keepBeforeOverwriting(name);
-    records_.insert(records_.end(), std::make_move_iterator(files.records.begin()),
-                    std::make_move_iterator(files.records.end()));
-    sortRecordsNewestFirst(records_);
+    records_.append(std::move(files.records));
+    sortNewestFirst(records_, recordDate);
     articles_.insert(articles_.end(), std::make_move_iterator(files.articles.begin()),
                      std::make_move_iterator(files.articles.end()));
     writingEntries_.insert(writingEntries_.end(), std::make_move_iterator(files.entries.begin()),
                            std::make_move_iterator(files.entries.end()));
-    sortEntriesNewestFirst(writingEntries_);
+    sortNewestFirst(writingEntries_, entryUpdatedAt);
 }
 
 void AppStore::finishLoad() {
@@ -197,7 +196,7 @@ void AppStore::saveSettings() {
 QFuture<WriteOutcome> AppStore::saveRecords() {
     if (!dataDirectory_)
         return {};
-    // The copy is the snapshot; turning it into JSON happens on the writer thread.
+    // The shared copy is the snapshot; turning it into JSON happens on the writer thread.
     return queueWrite(recordsFile, [snapshot = records_] { return encodeCollection(snapshot); });
 }
 
@@ -344,15 +343,15 @@ void AppStore::setWritingEntryID(const QString& id) {
 
 // ---------------------------------------------------------------- statistics
 
-std::vector<PracticeRecord> AppStore::practiceRecords() const {
-    std::vector<PracticeRecord> out;
+QList<PracticeRecord> AppStore::practiceRecords() const {
+    QList<PracticeRecord> out;
     std::copy_if(records_.begin(), records_.end(), std::back_inserter(out),
                  [](const PracticeRecord& r) { return !isGame(r); });
     return out;
 }
 
-std::vector<PracticeRecord> AppStore::gameRecords() const {
-    std::vector<PracticeRecord> out;
+QList<PracticeRecord> AppStore::gameRecords() const {
+    QList<PracticeRecord> out;
     std::copy_if(records_.begin(), records_.end(), std::back_inserter(out), isGame);
     return out;
 }
@@ -474,7 +473,7 @@ int AppStore::bestGameScoreFor(QStringView lessonID) const {
 // ---------------------------------------------------------------- collections
 
 void AppStore::addRecord(const PracticeRecord& record) {
-    records_.insert(records_.begin(), record);
+    records_.prepend(record);
     saveRecords();
     Q_EMIT changed();
 }

@@ -14,6 +14,7 @@
 #include "theme/appearance_mode.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -57,7 +58,9 @@ public:
     QFuture<void> load();
 
     // --- state ---
-    const std::vector<PracticeRecord>& records() const { return records_; }
+    // Newest first. An implicitly shared list: a save shares it instead of copying it, and
+    // adding a record in front is cheap once the writer has let go of the last snapshot.
+    const QList<PracticeRecord>& records() const { return records_; }
     const std::vector<CustomArticle>& articles() const { return articles_; }
     const std::vector<WritingEntry>& writingEntries() const { return writingEntries_; }
     const StoreSettings& settings() const { return settings_; }
@@ -117,8 +120,8 @@ public:
     void setWritingEntryID(const QString& id); // no-op when unchanged or unknown
 
     // --- derived statistics, computed from `records` on each call ---
-    std::vector<PracticeRecord> practiceRecords() const;
-    std::vector<PracticeRecord> gameRecords() const;
+    QList<PracticeRecord> practiceRecords() const;
+    QList<PracticeRecord> gameRecords() const;
     double averageAccuracy() const;
     double bestSpeed() const;
     // Consecutive local calendar days with a record, ending today or yesterday.
@@ -166,7 +169,7 @@ private:
     QFuture<void> migrateLegacyData();
     // Copies a legacy settings file when the data folder has none; throws json::JsonError.
     void copyLegacySettings(const QString& candidate, const QString& directory);
-    QFuture<WriteOutcome> mergeUserData(std::vector<PracticeRecord> records,
+    QFuture<WriteOutcome> mergeUserData(QList<PracticeRecord> records,
                                         std::vector<CustomArticle> articles,
                                         std::vector<WritingEntry> entries);
 
@@ -182,7 +185,7 @@ private:
 
     CatalogPtr catalog_;
     AppStoreOptions options_;
-    std::vector<PracticeRecord> records_;
+    QList<PracticeRecord> records_;
     std::vector<CustomArticle> articles_;
     std::vector<WritingEntry> writingEntries_;
     StoreSettings settings_;

@@ -20,9 +20,9 @@ namespace {
 const QString legacyMarker = QStringLiteral(".legacy-import-v1");
 const char* const backupFormat = "keyquill-user-data";
 
-template <class T> nlohmann::ordered_json toJsonArray(const std::vector<T>& items) {
+template <class List> nlohmann::ordered_json toJsonArray(const List& items) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const T& item : items)
+    for (const auto& item : items)
         array.push_back(item.toJson());
     return array;
 }
@@ -77,7 +77,7 @@ QString describe(const MethodResult& r) {
 }
 
 struct LegacyData {
-    std::vector<PracticeRecord> records;
+    QList<PracticeRecord> records;
     std::vector<CustomArticle> articles;
     std::vector<WritingEntry> entries;
 };
@@ -119,13 +119,15 @@ QFuture<WriteOutcome> AppStore::importUserData(const QString& text) {
         version.get_double().get(versionNumber) != simdjson::SUCCESS || versionNumber != 1.0)
         return fail(unrecognised);
 
-    std::vector<PracticeRecord> records;
+    QList<PracticeRecord> records;
     std::vector<CustomArticle> articles;
     std::vector<WritingEntry> entries;
     try {
         const json::Where where("");
         const json::ObjectReader reader(doc, where);
-        records = decodeCollection<PracticeRecord>(reader.required("records"), where.key("records"));
+        const auto decoded =
+            decodeCollection<PracticeRecord>(reader.required("records"), where.key("records"));
+        records = QList<PracticeRecord>(decoded.begin(), decoded.end());
         articles = decodeCollection<CustomArticle>(reader.required("articles"), where.key("articles"));
         entries = decodeCollection<WritingEntry>(reader.required("writingEntries"),
                                                  where.key("writingEntries"));
@@ -140,14 +142,14 @@ QFuture<WriteOutcome> AppStore::importUserData(const QString& text) {
         });
 }
 
-QFuture<WriteOutcome> AppStore::mergeUserData(std::vector<PracticeRecord> records,
+QFuture<WriteOutcome> AppStore::mergeUserData(QList<PracticeRecord> records,
                                               std::vector<CustomArticle> articles,
                                               std::vector<WritingEntry> entries) {
     if (!dataDirectory_)
         return QtFuture::makeReadyFuture(
             WriteOutcome::failure(QStringLiteral("用户数据目录不可用")));
     QList<QFuture<WriteOutcome>> writes;
-    if (!records.empty()) {
+    if (!records.isEmpty()) {
         records_ = mergeByID(records_, records);
         std::stable_sort(records_.begin(), records_.end(),
                          [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
@@ -212,8 +214,8 @@ QFuture<void> AppStore::migrateLegacyData() {
                 if (candidate == directory)
                     continue;
                 auto append = [](auto& to, auto from) {
-                    to.insert(to.end(), std::make_move_iterator(from.begin()),
-                              std::make_move_iterator(from.end()));
+                    for (auto& item : from)
+                        to.push_back(std::move(item));
                 };
                 append(data.records, readCollectionFile<PracticeRecord>(candidate, QStringLiteral("records.json")));
                 append(data.articles, readCollectionFile<CustomArticle>(candidate, QStringLiteral("articles.json")));

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QString>
 
-#include <vector>
+#include <type_traits>
 
 namespace keyquill {
 
@@ -13,10 +13,10 @@ namespace keyquill {
 // result keeps the first position of each id. An incoming copy of a known id wins only when
 // `updatedAt` is given and its date is strictly later; without `updatedAt` the existing copy
 // always wins.
-template <class T, class UpdatedAt = std::nullptr_t>
-std::vector<T> mergeByID(const std::vector<T>& existing, const std::vector<T>& incoming,
-                         UpdatedAt updatedAt = nullptr) {
-    std::vector<T> merged;
+template <class List, class UpdatedAt = std::nullptr_t>
+List mergeByID(const List& existing, const List& incoming, UpdatedAt updatedAt = nullptr) {
+    using T = typename List::value_type;
+    List merged;
     merged.reserve(existing.size() + incoming.size());
     QHash<QString, std::size_t> position;
     position.reserve(static_cast<qsizetype>(existing.size() + incoming.size()));
@@ -24,7 +24,7 @@ std::vector<T> mergeByID(const std::vector<T>& existing, const std::vector<T>& i
         const QString key = item.id.toLower();
         const auto it = position.constFind(key);
         if (it == position.constEnd()) {
-            position.insert(key, merged.size());
+            position.insert(key, static_cast<std::size_t>(merged.size()));
             merged.push_back(item);
         } else {
             merged[*it] = item;
@@ -34,7 +34,7 @@ std::vector<T> mergeByID(const std::vector<T>& existing, const std::vector<T>& i
         const QString key = item.id.toLower();
         const auto it = position.constFind(key);
         if (it == position.constEnd()) {
-            position.insert(key, merged.size());
+            position.insert(key, static_cast<std::size_t>(merged.size()));
             merged.push_back(item);
         } else if constexpr (!std::is_same_v<UpdatedAt, std::nullptr_t>) {
             const DateTime present = updatedAt(merged[*it]);

@@ -12,9 +12,9 @@ using test::readBytes;
 using test::writeBytes;
 
 namespace {
-template <class T> QStringList ids(const std::vector<T>& items) {
+template <class List> QStringList ids(const List& items) {
     QStringList out;
-    for (const T& item : items)
+    for (const auto& item : items)
         out << item.id;
     return out;
 }
@@ -234,7 +234,7 @@ void TestStoreBackup::legacyImportFromBothFolders() {
     h.host().setError("unexpected", "asked twice");
     auto again = h.loaded();
     QVERIFY(log.lines().isEmpty());
-    QCOMPARE(again->records().size(), size_t(2));
+    QCOMPARE(again->records().size(), 2);
 }
 
 void TestStoreBackup::legacyImportSkipsTheDataFolderItself() {

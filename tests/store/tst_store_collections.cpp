@@ -38,9 +38,9 @@ QStringList ids(const QByteArray& fileBytes) {
     return out;
 }
 
-template <class T> QStringList ids(const std::vector<T>& items) {
+template <class List> QStringList ids(const List& items) {
     QStringList out;
-    for (const T& item : items)
+    for (const auto& item : items)
         out << item.id;
     return out;
 }

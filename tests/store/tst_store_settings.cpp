@@ -251,7 +251,7 @@ void TestStoreSettings::unusableDataFolderKeepsTheStoreInMemory() {
     store->addRecord(PracticeRecord{});
     store->waitForPendingWrites();
     QCOMPARE(store->soundEnabled(), false);
-    QCOMPARE(store->records().size(), size_t(1));
+    QCOMPARE(store->records().size(), 1);
     QCOMPARE(log.lines().size(), 1); // saves are skipped without a message
 }
 

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void streakAndToday_data();
     void streakAndToday();
     void gamesCountOnlyWhereTheyShould();
+    void datesAreReadInTheLocalZone_data();
+    void datesAreReadInTheLocalZone();
 };
 
 void TestStoreStatistics::initTestCase() {
@@ -125,8 +127,36 @@ void TestStoreStatistics::gamesCountOnlyWhereTheyShould() {
     QCOMPARE(store->averageSpeedFor(PracticeMode::game), 1000.0 / 3);
     QCOMPARE(store->bestGameScoreFor(u"g1"), 12);
     QCOMPARE(store->bestGameScoreFor(u"w1"), 30);
-    QCOMPARE(store->practiceRecords().size(), size_t(3));
+    QCOMPARE(store->practiceRecords().size(), 3);
     QCOMPARE(store->gameRecords().front().score, std::optional(12));
+}
+
+// Loading reads local dates through a per-day offset cache; it must agree with the zone
+// rules, on the days of a clock change too.
+void TestStoreStatistics::datesAreReadInTheLocalZone_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    auto row = [](const char* text, QDate d, QTime t) {
+        QTest::newRow(text) << QString::fromLatin1(text) << QDateTime(d, t);
+    };
+    row("2024-01-15T08:30:00.000", QDate(2024, 1, 15), QTime(8, 30));
+    row("2024-07-15T23:59:59.999", QDate(2024, 7, 15), QTime(23, 59, 59, 999));
+    row("2024-03-10T01:30:00.000", QDate(2024, 3, 10), QTime(1, 30));
+    row("2024-03-10T03:30:00.000", QDate(2024, 3, 10), QTime(3, 30));
+    row("2024-03-11T00:00:00.000", QDate(2024, 3, 11), QTime(0, 0));
+    row("2024-11-03T00:30:00.000", QDate(2024, 11, 3), QTime(0, 30));
+    row("2024-11-03T03:00:00.000", QDate(2024, 11, 3), QTime(3, 0));
+}
+
+void TestStoreStatistics::datesAreReadInTheLocalZone() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    for (int pass = 0; pass < 2; ++pass) { // the second pass reads from the cache
+        const auto parsed = DateTime::parse(text);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->microsSinceEpoch(), expected.toMSecsSinceEpoch() * 1000);
+        QCOMPARE(parsed->toIsoString(), text);
+    }
 }
 
 int main(int argc, char** argv) {
