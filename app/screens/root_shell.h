@@ -25,6 +25,7 @@ using ScreenFactory = std::function<QWidget*(const AppRoute&, const std::functio
 // sidebar and the content of the current route. Content is kept per route key: the same key
 // keeps the screen and its state; another key cross-fades to a new screen over 160 ms.
 class RootShell final : public QWidget {
+    Q_OBJECT
 public:
     explicit RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent = nullptr,
                        ScreenFactory factory = {});
