@@ -26,7 +26,9 @@ const QString articlesFile = QStringLiteral("articles.json");
 const QString entriesFile = QStringLiteral("writing_entries.json");
 const QString settingsFile = QStringLiteral("settings.json");
 
-bool isGame(const PracticeRecord& r) { return r.mode == PracticeMode::game; }
+bool isGame(const PracticeRecord& r) {
+    return r.mode == PracticeMode::game;
+}
 
 template <class List> QByteArray encodeCollection(const List& items) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
@@ -42,12 +44,18 @@ template <class List, class Key> void sortNewestFirst(List& items, Key key) {
         std::stable_sort(items.begin(), items.end(), newer);
 }
 
-DateTime recordDate(const PracticeRecord& r) { return r.date; }
-DateTime entryUpdatedAt(const WritingEntry& e) { return e.updatedAt; }
+DateTime recordDate(const PracticeRecord& r) {
+    return r.date;
+}
+DateTime entryUpdatedAt(const WritingEntry& e) {
+    return e.updatedAt;
+}
 
 } // namespace
 
-bool isBuiltInSkinId(QStringView id) { return id == u"default" || id == u"cute"; }
+bool isBuiltInSkinId(QStringView id) {
+    return id == u"default" || id == u"cute";
+}
 
 struct AppStore::LoadedFiles {
     std::optional<QString> directory;
@@ -59,8 +67,10 @@ struct AppStore::LoadedFiles {
 };
 
 AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
-    : QObject(parent), catalog_(std::move(catalog)), options_(std::move(options)),
-      writeQueue_(std::make_unique<WriteQueue>()) {
+    : QObject(parent)
+    , catalog_(std::move(catalog))
+    , options_(std::move(options))
+    , writeQueue_(std::make_unique<WriteQueue>()) {
     Q_ASSERT(catalog_);
     if (!options_.messenger)
         options_.messenger = &ChannelMessenger::instance();
@@ -72,7 +82,9 @@ AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
 
 AppStore::~AppStore() = default;
 
-qint64 AppStore::nowMicros() const { return options_.clock->nowMicros(); }
+qint64 AppStore::nowMicros() const {
+    return options_.clock->nowMicros();
+}
 
 // ---------------------------------------------------------------- load
 
@@ -213,7 +225,9 @@ QFuture<WriteOutcome> AppStore::saveWritingEntries() {
                       [snapshot = writingEntries_] { return encodeCollection(snapshot); });
 }
 
-void AppStore::waitForPendingWrites() { writeQueue_->waitForIdle(); }
+void AppStore::waitForPendingWrites() {
+    writeQueue_->waitForIdle();
+}
 
 void AppStore::settingsChanged(bool notify) {
     saveSettings();
@@ -422,8 +436,9 @@ private:
 
 int AppStore::todayCount() const {
     const TodayTest isToday(nowMicros());
-    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
-                                          [&](const PracticeRecord& r) { return isToday(r.date); }));
+    return static_cast<int>(
+        std::count_if(records_.begin(), records_.end(),
+                      [&](const PracticeRecord& r) { return isToday(r.date); }));
 }
 
 double AppStore::todayDuration() const {

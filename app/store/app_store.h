@@ -89,7 +89,9 @@ public:
     const QString& writingEntryID() const { return settings_.writingEntryID; }
 
     AppearanceMode appearanceModeOption() const { return appearanceModeFromID(appearanceMode()); }
-    KeyboardVariant keyboardVariantOption() const { return keyboardVariantFromName(keyboardVariant()); }
+    KeyboardVariant keyboardVariantOption() const {
+        return keyboardVariantFromName(keyboardVariant());
+    }
     PracticeFont practiceFontOption() const { return practiceFontFromName(practiceFont()); }
     PracticeFont writingFontOption() const { return practiceFontFromName(writingFont()); }
     WritingPaper writingPaperOption() const { return writingPaperFromName(writingPaper()); }
@@ -97,12 +99,12 @@ public:
     GameKind gameKindOption() const { return gameKindFromName(gameKind()); }
 
     // --- setters: each saves the settings; all but setPracticeKeyboardHeight notify ---
-    void setAppearanceMode(AppearanceMode mode);   // no-op when unchanged
-    void setSkinId(const QString& id);             // no-op for an unknown or unchanged id
+    void setAppearanceMode(AppearanceMode mode); // no-op when unchanged
+    void setSkinId(const QString& id);           // no-op for an unknown or unchanged id
     void setSoundEnabled(bool on);
     void setShowKeyboard(bool on);
     void setKeyboardVariant(KeyboardVariant variant); // no-op when unchanged
-    void setPracticeKeyboardHeight(double height);   // clamped; does not notify
+    void setPracticeKeyboardHeight(double height);    // clamped; does not notify
     void setInterfaceTextScale(double scale);
     void setPracticeTextScale(double scale);
     void setPracticeTextWidth(double width);

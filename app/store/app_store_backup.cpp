@@ -46,12 +46,18 @@ nlohmann::ordered_json toOrderedJson(simdjson::dom::element e) {
             out[std::string(field.key)] = toOrderedJson(field.value);
         return out;
     }
-    case element_type::INT64: return e.get_int64().value_unsafe();
-    case element_type::UINT64: return e.get_uint64().value_unsafe();
-    case element_type::DOUBLE: return e.get_double().value_unsafe();
-    case element_type::STRING: return std::string(e.get_string().value_unsafe());
-    case element_type::BOOL: return e.get_bool().value_unsafe();
-    case element_type::NULL_VALUE: return nullptr;
+    case element_type::INT64:
+        return e.get_int64().value_unsafe();
+    case element_type::UINT64:
+        return e.get_uint64().value_unsafe();
+    case element_type::DOUBLE:
+        return e.get_double().value_unsafe();
+    case element_type::STRING:
+        return std::string(e.get_string().value_unsafe());
+    case element_type::BOOL:
+        return e.get_bool().value_unsafe();
+    case element_type::NULL_VALUE:
+        return nullptr;
     }
     return nullptr;
 }
@@ -59,10 +65,11 @@ nlohmann::ordered_json toOrderedJson(simdjson::dom::element e) {
 // Runs `f` with the channel's answer; a call that failed or was dropped answers an error.
 template <class F> void whenAnswered(QFuture<MethodResult> call, QObject* context, F f) {
     call.then(context, [f](MethodResult r) { f(r); })
-        .onFailed(context, [f] {
-            f(MethodResult::error(QStringLiteral("channel_failed"),
-                                  QStringLiteral("the channel call failed")));
-        })
+        .onFailed(context,
+                  [f] {
+                      f(MethodResult::error(QStringLiteral("channel_failed"),
+                                            QStringLiteral("the channel call failed")));
+                  })
         .onCanceled(context, [f] {
             f(MethodResult::error(QStringLiteral("channel_cancelled"),
                                   QStringLiteral("the channel call was cancelled")));
@@ -128,7 +135,8 @@ QFuture<WriteOutcome> AppStore::importUserData(const QString& text) {
         const auto decoded =
             decodeCollection<PracticeRecord>(reader.required("records"), where.key("records"));
         records = QList<PracticeRecord>(decoded.begin(), decoded.end());
-        articles = decodeCollection<CustomArticle>(reader.required("articles"), where.key("articles"));
+        articles =
+            decodeCollection<CustomArticle>(reader.required("articles"), where.key("articles"));
         entries = decodeCollection<WritingEntry>(reader.required("writingEntries"),
                                                  where.key("writingEntries"));
     } catch (const json::JsonError& e) {
@@ -151,31 +159,35 @@ QFuture<WriteOutcome> AppStore::mergeUserData(QList<PracticeRecord> records,
     QList<QFuture<WriteOutcome>> writes;
     if (!records.isEmpty()) {
         records_ = mergeByID(records_, records);
-        std::stable_sort(records_.begin(), records_.end(),
-                         [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
+        std::stable_sort(
+            records_.begin(), records_.end(),
+            [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
         writes << saveRecords();
     }
     if (!articles.empty()) {
-        articles_ = mergeByID(articles_, articles, [](const CustomArticle& a) { return a.updatedAt; });
+        articles_ =
+            mergeByID(articles_, articles, [](const CustomArticle& a) { return a.updatedAt; });
         writes << saveArticles();
     }
     if (!entries.empty()) {
         writingEntries_ =
             mergeByID(writingEntries_, entries, [](const WritingEntry& e) { return e.updatedAt; });
-        std::stable_sort(writingEntries_.begin(), writingEntries_.end(),
-                         [](const WritingEntry& a, const WritingEntry& b) {
-                             return a.updatedAt > b.updatedAt;
-                         });
+        std::stable_sort(
+            writingEntries_.begin(), writingEntries_.end(),
+            [](const WritingEntry& a, const WritingEntry& b) { return a.updatedAt > b.updatedAt; });
         writes << saveWritingEntries();
     }
     if (writes.isEmpty())
         return QtFuture::makeReadyFuture(WriteOutcome::success());
-    // The queue runs its writes in order, so when the last one is done all of them are.
-    return writes.back().then([writes](WriteOutcome) {
-        for (const auto& w : writes)
+    // The queue runs its writes in order, so when the last one is done all of them are. (The
+    // continuation holds only the earlier futures: one holding its own future would never be
+    // freed.)
+    QFuture<WriteOutcome> last = writes.takeLast();
+    return last.then([earlier = writes](WriteOutcome lastOutcome) {
+        for (const auto& w : earlier)
             if (!w.result().ok)
                 return w.result();
-        return WriteOutcome::success();
+        return lastOutcome;
     });
 }
 
@@ -195,51 +207,56 @@ QFuture<void> AppStore::migrateLegacyData() {
         promise->finish();
     };
     const MethodChannel channel(userDataChannelName(), *options_.messenger);
-    whenAnswered(channel.invokeMethod(QStringLiteral("realHome")), this,
-                 [this, stop, promise, directory](const MethodResult& answer) {
-        if (answer.kind == MethodResult::Kind::error)
-            return stop(describe(answer));
-        if (answer.kind == MethodResult::Kind::notImplemented)
-            return stop(QStringLiteral("realHome is not implemented by the host"));
-        const QString home = answer.value.toString();
-        if (home.isEmpty())
-            return stop(QString()); // tried again at the next start
+    whenAnswered(
+        channel.invokeMethod(QStringLiteral("realHome")), this,
+        [this, stop, promise, directory](const MethodResult& answer) {
+            if (answer.kind == MethodResult::Kind::error)
+                return stop(describe(answer));
+            if (answer.kind == MethodResult::Kind::notImplemented)
+                return stop(QStringLiteral("realHome is not implemented by the host"));
+            const QString home = answer.value.toString();
+            if (home.isEmpty())
+                return stop(QString()); // tried again at the next start
 
-        LegacyData data;
-        try {
-            const QString base = home + QStringLiteral("/Library/Application Support");
-            const QStringList candidates = {base + u'/' + bundleIdentifier() + QStringLiteral("/KeyQuill"),
-                                            base + QStringLiteral("/KeyQuill")};
-            for (const QString& candidate : candidates) {
-                if (candidate == directory)
-                    continue;
-                auto append = [](auto& to, auto from) {
-                    for (auto& item : from)
-                        to.push_back(std::move(item));
-                };
-                append(data.records, readCollectionFile<PracticeRecord>(candidate, QStringLiteral("records.json")));
-                append(data.articles, readCollectionFile<CustomArticle>(candidate, QStringLiteral("articles.json")));
-                append(data.articles,
-                       readCollectionFile<CustomArticle>(candidate, QStringLiteral("custom_articles.json")));
-                append(data.entries,
-                       readCollectionFile<WritingEntry>(candidate, QStringLiteral("writing_entries.json")));
-                copyLegacySettings(candidate, directory);
+            LegacyData data;
+            try {
+                const QString base = home + QStringLiteral("/Library/Application Support");
+                const QStringList candidates = {base + u'/' + bundleIdentifier() +
+                                                    QStringLiteral("/KeyQuill"),
+                                                base + QStringLiteral("/KeyQuill")};
+                for (const QString& candidate : candidates) {
+                    if (candidate == directory)
+                        continue;
+                    auto append = [](auto& to, auto from) {
+                        for (auto& item : from)
+                            to.push_back(std::move(item));
+                    };
+                    append(data.records, readCollectionFile<PracticeRecord>(
+                                             candidate, QStringLiteral("records.json")));
+                    append(data.articles, readCollectionFile<CustomArticle>(
+                                              candidate, QStringLiteral("articles.json")));
+                    append(data.articles, readCollectionFile<CustomArticle>(
+                                              candidate, QStringLiteral("custom_articles.json")));
+                    append(data.entries, readCollectionFile<WritingEntry>(
+                                             candidate, QStringLiteral("writing_entries.json")));
+                    copyLegacySettings(candidate, directory);
+                }
+            } catch (const json::JsonError& e) {
+                return stop(e.message());
             }
-        } catch (const json::JsonError& e) {
-            return stop(e.message());
-        }
 
-        mergeUserData(std::move(data.records), std::move(data.articles), std::move(data.entries))
-            .then(this, [stop, directory](WriteOutcome outcome) {
-                if (!outcome.ok)
-                    return stop(outcome.error);
-                QFile marker(directory + u'/' + legacyMarker);
-                if (!marker.open(QIODevice::WriteOnly))
-                    return stop(marker.errorString());
-                marker.close();
-                stop(QString());
-            });
-    });
+            mergeUserData(std::move(data.records), std::move(data.articles),
+                          std::move(data.entries))
+                .then(this, [stop, directory](WriteOutcome outcome) {
+                    if (!outcome.ok)
+                        return stop(outcome.error);
+                    QFile marker(directory + u'/' + legacyMarker);
+                    if (!marker.open(QIODevice::WriteOnly))
+                        return stop(marker.errorString());
+                    marker.close();
+                    stop(QString());
+                });
+        });
     return done;
 }
 
@@ -255,8 +272,8 @@ void AppStore::copyLegacySettings(const QString& candidate, const QString& direc
     if (!doc.is_object())
         return;
     // No other write can be pending while load runs, so this one goes straight to disk.
-    const WriteOutcome written = writeFileAtomically(
-        directory, name, QByteArray::fromStdString(toOrderedJson(doc).dump(2)));
+    const WriteOutcome written =
+        writeFileAtomically(directory, name, QByteArray::fromStdString(toOrderedJson(doc).dump(2)));
     if (!written.ok)
         throw json::JsonError(written.error);
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr qint64 microsPerSecond = 1'000'000;
 constexpr qint64 julianDayOfEpoch = 2440588; // 1970-01-01
 
-qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 qint64 dayFromLocalSeconds(qint64 localSecs) {
     return floorDiv(localSecs, 86400) + julianDayOfEpoch;
@@ -19,7 +21,8 @@ qint64 dayFromLocalSeconds(qint64 localSecs) {
 } // namespace
 
 LocalDays::LocalDays(qint64 fromMicros, qint64 toMicros)
-    : fromMicros_(fromMicros), toMicros_(std::max(fromMicros, toMicros)) {
+    : fromMicros_(fromMicros)
+    , toMicros_(std::max(fromMicros, toMicros)) {
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(floorDiv(fromMicros_, 1000));
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(floorDiv(toMicros_, 1000));
     initialOffset_ = from.offsetFromUtc();

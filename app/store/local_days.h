@@ -18,7 +18,7 @@ public:
 private:
     qint64 fromMicros_;
     qint64 toMicros_;
-    int initialOffset_ = 0;                        // seconds east of UTC at fromMicros_
+    int initialOffset_ = 0;                       // seconds east of UTC at fromMicros_
     std::vector<std::pair<qint64, int>> changes_; // (UTC micros, new offset) in time order
 };
 

@@ -19,7 +19,8 @@ struct WrongType {};
 
 class KeyReader {
 public:
-    explicit KeyReader(simdjson::dom::object object) : object_(object) {}
+    explicit KeyReader(simdjson::dom::object object)
+        : object_(object) {}
 
     std::optional<QString> string(const char* key) const {
         const auto e = present(key);
@@ -76,8 +77,8 @@ void applyKeys(StoreSettings& s, const KeyReader& r, const SettingsChecks& check
     s.skinId = skin && checks.isSkin(*skin) ? *skin : defaults.skinId;
     s.soundEnabled = r.boolean("soundEnabled").value_or(true);
     s.showKeyboard = r.boolean("showKeyboard").value_or(true);
-    s.keyboardVariant =
-        keyboardVariantName(keyboardVariantFromName(r.string("keyboardVariant").value_or(QString())));
+    s.keyboardVariant = keyboardVariantName(
+        keyboardVariantFromName(r.string("keyboardVariant").value_or(QString())));
     s.practiceKeyboardHeight =
         r.number("practiceKeyboardHeight").value_or(defaults.practiceKeyboardHeight);
     s.interfaceTextScale =

@@ -18,7 +18,9 @@ namespace keyquill {
 
 namespace {
 
-QString errnoText() { return qt_error_string(errno); }
+QString errnoText() {
+    return qt_error_string(errno);
+}
 
 // Writes all bytes to a new file and forces them to the device before closing it.
 std::optional<QString> writeAndSync(const QString& path, const QByteArray& bytes) {
@@ -85,7 +87,9 @@ WriteQueue::WriteQueue() {
     pool_.setExpiryTimeout(-1);
 }
 
-WriteQueue::~WriteQueue() { pool_.waitForDone(); }
+WriteQueue::~WriteQueue() {
+    pool_.waitForDone();
+}
 
 QFuture<WriteOutcome> WriteQueue::enqueue(const QString& directory, const QString& fileName,
                                           Encoder encode) {
@@ -125,8 +129,9 @@ std::optional<QString> WriteQueue::moveAsideIfMarked(const QString& directory,
     }
     const QString target = directory + u'/' + fileName;
     if (QFileInfo::exists(target)) {
-        const QString base = target + QStringLiteral(".unreadable-") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString base =
+            target + QStringLiteral(".unreadable-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QString aside = base;
         // QFile::rename never replaces an existing file, so an earlier copy is never lost.
         for (int n = 2; !QFile::rename(target, aside); ++n) {
@@ -141,7 +146,9 @@ std::optional<QString> WriteQueue::moveAsideIfMarked(const QString& directory,
     return std::nullopt;
 }
 
-void WriteQueue::waitForIdle() { pool_.waitForDone(); }
+void WriteQueue::waitForIdle() {
+    pool_.waitForDone();
+}
 
 void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs) {
     const QDateTime limit = QDateTime::currentDateTime().addSecs(-maxAgeSecs);

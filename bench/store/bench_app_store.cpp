@@ -29,7 +29,8 @@ template <class T> QByteArray encode(const std::vector<T>& items) {
 PracticeRecord makeRecord(int i, qint64 now) {
     PracticeRecord r;
     const qint64 days = 5 * 365;
-    r.date = DateTime::fromMicros(now - (i * days / recordCount) * microsPerDay - (i % 27) * 60'000'000);
+    r.date =
+        DateTime::fromMicros(now - (i * days / recordCount) * microsPerDay - (i % 27) * 60'000'000);
     r.id = idFromMicros(r.date.microsSinceEpoch() + i);
     r.mode = allPracticeModes[static_cast<std::size_t>(i % 6)];
     r.lessonID = QStringLiteral("lesson-%1").arg(i % 120);
@@ -63,8 +64,8 @@ public:
         std::vector<WritingEntry> entries;
         for (int i = 0; i < 500; ++i) {
             const DateTime d = DateTime::fromMicros(now - i * microsPerDay);
-            entries.push_back({idFromMicros(d.microsSinceEpoch()), QString(),
-                               QString(400, QChar(u'写')), d, d});
+            entries.push_back(
+                {idFromMicros(d.microsSinceEpoch()), QString(), QString(400, QChar(u'写')), d, d});
         }
         StoreSettings settings;
         settings.appearanceMode = QStringLiteral("dark");
@@ -111,13 +112,18 @@ void BM_Load(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Load)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The part of load that reads and decodes records.json.
 void BM_ReadRecordsFile(benchmark::State& state) {
     const QString dir = heavyUser().dataDir();
     for (auto _ : state)
-        benchmark::DoNotOptimize(readCollectionFile<PracticeRecord>(dir, QStringLiteral("records.json")));
+        benchmark::DoNotOptimize(
+            readCollectionFile<PracticeRecord>(dir, QStringLiteral("records.json")));
 }
 BENCHMARK(BM_ReadRecordsFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -156,19 +162,24 @@ template <class F> void BM_Statistic(benchmark::State& state, F statistic) {
     for (auto _ : state)
         benchmark::DoNotOptimize(statistic(store));
 }
-BENCHMARK_CAPTURE(BM_Statistic, todayCount, [](AppStore& s) { return s.todayCount(); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Statistic, currentStreak, [](AppStore& s) { return s.currentStreak(); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Statistic, bestSpeed, [](AppStore& s) { return s.bestSpeed(); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Statistic, averageAccuracy, [](AppStore& s) { return s.averageAccuracy(); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Statistic, bestSpeedFor, [](AppStore& s) { return s.bestSpeedFor(u"lesson-7"); })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Statistic, averageSpeedFor,
-                  [](AppStore& s) { return s.averageSpeedFor(PracticeMode::chinese); })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Statistic, todayCount, [](AppStore& s) {
+    return s.todayCount();
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Statistic, currentStreak, [](AppStore& s) {
+    return s.currentStreak();
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Statistic, bestSpeed, [](AppStore& s) {
+    return s.bestSpeed();
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Statistic, averageAccuracy, [](AppStore& s) {
+    return s.averageAccuracy();
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Statistic, bestSpeedFor, [](AppStore& s) {
+    return s.bestSpeedFor(u"lesson-7");
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Statistic, averageSpeedFor, [](AppStore& s) {
+    return s.averageSpeedFor(PracticeMode::chinese);
+})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -24,7 +24,8 @@ QByteArray array(std::initializer_list<QByteArray> items) {
     return "[" + list.join(",") + "]";
 }
 
-QByteArray backup(const QByteArray& records, const QByteArray& articles, const QByteArray& entries) {
+QByteArray backup(const QByteArray& records, const QByteArray& articles,
+                  const QByteArray& entries) {
     return R"({"format":"keyquill-user-data","version":1,"records":)" + records +
            R"(,"articles":)" + articles + R"(,"writingEntries":)" + entries + "}";
 }
@@ -41,11 +42,15 @@ std::unique_ptr<AppStore> seeded(test::StoreHarness& h) {
     return h.loaded();
 }
 
-QString legacyBase(const QString& home) { return home + "/Library/Application Support"; }
+QString legacyBase(const QString& home) {
+    return home + "/Library/Application Support";
+}
 QString firstCandidate(const QString& home) {
     return legacyBase(home) + "/" + bundleIdentifier() + "/KeyQuill";
 }
-QString secondCandidate(const QString& home) { return legacyBase(home) + "/KeyQuill"; }
+QString secondCandidate(const QString& home) {
+    return legacyBase(home) + "/KeyQuill";
+}
 } // namespace
 
 class TestStoreBackup : public QObject {
@@ -107,7 +112,8 @@ void TestStoreBackup::exportImportRoundTripAndRepeat() {
 void TestStoreBackup::mergeRules() {
     test::StoreHarness h;
     auto store = seeded(h);
-    store->saveArticle(CustomArticle{"keep", "旧", "x", DateTime::fromMicros(1), *DateTime::parse(QString::fromUtf8(t2))});
+    store->saveArticle(CustomArticle{"keep", "旧", "x", DateTime::fromMicros(1),
+                                     *DateTime::parse(QString::fromUtf8(t2))});
 
     const QByteArray text =
         backup(array({test::recordJson("r1", t2, "words", "999"), test::recordJson("r0", t1),
@@ -143,10 +149,11 @@ void TestStoreBackup::invalidBackupChangesNothing_data() {
     QTest::newRow("no format")
         << QByteArray(R"({"version":1,"records":[],"articles":[],"writingEntries":[]})")
         << unrecognised;
-    QTest::newRow("other format") << QByteArray(backup(ok, "[]", "[]")).replace("keyquill-user-data", "x")
-                                  << unrecognised;
-    QTest::newRow("version 2") << QByteArray(backup(ok, "[]", "[]")).replace("\"version\":1", "\"version\":2")
-                               << unrecognised;
+    QTest::newRow("other format")
+        << QByteArray(backup(ok, "[]", "[]")).replace("keyquill-user-data", "x") << unrecognised;
+    QTest::newRow("version 2")
+        << QByteArray(backup(ok, "[]", "[]")).replace("\"version\":1", "\"version\":2")
+        << unrecognised;
     QTest::newRow("version as text")
         << QByteArray(backup(ok, "[]", "[]")).replace("\"version\":1", "\"version\":\"1\"")
         << unrecognised;
@@ -154,9 +161,11 @@ void TestStoreBackup::invalidBackupChangesNothing_data() {
         << QByteArray(R"({"format":"keyquill-user-data","version":1,"records":)" + ok +
                       R"(,"articles":[]})")
         << "writingEntries: missing";
-    QTest::newRow("articles not a list") << backup(ok, "{}", "[]") << "articles: expected a list, found an object";
+    QTest::newRow("articles not a list")
+        << backup(ok, "{}", "[]") << "articles: expected a list, found an object";
     QTest::newRow("one bad record")
-        << backup(array({test::recordJson("r6", t3), test::recordJson("r7", t3, "typing")}), "[]", "[]")
+        << backup(array({test::recordJson("r6", t3), test::recordJson("r7", t3, "typing")}), "[]",
+                  "[]")
         << "records[1].mode: unknown mode \"typing\"";
 }
 
@@ -185,8 +194,8 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     writeBytes(h.file("records.json/blocker"), "x"); // a folder: the rename fails
     test::LogCapture log;
     QSignalSpy spy(store.get(), &AppStore::changed);
-    auto result = store->importUserData(QString::fromUtf8(
-        backup(array({test::recordJson("r5", t3)}), array({test::articleJson("a5", "五", t3)}), "[]")));
+    auto result = store->importUserData(QString::fromUtf8(backup(
+        array({test::recordJson("r5", t3)}), array({test::articleJson("a5", "五", t3)}), "[]")));
     QVERIFY(test::waitFor(result));
     QVERIFY(!result.result().ok);
     QVERIFY(!result.result().error.isEmpty());
@@ -259,8 +268,10 @@ void TestStoreBackup::legacyImportIsRetriedAfterAFailure_data() {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("logged");
     QTest::newRow("no home") << 0 << QString();
-    QTest::newRow("channel error") << 1 << QStringLiteral("旧版数据导入未完成：no_home: lookup failed");
-    QTest::newRow("damaged legacy file") << 2 << QStringLiteral("旧版数据导入未完成：[0].mode: unknown mode \"typing\"");
+    QTest::newRow("channel error")
+        << 1 << QStringLiteral("旧版数据导入未完成：no_home: lookup failed");
+    QTest::newRow("damaged legacy file")
+        << 2 << QStringLiteral("旧版数据导入未完成：[0].mode: unknown mode \"typing\"");
     QTest::newRow("damaged legacy settings") << 3 << QStringLiteral("旧版数据导入未完成：");
 }
 

@@ -82,10 +82,10 @@ void TestStoreCollections::addedRecordsAreWrittenNewestFirst() {
 
 void TestStoreCollections::loadOrdersTheCollections() {
     test::StoreHarness h;
-    writeBytes(h.file("records.json"),
-               "[" + test::recordJson("a", "2024-01-01T08:00:00.000") + "," +
-                   test::recordJson("b", "2024-03-01T08:00:00.000") + "," +
-                   test::recordJson("c", "2024-02-01T08:00:00.000") + "]");
+    writeBytes(h.file("records.json"), "[" + test::recordJson("a", "2024-01-01T08:00:00.000") +
+                                           "," + test::recordJson("b", "2024-03-01T08:00:00.000") +
+                                           "," + test::recordJson("c", "2024-02-01T08:00:00.000") +
+                                           "]");
     writeBytes(h.file("articles.json"),
                "[" + test::articleJson("z", "Z", "2024-01-01T08:00:00.000") + "," +
                    test::articleJson("y", "Y", "2024-05-01T08:00:00.000") + "]");
@@ -103,15 +103,18 @@ void TestStoreCollections::unreadableCollection_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     const QByteArray good = test::recordJson("ok", "2024-01-01T08:00:00.000");
-    QTest::newRow("bad element")
-        << "records.json" << "[" + good + R"(,{"id":"x","date":"2024-01-01T08:00:00.000"}])";
+    QTest::newRow("bad element") << "records.json"
+                                 << "[" + good + R"(,{"id":"x","date":"2024-01-01T08:00:00.000"}])";
     QTest::newRow("fractional score")
         << "records.json"
         << "[" + test::recordJson("g", "2024-01-01T08:00:00.000", "game", "10", "5.0") + "]";
-    QTest::newRow("unknown mode")
-        << "records.json" << "[" + test::recordJson("m", "2024-01-01T08:00:00.000", "typing") + "]";
-    QTest::newRow("unparseable date")
-        << "records.json" << "[" + test::recordJson("d", "yesterday") + "]";
+    QTest::newRow("unknown mode") << "records.json"
+                                  << "[" +
+                                         test::recordJson("m", "2024-01-01T08:00:00.000",
+                                                          "typing") +
+                                         "]";
+    QTest::newRow("unparseable date") << "records.json"
+                                      << "[" + test::recordJson("d", "yesterday") + "]";
     QTest::newRow("not an array") << "records.json" << QByteArray(R"({"records":[]})");
     QTest::newRow("invalid utf-8") << "records.json" << QByteArray("[\"\xc3\x28\"]");
     QTest::newRow("deeply nested") << "records.json" << QByteArray(1 << 20, '[');
@@ -194,7 +197,8 @@ void TestStoreCollections::writingEntries() {
 
     // A changed entry keeps its place until the next start sorts by updatedAt again.
     h.clock().advanceMs(5);
-    store->saveWritingEntry(first.copyWith("新的内容", "标题", DateTime::fromMicros(h.clock().nowMicros())));
+    store->saveWritingEntry(
+        first.copyWith("新的内容", "标题", DateTime::fromMicros(h.clock().nowMicros())));
     QCOMPARE(ids(store->writingEntries()), (QStringList{second.id, first.id}));
     const WritingEntry outside{"other", "", "", DateTime::fromMicros(1), DateTime::fromMicros(1)};
     store->saveWritingEntry(outside);
@@ -222,8 +226,9 @@ void TestStoreCollections::deletingTheActiveEntry() {
     QVERIFY(!store->activeWritingEntry());
     store->waitForPendingWrites();
     QCOMPARE(readBytes(h.file("writing_entries.json")), QByteArray("[]"));
-    QCOMPARE(QJsonDocument::fromJson(readBytes(h.file("settings.json")))["writingEntryID"].toString(),
-             QString());
+    QCOMPARE(
+        QJsonDocument::fromJson(readBytes(h.file("settings.json")))["writingEntryID"].toString(),
+        QString());
 
     // Without a saved choice, an entry saved into an empty list becomes the active one.
     const WritingEntry e{"e3", "", "", DateTime::fromMicros(1), DateTime::fromMicros(1)};

@@ -15,7 +15,10 @@ using test::writeBytes;
 namespace {
 // One setting as the settings file writes it.
 QVariant settingValue(const AppStore& store, const QString& key) {
-    return QJsonDocument::fromJson(encodeSettings(store.settings())).object().value(key).toVariant();
+    return QJsonDocument::fromJson(encodeSettings(store.settings()))
+        .object()
+        .value(key)
+        .toVariant();
 }
 
 using StoreAction = std::function<void(AppStore&)>;
@@ -79,8 +82,8 @@ void TestStoreSettings::settingsFileIsRead_data() {
     row("known game kind", R"({"gameKind":"mole"})", "gameKind", "mole");
     row("known speed", R"({"gameSpeed":"fast"})", "gameSpeed", "fast");
     row("level the catalog lacks", R"({"gameLevelID":"zz-9"})", "gameLevelID", "en-1");
-    row("textbook the catalog has", R"({"gameEnglishTextbookID":"zh-3a"})",
-        "gameEnglishTextbookID", "zh-3a");
+    row("textbook the catalog has", R"({"gameEnglishTextbookID":"zh-3a"})", "gameEnglishTextbookID",
+        "zh-3a");
     row("textbook the catalog lacks", R"({"gameChineseTextbookID":"zh-9z"})",
         "gameChineseTextbookID", "zh-3a");
     row("existing entry", R"({"writingEntryID":"old"})", "writingEntryID", "old");
@@ -171,46 +174,70 @@ void TestStoreSettings::setters_data() {
                   QVariant v) {
         QTest::newRow(name) << a << notifies << writes << QString::fromUtf8(key) << v;
     };
-    row("same appearance", [](AppStore& s) { s.setAppearanceMode(AppearanceMode::system); }, false,
+    row(
+        "same appearance", [](AppStore& s) { s.setAppearanceMode(AppearanceMode::system); }, false,
         false, "appearanceMode", "system");
-    row("new appearance", [](AppStore& s) { s.setAppearanceMode(AppearanceMode::dark); }, true,
+    row(
+        "new appearance", [](AppStore& s) { s.setAppearanceMode(AppearanceMode::dark); }, true,
         true, "appearanceMode", "dark");
-    row("unknown skin", [](AppStore& s) { s.setSkinId("neon"); }, false, false, "skinId", "default");
-    row("same skin", [](AppStore& s) { s.setSkinId("default"); }, false, false, "skinId", "default");
-    row("new skin", [](AppStore& s) { s.setSkinId("cute"); }, true, true, "skinId", "cute");
-    row("same sound still saves", [](AppStore& s) { s.setSoundEnabled(true); }, true, true,
+    row(
+        "unknown skin", [](AppStore& s) { s.setSkinId("neon"); }, false, false, "skinId",
+        "default");
+    row(
+        "same skin", [](AppStore& s) { s.setSkinId("default"); }, false, false, "skinId",
+        "default");
+    row(
+        "new skin", [](AppStore& s) { s.setSkinId("cute"); }, true, true, "skinId", "cute");
+    row(
+        "same sound still saves", [](AppStore& s) { s.setSoundEnabled(true); }, true, true,
         "soundEnabled", true);
-    row("same keyboard", [](AppStore& s) { s.setKeyboardVariant(KeyboardVariant::full104); },
-        false, false, "keyboardVariant", "full104");
-    row("new keyboard", [](AppStore& s) { s.setKeyboardVariant(KeyboardVariant::compact87); },
-        true, true, "keyboardVariant", "compact87");
-    row("keyboard height clamped, silent", [](AppStore& s) { s.setPracticeKeyboardHeight(900); },
+    row(
+        "same keyboard", [](AppStore& s) { s.setKeyboardVariant(KeyboardVariant::full104); }, false,
+        false, "keyboardVariant", "full104");
+    row(
+        "new keyboard", [](AppStore& s) { s.setKeyboardVariant(KeyboardVariant::compact87); }, true,
+        true, "keyboardVariant", "compact87");
+    row(
+        "keyboard height clamped, silent", [](AppStore& s) { s.setPracticeKeyboardHeight(900); },
         false, true, "practiceKeyboardHeight", 520.0);
-    row("keyboard height low", [](AppStore& s) { s.setPracticeKeyboardHeight(10); }, false, true,
+    row(
+        "keyboard height low", [](AppStore& s) { s.setPracticeKeyboardHeight(10); }, false, true,
         "practiceKeyboardHeight", 150.0);
-    row("interface scale", [](AppStore& s) { s.setInterfaceTextScale(0.5); }, true, true,
+    row(
+        "interface scale", [](AppStore& s) { s.setInterfaceTextScale(0.5); }, true, true,
         "interfaceTextScale", 0.85);
-    row("practice scale", [](AppStore& s) { s.setPracticeTextScale(2); }, true, true,
+    row(
+        "practice scale", [](AppStore& s) { s.setPracticeTextScale(2); }, true, true,
         "practiceTextScale", 1.6);
-    row("practice width", [](AppStore& s) { s.setPracticeTextWidth(0.1); }, true, true,
+    row(
+        "practice width", [](AppStore& s) { s.setPracticeTextWidth(0.1); }, true, true,
         "practiceTextWidth", 0.55);
-    row("writing scale", [](AppStore& s) { s.setWritingTextScale(1.6); }, true, true,
+    row(
+        "writing scale", [](AppStore& s) { s.setWritingTextScale(1.6); }, true, true,
         "writingTextScale", 1.6);
-    row("writing font", [](AppStore& s) { s.setWritingFont(PracticeFont::heiti); }, true, true,
+    row(
+        "writing font", [](AppStore& s) { s.setWritingFont(PracticeFont::heiti); }, true, true,
         "writingFont", "heiti");
-    row("paper", [](AppStore& s) { s.setWritingPaper(WritingPaper::letter); }, true, true,
+    row(
+        "paper", [](AppStore& s) { s.setWritingPaper(WritingPaper::letter); }, true, true,
         "writingPaper", "letter");
-    row("level unchecked", [](AppStore& s) { s.setGameLevelID("any"); }, true, true,
-        "gameLevelID", "any");
-    row("chinese textbook", [](AppStore& s) { s.setTextbookIDFor(GameScript::chinese, "c"); },
-        true, true, "gameChineseTextbookID", "c");
-    row("english textbook", [](AppStore& s) { s.setTextbookIDFor(GameScript::english, "e"); },
-        true, true, "gameEnglishTextbookID", "e");
-    row("game speed", [](AppStore& s) { s.setGameSpeed(GameSpeed::relaxed); }, true, true,
+    row(
+        "level unchecked", [](AppStore& s) { s.setGameLevelID("any"); }, true, true, "gameLevelID",
+        "any");
+    row(
+        "chinese textbook", [](AppStore& s) { s.setTextbookIDFor(GameScript::chinese, "c"); }, true,
+        true, "gameChineseTextbookID", "c");
+    row(
+        "english textbook", [](AppStore& s) { s.setTextbookIDFor(GameScript::english, "e"); }, true,
+        true, "gameEnglishTextbookID", "e");
+    row(
+        "game speed", [](AppStore& s) { s.setGameSpeed(GameSpeed::relaxed); }, true, true,
         "gameSpeed", "relaxed");
-    row("unknown entry", [](AppStore& s) { s.setWritingEntryID("gone"); }, false, false,
+    row(
+        "unknown entry", [](AppStore& s) { s.setWritingEntryID("gone"); }, false, false,
         "writingEntryID", "new");
-    row("other entry", [](AppStore& s) { s.setWritingEntryID("old"); }, true, true,
+    row(
+        "other entry", [](AppStore& s) { s.setWritingEntryID("old"); }, true, true,
         "writingEntryID", "old");
 }
 

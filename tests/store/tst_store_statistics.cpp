@@ -83,11 +83,11 @@ void TestStoreStatistics::streakAndToday_data() {
         << noon << Days{local(2024, 5, 11, 8, 0)} << 0 << 0;
     QTest::newRow("across the short spring day")
         << local(2024, 3, 11, 12, 0)
-        << Days{local(2024, 3, 11, 9, 0), local(2024, 3, 10, 12, 0), local(2024, 3, 9, 23, 30)}
-        << 3 << 1;
+        << Days{local(2024, 3, 11, 9, 0), local(2024, 3, 10, 12, 0), local(2024, 3, 9, 23, 30)} << 3
+        << 1;
     QTest::newRow("across the long autumn day")
-        << local(2024, 11, 4, 0, 30)
-        << Days{local(2024, 11, 3, 23, 30), local(2024, 11, 2, 0, 10)} << 2 << 0;
+        << local(2024, 11, 4, 0, 30) << Days{local(2024, 11, 3, 23, 30), local(2024, 11, 2, 0, 10)}
+        << 2 << 0;
 }
 
 void TestStoreStatistics::streakAndToday() {

@@ -123,7 +123,8 @@ inline QByteArray articleJson(const QByteArray& id, const QByteArray& title,
 }
 
 inline QByteArray entryJson(const QByteArray& id, const QByteArray& updatedAt) {
-    return R"({"id":")" + id + R"(","title":"","text":"写","createdAt":"2024-01-01T08:00:00.000","updatedAt":")" +
+    return R"({"id":")" + id +
+           R"(","title":"","text":"写","createdAt":"2024-01-01T08:00:00.000","updatedAt":")" +
            updatedAt + R"("})";
 }
 
@@ -141,7 +142,8 @@ namespace keyquill::test {
 // A store over a temporary application-data folder, with a manual clock and a fake host.
 class StoreHarness {
 public:
-    StoreHarness() : catalog_(storeCatalog()) {}
+    StoreHarness()
+        : catalog_(storeCatalog()) {}
     QString root() const { return root_.path(); }
     QString dataDir() const { return root_.path() + QStringLiteral("/KeyQuill"); }
     QString file(const QString& name) const { return dataDir() + u'/' + name; }
