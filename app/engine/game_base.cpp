@@ -21,8 +21,7 @@ UniformRandom ownRandom() {
 }
 } // namespace
 
-GameEngineBase::GameEngineBase(GameKind kind, GameLevel level, GameEnvironment env,
-                               QObject* parent)
+GameEngineBase::GameEngineBase(GameKind kind, GameLevel level, GameEnvironment env, QObject* parent)
     : QObject(parent)
     , level_(std::move(level))
     , kind_(kind)
@@ -172,7 +171,9 @@ void GameEngineBase::endRun() {
     notifyGame();
 }
 
-void GameEngineBase::finish() { endRun(); }
+void GameEngineBase::finish() {
+    endRun();
+}
 
 void GameEngineBase::finishByTime() {
     timeUp_ = true;
@@ -199,7 +200,9 @@ int GameEngineBase::registerHit(int points) {
     return gained;
 }
 
-void GameEngineBase::registerMiss() { combo_ = 0; }
+void GameEngineBase::registerMiss() {
+    combo_ = 0;
+}
 
 void GameEngineBase::registerError() {
     ++errors_;

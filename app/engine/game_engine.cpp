@@ -16,11 +16,13 @@ const FallingWord* GameEngine::activeWord() const {
     return nullptr;
 }
 
-double GameEngine::acceleration() const { return 1 + 0.12 * std::min(hits() / 6, 9); }
+double GameEngine::acceleration() const {
+    return 1 + 0.12 * std::min(hits() / 6, 9);
+}
 
 double GameEngine::spawnInterval() const {
-    return std::max(0.55, (1.8 - 0.12 * std::min(hits() / 6, 9)) * level_.spawnScale /
-                              speedMultiplier());
+    return std::max(0.55,
+                    (1.8 - 0.12 * std::min(hits() / 6, 9)) * level_.spawnScale / speedMultiplier());
 }
 
 void GameEngine::start() {
@@ -135,8 +137,8 @@ void GameEngine::clearWord(int id) {
         return;
     const FallingWord word = std::move(*it);
     words_.erase(it);
-    const int gained =
-        registerHit(wordPoints(GameWord{word.text, word.pinyin, word.displayPinyin, word.isChinese}));
+    const int gained = registerHit(
+        wordPoints(GameWord{word.text, word.pinyin, word.displayPinyin, word.isChinese}));
     const int burstID = nextID_++;
     bursts_.push_back(WordBurst{burstID, word.x, word.y, word.hue, gained});
     QTimer::singleShot(burstDuration(), this, [this, burstID] { removeBurst(burstID); });

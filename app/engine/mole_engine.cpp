@@ -23,8 +23,8 @@ const MoleWord* MoleEngine::activeMole() const {
 }
 
 double MoleEngine::spawnInterval() const {
-    return std::max(1.05, (2.2 - 0.06 * std::min(hits() / 8, 5)) * level_.spawnScale /
-                              speedMultiplier());
+    return std::max(1.05,
+                    (2.2 - 0.06 * std::min(hits() / 8, 5)) * level_.spawnScale / speedMultiplier());
 }
 
 double MoleEngine::lifetimeFor(qsizetype pinyinLength) const {
@@ -112,7 +112,8 @@ void MoleEngine::step(double dt) {
 const MoleWord* MoleEngine::targetFor(QStringView typed) const {
     const MoleWord* best = nullptr;
     for (const MoleWord& m : moles_)
-        if ((!best || m.remaining < best->remaining) && QStringView(m.word.pinyin).startsWith(typed))
+        if ((!best || m.remaining < best->remaining) &&
+            QStringView(m.word.pinyin).startsWith(typed))
             best = &m;
     return best;
 }

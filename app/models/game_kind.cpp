@@ -15,12 +15,20 @@ constexpr KindInfo kindInfo[] = {
     {u"打地鼠", u"敲掉冒头的词语", u"词语缩回洞里前敲掉它，漏掉扣一颗心", 60},
     {u"词块消消乐", u"90 秒消除词块", u"打完一屏词块才换新的一屏，连续命中加分", 90},
 };
-const KindInfo& info(GameKind kind) { return kindInfo[static_cast<int>(kind)]; }
+const KindInfo& info(GameKind kind) {
+    return kindInfo[static_cast<int>(kind)];
+}
 } // namespace
 
-QString gameKindTitle(GameKind kind) { return QString::fromUtf16(info(kind).title); }
-QString gameKindSubtitle(GameKind kind) { return QString::fromUtf16(info(kind).subtitle); }
-QString gameKindRules(GameKind kind) { return QString::fromUtf16(info(kind).rules); }
+QString gameKindTitle(GameKind kind) {
+    return QString::fromUtf16(info(kind).title);
+}
+QString gameKindSubtitle(GameKind kind) {
+    return QString::fromUtf16(info(kind).subtitle);
+}
+QString gameKindRules(GameKind kind) {
+    return QString::fromUtf16(info(kind).rules);
+}
 
 std::optional<double> gameKindTimeLimit(GameKind kind) {
     const double limit = info(kind).timeLimit;

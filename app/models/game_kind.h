@@ -25,7 +25,7 @@ QString recordIDFor(GameKind kind, const GameLevel& level);
 // "<kind title> · <level title>", with the textbook title before the level's when they differ.
 QString recordTitleFor(const GameLevel& level, GameKind kind);
 
-QString gameSpeedTitle(GameSpeed speed);         // "慢速", "标准", "快速"
-double gameSpeedMultiplier(GameSpeed speed);     // 0.72, 1.0, 1.36
+QString gameSpeedTitle(GameSpeed speed);     // "慢速", "标准", "快速"
+double gameSpeedMultiplier(GameSpeed speed); // 0.72, 1.0, 1.36
 
 } // namespace keyquill

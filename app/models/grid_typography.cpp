@@ -31,14 +31,28 @@ bool isAsciiAlnum(char32_t cp) {
     return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= '0' && cp <= '9');
 }
 
-bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 
 // White space as regular expressions count it (\s): spaces, the space separators, the
 // byte-order mark and the line terminators. Unlike isWhiteSpace (text_util.h), U+0085 is not.
 bool isRegexSpace(char16_t c) {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -49,7 +63,9 @@ bool isWordTail(char16_t c) {
     return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'\'' || c == u'\u2019';
 }
 
-bool isChineseUnit(char16_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF); }
+bool isChineseUnit(char16_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF);
+}
 
 } // namespace
 
@@ -76,7 +92,8 @@ GridLayout planGridText(QStringView text, qsizetype composingStart, qsizetype co
         GridPiece piece;
         piece.start = pos;
         piece.codePoint = c;
-        if (QChar::isHighSurrogate(c) && pos + 1 < n && QChar::isLowSurrogate(text[pos + 1].unicode())) {
+        if (QChar::isHighSurrogate(c) && pos + 1 < n &&
+            QChar::isLowSurrogate(text[pos + 1].unicode())) {
             piece.length = 2;
             piece.codePoint = QChar::surrogateToUcs4(c, text[pos + 1].unicode());
         }

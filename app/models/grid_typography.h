@@ -17,10 +17,10 @@ namespace keyquill {
 
 // One character (one code point) of a planned text.
 struct GridPiece {
-    qsizetype start = 0;   // index of its first UTF-16 code unit
-    int length = 1;        // 1, or 2 for a surrogate pair
-    int units = 0;         // 0, 1, 2 or 4
-    int gapAfter = 0;      // 1: one unit of empty space follows
+    qsizetype start = 0;    // index of its first UTF-16 code unit
+    int length = 1;         // 1, or 2 for a surrogate pair
+    int units = 0;          // 0, 1, 2 or 4
+    int gapAfter = 0;       // 1: one unit of empty space follows
     char32_t codePoint = 0; // a lone surrogate is its own code unit
 
     QString text() const;

@@ -28,7 +28,10 @@ constexpr VariantInfo variantInfo[] = {
 };
 
 // Literal strings are static data in QString, so building a layout allocates only its vector.
-QString lit(const char16_t* s) { return QString::fromRawData(reinterpret_cast<const QChar*>(s), std::char_traits<char16_t>::length(s)); }
+QString lit(const char16_t* s) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(s),
+                                std::char_traits<char16_t>::length(s));
+}
 
 using F = Finger;
 constexpr std::optional<Finger> none = std::nullopt;
@@ -51,18 +54,17 @@ void mainBlock(Builder& b, double top) {
     static constexpr const char16_t* row0[] = {u"`", u"1", u"2", u"3", u"4", u"5", u"6",
                                                u"7", u"8", u"9", u"0", u"-", u"="};
     static constexpr Finger row0Fingers[] = {
-        F::leftPinky, F::leftPinky,  F::leftRing,  F::leftMiddle, F::leftIndex,
-        F::leftIndex, F::rightIndex, F::rightIndex, F::rightMiddle, F::rightRing,
+        F::leftPinky,  F::leftPinky,  F::leftRing,   F::leftMiddle,  F::leftIndex,
+        F::leftIndex,  F::rightIndex, F::rightIndex, F::rightMiddle, F::rightRing,
         F::rightPinky, F::rightPinky, F::rightPinky};
     for (int i = 0; i < 13; ++i)
         b.add(row0[i], i, top, row0Fingers[i]);
     b.add(u"backspace", u"⌫", 13, top, 2);
 
     // Letter rows share one finger pattern from the left.
-    static constexpr Finger letterFingers[] = {F::leftPinky, F::leftRing,  F::leftMiddle,
-                                               F::leftIndex, F::leftIndex, F::rightIndex,
-                                               F::rightIndex, F::rightMiddle, F::rightRing,
-                                               F::rightPinky};
+    static constexpr Finger letterFingers[] = {
+        F::leftPinky,  F::leftRing,   F::leftMiddle,  F::leftIndex, F::leftIndex,
+        F::rightIndex, F::rightIndex, F::rightMiddle, F::rightRing, F::rightPinky};
     static constexpr const char16_t* row1Ids[] = {u"q", u"w", u"e", u"r", u"t",
                                                   u"y", u"u", u"i", u"o", u"p"};
     static constexpr const char16_t* row1Labels[] = {u"Q", u"W", u"E", u"R", u"T",
@@ -197,8 +199,8 @@ KeyboardLayoutData buildCompact68() {
 
 // (unshifted, shifted) pairs of the main block, in lookup order.
 constexpr char16_t shiftPairs[][2] = {
-    {u'`', u'~'}, {u'1', u'!'}, {u'2', u'@'}, {u'3', u'#'}, {u'4', u'$'},  {u'5', u'%'},
-    {u'6', u'^'}, {u'7', u'&'}, {u'8', u'*'}, {u'9', u'('}, {u'0', u')'},  {u'-', u'_'},
+    {u'`', u'~'}, {u'1', u'!'}, {u'2', u'@'}, {u'3', u'#'},  {u'4', u'$'}, {u'5', u'%'},
+    {u'6', u'^'}, {u'7', u'&'}, {u'8', u'*'}, {u'9', u'('},  {u'0', u')'}, {u'-', u'_'},
     {u'=', u'+'}, {u'[', u'{'}, {u']', u'}'}, {u'\\', u'|'}, {u';', u':'}, {u'\'', u'"'},
     {u',', u'<'}, {u'.', u'>'}, {u'/', u'?'},
 };
@@ -209,7 +211,9 @@ QString fingerLabel(Finger finger) {
     return QString::fromUtf16(fingerInfo[static_cast<int>(finger)].label);
 }
 
-QColor fingerColor(Finger finger) { return QColor::fromRgb(fingerInfo[static_cast<int>(finger)].color); }
+QColor fingerColor(Finger finger) {
+    return QColor::fromRgb(fingerInfo[static_cast<int>(finger)].color);
+}
 
 QString keyboardVariantLabel(KeyboardVariant v) {
     return QString::fromUtf16(variantInfo[static_cast<int>(v)].label);
@@ -220,7 +224,9 @@ QString keyboardVariantGroup(KeyboardVariant v) {
 QString keyboardVariantDescription(KeyboardVariant v) {
     return QString::fromUtf16(variantInfo[static_cast<int>(v)].description);
 }
-int keyboardVariantKeyCount(KeyboardVariant v) { return variantInfo[static_cast<int>(v)].keyCount; }
+int keyboardVariantKeyCount(KeyboardVariant v) {
+    return variantInfo[static_cast<int>(v)].keyCount;
+}
 
 std::optional<Finger> KeyboardLayoutData::fingerFor(QStringView keyId) const {
     if (keyId == u"shift")

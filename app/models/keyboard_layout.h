@@ -24,8 +24,8 @@ enum class Finger {
     thumb
 };
 
-QString fingerLabel(Finger finger);   // "左小指", ...
-QColor fingerColor(Finger finger);    // the same in every skin
+QString fingerLabel(Finger finger); // "左小指", ...
+QColor fingerColor(Finger finger);  // the same in every skin
 
 inline constexpr std::array<KeyboardVariant, 4> allKeyboardVariants = {
     KeyboardVariant::full104, KeyboardVariant::compact98, KeyboardVariant::compact87,

@@ -17,7 +17,9 @@ qint64 wholeSeconds(double seconds) {
     return static_cast<qint64>(std::round(std::min(seconds, cap)));
 }
 
-QString twoDigits(qint64 v) { return QString::number(v).rightJustified(2, u'0'); }
+QString twoDigits(qint64 v) {
+    return QString::number(v).rightJustified(2, u'0');
+}
 
 } // namespace
 

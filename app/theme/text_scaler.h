@@ -9,7 +9,9 @@ struct TextScaler {
     double scale(double fontSize) const { return fontSize * factor; }
     static TextScaler noScaling() { return {}; }
 
-    friend bool operator==(const TextScaler& a, const TextScaler& b) { return a.factor == b.factor; }
+    friend bool operator==(const TextScaler& a, const TextScaler& b) {
+        return a.factor == b.factor;
+    }
 };
 
 // The interface text size on top of the ambient scaler. `factor` is the store's

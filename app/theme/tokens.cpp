@@ -5,11 +5,15 @@
 
 namespace keyquill {
 
-QColor hexColor(quint32 rgb) { return QColor::fromRgb(QRgb(0xFF000000u | (rgb & 0xFFFFFFu))); }
+QColor hexColor(quint32 rgb) {
+    return QColor::fromRgb(QRgb(0xFF000000u | (rgb & 0xFFFFFFu)));
+}
 
 namespace {
 
-QColor argb(quint32 value) { return QColor::fromRgba(QRgb(value)); }
+QColor argb(quint32 value) {
+    return QColor::fromRgba(QRgb(value));
+}
 
 std::vector<ThemeSkin> makeSkins() {
     std::vector<ThemeSkin> skins;
@@ -55,9 +59,13 @@ QColor lerpColor(const QColor& a, const QColor& b, double t) {
 
 } // namespace
 
-const QString& ThemeTokens::activeSkinID() { return activeId(); }
+const QString& ThemeTokens::activeSkinID() {
+    return activeId();
+}
 
-void ThemeTokens::setActiveSkinID(const QString& id) { activeId() = id; }
+void ThemeTokens::setActiveSkinID(const QString& id) {
+    activeId() = id;
+}
 
 const std::vector<ThemeSkin>& ThemeTokens::skins() {
     static const std::vector<ThemeSkin> all = makeSkins();

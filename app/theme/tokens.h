@@ -76,7 +76,9 @@ struct AppPalette {
     // Each colour interpolated linearly towards `other`'s by t (0 gives this palette, 1 other).
     AppPalette lerp(const AppPalette& other, double t) const;
     // The theme animation may hold no target palette: then this one stays.
-    AppPalette lerp(const AppPalette* other, double t) const { return other ? lerp(*other, t) : *this; }
+    AppPalette lerp(const AppPalette* other, double t) const {
+        return other ? lerp(*other, t) : *this;
+    }
 
     friend bool operator==(const AppPalette&, const AppPalette&) = default;
 };

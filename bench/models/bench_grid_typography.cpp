@@ -7,8 +7,9 @@ using namespace keyquill;
 
 namespace {
 QString mixedText() {
-    const QString chunk = QStringLiteral("今天我们学习了 English 单词 apple。老师说：Very good! 我很开心——"
-                                         "下课后和Tom一起玩……\n𠀀字 I like it. 好的，明天见 see you.\n");
+    const QString chunk =
+        QStringLiteral("今天我们学习了 English 单词 apple。老师说：Very good! 我很开心——"
+                       "下课后和Tom一起玩……\n𠀀字 I like it. 好的，明天见 see you.\n");
     QString text;
     while (text.size() < 20000)
         text += chunk;

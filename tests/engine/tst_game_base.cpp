@@ -34,13 +34,20 @@ private Q_SLOTS:
 void TestGameBase::letterFilter_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("letter"); // empty: refused
-    QTest::newRow("lower") << "a" << "a";
-    QTest::newRow("upper") << "Q" << "q";
-    QTest::newRow("digit") << "5" << "";
-    QTest::newRow("space") << " " << "";
-    QTest::newRow("accented") << "é" << "";
-    QTest::newRow("two letters") << "ab" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("lower") << "a"
+                           << "a";
+    QTest::newRow("upper") << "Q"
+                           << "q";
+    QTest::newRow("digit") << "5"
+                           << "";
+    QTest::newRow("space") << " "
+                           << "";
+    QTest::newRow("accented") << "é"
+                              << "";
+    QTest::newRow("two letters") << "ab"
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "";
     QTest::newRow("control") << QString(QChar(0x01)) << "";
     QTest::newRow("kelvin sign lower-cases to k") << QString(QChar(0x212A)) << "k";

@@ -149,7 +149,7 @@ void TestGameEngine::wordsFallingOutCostLives() {
     typeAll(e, "a");
     QVERIFY(e.activeID());
     tick(e, clock);
-    QCOMPARE(e.lives(), 1); // both words lost at once
+    QCOMPARE(e.lives(), 1);          // both words lost at once
     QCOMPARE(e.buffer(), QString()); // the word being typed fell out
     QVERIFY(!e.activeID());
     QCOMPARE(e.combo(), 0);
@@ -170,7 +170,8 @@ void TestGameEngine::everyFifteenthWordGivesALifeBack() {
     ManualClock clock;
     std::vector<GameWord> ws;
     for (int i = 0; i < 46; ++i)
-        ws.push_back(word(QString::number(i), QString(QChar(u'a' + i % 26)) + QChar(u'a' + i / 26)));
+        ws.push_back(
+            word(QString::number(i), QString(QChar(u'a' + i % 26)) + QChar(u'a' + i / 26)));
     GameEngine e(level(ws), env(clock));
     e.start();
     QList<int> livesAt;
@@ -203,7 +204,8 @@ void TestGameEngine::clearingEveryWordFinishesTheLevel() {
 
 void TestGameEngine::speedMultiplierSlowsFallAndSpawn() {
     ManualClock clock;
-    GameEngine e(level(words({"ab", "cd", "ef"})), env(clock, scripted({keepOrder, keepOrder, 0.5, 0.0})));
+    GameEngine e(level(words({"ab", "cd", "ef"})),
+                 env(clock, scripted({keepOrder, keepOrder, 0.5, 0.0})));
     e.setSpeedMultiplier(0.72);
     e.start();
     QCOMPARE(e.words()[0].speed, 0.045 * 0.72);
@@ -211,7 +213,8 @@ void TestGameEngine::speedMultiplierSlowsFallAndSpawn() {
     // The third word comes after 2.5 s of game time, not before.
     while (e.words().size() < 3 && e.elapsed() < 10)
         tick(e, clock);
-    QVERIFY2(e.elapsed() > 2.5 - 1e-9 && e.elapsed() < 2.5 + 0.051, qPrintable(QString::number(e.elapsed())));
+    QVERIFY2(e.elapsed() > 2.5 - 1e-9 && e.elapsed() < 2.5 + 0.051,
+             qPrintable(QString::number(e.elapsed())));
     QCOMPARE(e.spawnTimer(), 0.0); // the excess is dropped
 }
 
@@ -219,7 +222,8 @@ void TestGameEngine::spawnsSpeedUpWithHits() {
     ManualClock clock;
     std::vector<GameWord> ws;
     for (int i = 0; i < 60; ++i)
-        ws.push_back(word(QString::number(i), QString(QChar(u'a' + i % 26)) + QChar(u'a' + i / 26)));
+        ws.push_back(
+            word(QString::number(i), QString(QChar(u'a' + i % 26)) + QChar(u'a' + i / 26)));
     GameEngine e(level(ws), env(clock));
     e.start();
     QCOMPARE(e.spawnInterval(), 1.8);

@@ -53,7 +53,8 @@ void TestMoleEngine::lifetime() {
 void TestMoleEngine::startRaisesOneMoleWithFiveLives() {
     ManualClock clock;
     // Shuffle keeps the order (two draws), then the hole: index 4 of the nine free holes.
-    MoleEngine e(level(words({"ab", "cd", "ef"})), env(clock, scripted({keepOrder, keepOrder, 4.5 / 9})));
+    MoleEngine e(level(words({"ab", "cd", "ef"})),
+                 env(clock, scripted({keepOrder, keepOrder, 4.5 / 9})));
     QCOMPARE(e.lives(), 3); // until the first start
     e.start();
     QCOMPARE(e.lives(), 5);
@@ -74,7 +75,8 @@ void TestMoleEngine::fieldHoldsAtMostThreeInFreeHoles() {
     std::vector<GameWord> ws;
     for (int i = 0; i < 7; ++i)
         ws.push_back(word(QString::number(i), QString(40, QChar(u'a' + i))));
-    MoleEngine e(level(ws, "L", 1, 0.1), env(clock, scripted({}, 0.0))); // always the first free hole
+    MoleEngine e(level(ws, "L", 1, 0.1),
+                 env(clock, scripted({}, 0.0))); // always the first free hole
     e.start();
     for (int i = 0; i < 200; ++i) { // 6.25 s: nothing escapes yet
         tick(e, clock, step32);
@@ -134,7 +136,8 @@ void TestMoleEngine::escapesCostLivesTogether() {
     // "a" × 10 stays up 7.0 s from t = 0. The second mole comes at t = 1.0625 (a mole is due
     // every 1.05 s, in steps of 1/32 s) and, at the multiplier 1.03, stays up 6.1 / 1.03 s:
     // both drop back in the step that ends at t = 7.0.
-    MoleEngine e(level({word("a", "aaaaaaaaaa"), word("b", "b"), word("c", "cccccccccccccccccccccccccccccc")},
+    MoleEngine e(level({word("a", "aaaaaaaaaa"), word("b", "b"),
+                        word("c", "cccccccccccccccccccccccccccccc")},
                        "L", 1, 0.1),
                  env(clock));
     e.start();

@@ -23,7 +23,8 @@ QList<int> slots(const TileEngine& e) {
 std::vector<GameWord> distinct(int n) {
     std::vector<GameWord> ws;
     for (int i = 0; i < n; ++i)
-        ws.push_back(word(QStringLiteral("w%1").arg(i), QString(QChar(u'a' + i)) + QChar(u'a' + i)));
+        ws.push_back(
+            word(QStringLiteral("w%1").arg(i), QString(QChar(u'a' + i)) + QChar(u'a' + i)));
     return ws;
 }
 } // namespace
@@ -71,8 +72,9 @@ void TestTileEngine::screenSize() {
 
 void TestTileEngine::repeatedTextsShowOnce() {
     ManualClock clock;
-    std::vector<GameWord> ws{word("一", "yi", true),  word("二", "er", true), word("一", "yi", true),
-                             word("三", "san", true), word("二", "er", true), word("四", "si", true)};
+    std::vector<GameWord> ws{word("一", "yi", true), word("二", "er", true),
+                             word("一", "yi", true), word("三", "san", true),
+                             word("二", "er", true), word("四", "si", true)};
     TileEngine e(level(ws), env(clock));
     QCOMPARE(e.screenSize(), 4);
     e.start();

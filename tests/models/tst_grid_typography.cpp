@@ -6,7 +6,9 @@ using namespace keyquill;
 
 namespace {
 // Raw UTF-16, lone surrogates and all.
-QString u16(const char16_t* s) { return QStringView(s).toString(); }
+QString u16(const char16_t* s) {
+    return QStringView(s).toString();
+}
 
 // "units/gap" per piece, e.g. "2/1 1/0".
 QString describe(const GridLayout& layout) {
@@ -35,27 +37,46 @@ private Q_SLOTS:
 void TestGridTypography::occupancy_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plan");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("crlf and tab") << "\r\n\t" << "0/0 0/0 2/0";
-    QTest::newRow("ascii") << "Aa5, " << "2/0 1/0 1/0 1/0 1/0";
-    QTest::newRow("full-width comma, ideograph, ideographic zero") << "，好〇" << "2/0 2/0 2/0";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("crlf and tab") << "\r\n\t"
+                                  << "0/0 0/0 2/0";
+    QTest::newRow("ascii") << "Aa5, "
+                           << "2/0 1/0 1/0 1/0 1/0";
+    QTest::newRow("full-width comma, ideograph, ideographic zero") << "，好〇"
+                                                                   << "2/0 2/0 2/0";
     QTest::newRow("control character") << QString(QChar(0x07)) << "2/0";
-    QTest::newRow("one em dash") << "好—" << "2/0 4/0";
-    QTest::newRow("two em dashes") << "——" << "2/0 2/0";
-    QTest::newRow("three em dashes") << "———" << "2/0 2/0 4/0";
-    QTest::newRow("four em dashes") << "————" << "2/0 2/0 2/0 2/0";
-    QTest::newRow("two ellipses") << "……" << "2/0 2/0";
-    QTest::newRow("dash then ellipsis") << "—…" << "4/0 4/0";
-    QTest::newRow("ideograph then letter") << "好a" << "2/1 1/0";
-    QTest::newRow("ideograph then upper-case") << "好A" << "2/1 2/0";
-    QTest::newRow("digit then ideograph") << "5好" << "1/1 2/0";
+    QTest::newRow("one em dash") << "好—"
+                                 << "2/0 4/0";
+    QTest::newRow("two em dashes") << "——"
+                                   << "2/0 2/0";
+    QTest::newRow("three em dashes") << "———"
+                                     << "2/0 2/0 4/0";
+    QTest::newRow("four em dashes") << "————"
+                                    << "2/0 2/0 2/0 2/0";
+    QTest::newRow("two ellipses") << "……"
+                                  << "2/0 2/0";
+    QTest::newRow("dash then ellipsis") << "—…"
+                                        << "4/0 4/0";
+    QTest::newRow("ideograph then letter") << "好a"
+                                           << "2/1 1/0";
+    QTest::newRow("ideograph then upper-case") << "好A"
+                                               << "2/1 2/0";
+    QTest::newRow("digit then ideograph") << "5好"
+                                          << "1/1 2/0";
     QTest::newRow("rare ideograph then letter") << u16(u"\u3400a") << "2/1 1/0";
-    QTest::newRow("ideographic zero then digit") << "〇1" << "2/1 1/0";
-    QTest::newRow("space between") << "好 a" << "2/0 1/0 1/0";
-    QTest::newRow("chinese comma between") << "a，好" << "1/0 2/0 2/0";
-    QTest::newRow("chinese full stop between") << "好。a" << "2/0 2/0 1/0";
-    QTest::newRow("line break between") << "好\na" << "2/0 0/0 1/0";
-    QTest::newRow("ascii punctuation is no letter") << "好." << "2/0 1/0";
+    QTest::newRow("ideographic zero then digit") << "〇1"
+                                                 << "2/1 1/0";
+    QTest::newRow("space between") << "好 a"
+                                   << "2/0 1/0 1/0";
+    QTest::newRow("chinese comma between") << "a，好"
+                                           << "1/0 2/0 2/0";
+    QTest::newRow("chinese full stop between") << "好。a"
+                                               << "2/0 2/0 1/0";
+    QTest::newRow("line break between") << "好\na"
+                                        << "2/0 0/0 1/0";
+    QTest::newRow("ascii punctuation is no letter") << "好."
+                                                    << "2/0 1/0";
     QTest::newRow("outside the plane never gaps") << QString::fromUcs4(U"\U00020000a") << "2/0 1/0";
     QTest::newRow("lone high surrogate at end") << u16(u"a\xD800") << "1/0 2/0";
 }
@@ -68,8 +89,7 @@ void TestGridTypography::occupancy() {
 void TestGridTypography::piecesCoverTheText_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("mixed") << QStringLiteral("我爱Qt 6！——好…");
-    QTest::newRow("pair and lone surrogates")
-        << u16(u"\xD840\xDC00x\xDC00\xD800\xD800\xDC01");
+    QTest::newRow("pair and lone surrogates") << u16(u"\xD840\xDC00x\xDC00\xD800\xD800\xDC01");
 }
 
 void TestGridTypography::piecesCoverTheText() {
@@ -159,7 +179,8 @@ void TestGridTypography::paperNames() {
 }
 
 void TestGridTypography::measureKeyAndSpecEquality() {
-    QCOMPARE(GridTextSpec::measureKeyFor(PracticeFont::songti, 28, 56.5), QStringLiteral("songti|28|56.5"));
+    QCOMPARE(GridTextSpec::measureKeyFor(PracticeFont::songti, 28, 56.5),
+             QStringLiteral("songti|28|56.5"));
     GridTextSpec a{{{"Kaiti SC"}, 28, 1.2, Qt::black}, 28.25, "kaiti|28|56.5"};
     GridTextSpec b = a;
     QVERIFY(a == b);

@@ -55,10 +55,14 @@ void TestKeyboardLayout::layouts_data() {
     QTest::addColumn<bool>("hasInsert");
     QTest::addColumn<bool>("hasNumpad");
     QTest::addColumn<double>("leftArrowX");
-    QTest::newRow("full104") << KeyboardVariant::full104 << 23.0 << 6.5 << true << true << true << 15.5;
-    QTest::newRow("compact98") << KeyboardVariant::compact98 << 22.5 << 6.5 << true << false << true << 15.25;
-    QTest::newRow("compact87") << KeyboardVariant::compact87 << 18.5 << 6.5 << true << true << false << 15.5;
-    QTest::newRow("compact68") << KeyboardVariant::compact68 << 18.25 << 5.0 << false << false << false << 15.25;
+    QTest::newRow("full104") << KeyboardVariant::full104 << 23.0 << 6.5 << true << true << true
+                             << 15.5;
+    QTest::newRow("compact98") << KeyboardVariant::compact98 << 22.5 << 6.5 << true << false << true
+                               << 15.25;
+    QTest::newRow("compact87") << KeyboardVariant::compact87 << 18.5 << 6.5 << true << true << false
+                               << 15.5;
+    QTest::newRow("compact68") << KeyboardVariant::compact68 << 18.25 << 5.0 << false << false
+                               << false << 15.25;
 }
 
 void TestKeyboardLayout::layouts() {
@@ -78,7 +82,9 @@ void TestKeyboardLayout::layouts() {
     QCOMPARE(find(layout, u"\\")->width, 1.5);
 }
 
-void TestKeyboardLayout::keysStayInsideTheBoardAndDoNotOverlap_data() { layouts_data(); }
+void TestKeyboardLayout::keysStayInsideTheBoardAndDoNotOverlap_data() {
+    layouts_data();
+}
 
 void TestKeyboardLayout::keysStayInsideTheBoardAndDoNotOverlap() {
     QFETCH(KeyboardVariant, variant);
@@ -135,6 +141,13 @@ void TestKeyboardLayout::fingerForSkipsShift() {
     QCOMPARE(layout.fingerFor(u"6"), std::optional(Finger::rightIndex));
     QVERIFY(!layout.fingerFor(u"num5"));
     QVERIFY(!layout.fingerFor(u"nonsense"));
+    // Both hands share colours finger by finger, opaque and the same in every skin.
+    QCOMPARE(fingerColor(Finger::rightRing), fingerColor(Finger::leftRing));
+    QCOMPARE(fingerColor(Finger::leftPinky), QColor(0xEF, 0x44, 0x44));
+    QCOMPARE(fingerColor(Finger::thumb).alpha(), 255);
+    QCOMPARE(fingerLabel(Finger::rightRing), QStringLiteral("右无名指"));
+    QCOMPARE(keyboardVariantLabel(KeyboardVariant::compact68), QStringLiteral("68 键"));
+    QCOMPARE(keyboardVariantGroup(KeyboardVariant::full104), QStringLiteral("全尺寸"));
 }
 
 void TestKeyboardLayout::keyInfoAndHint_data() {
@@ -143,23 +156,39 @@ void TestKeyboardLayout::keyInfoAndHint_data() {
     QTest::addColumn<bool>("shift");
     QTest::addColumn<QString>("hint"); // empty: none
     const QString shift = QStringLiteral(" · 按住 Shift");
-    QTest::newRow("a") << "a" << "a" << false << "左小指";
-    QTest::newRow("A") << "A" << "a" << true << "左小指" + shift;
-    QTest::newRow("!") << "!" << "1" << true << "左小指" + shift;
-    QTest::newRow("6") << "6" << "6" << false << "右食指";
-    QTest::newRow("double quote") << "\"" << "'" << true << "右小指" + shift;
-    QTest::newRow("backslash") << "\\" << "\\" << false << "右小指";
-    QTest::newRow("pipe") << "|" << "\\" << true << "右小指" + shift;
-    QTest::newRow("question") << "?" << "/" << true << "右小指" + shift;
-    QTest::newRow("comma") << "," << "," << false << "右中指";
-    QTest::newRow("space") << " " << "space" << false << "空格键 · 拇指";
-    QTest::newRow("chinese") << "好" << "" << false << "";
-    QTest::newRow("full-width comma") << "，" << "" << false << "";
-    QTest::newRow("line feed") << "\n" << "" << false << "";
-    QTest::newRow("empty") << "" << "" << false << "";
-    QTest::newRow("two letters") << "ab" << "" << false << "";
+    QTest::newRow("a") << "a"
+                       << "a" << false << "左小指";
+    QTest::newRow("A") << "A"
+                       << "a" << true << "左小指" + shift;
+    QTest::newRow("!") << "!"
+                       << "1" << true << "左小指" + shift;
+    QTest::newRow("6") << "6"
+                       << "6" << false << "右食指";
+    QTest::newRow("double quote") << "\""
+                                  << "'" << true << "右小指" + shift;
+    QTest::newRow("backslash") << "\\"
+                               << "\\" << false << "右小指";
+    QTest::newRow("pipe") << "|"
+                          << "\\" << true << "右小指" + shift;
+    QTest::newRow("question") << "?"
+                              << "/" << true << "右小指" + shift;
+    QTest::newRow("comma") << ","
+                           << "," << false << "右中指";
+    QTest::newRow("space") << " "
+                           << "space" << false << "空格键 · 拇指";
+    QTest::newRow("chinese") << "好"
+                             << "" << false << "";
+    QTest::newRow("full-width comma") << "，"
+                                      << "" << false << "";
+    QTest::newRow("line feed") << "\n"
+                               << "" << false << "";
+    QTest::newRow("empty") << ""
+                           << "" << false << "";
+    QTest::newRow("two letters") << "ab"
+                                 << "" << false << "";
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "" << false << "";
-    QTest::newRow("accented") << "é" << "" << false << "";
+    QTest::newRow("accented") << "é"
+                              << "" << false << "";
 }
 
 void TestKeyboardLayout::keyInfoAndHint() {
