@@ -1,5 +1,7 @@
 #include "models/grid_typography.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace keyquill;
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void writingCheck_data();
     void writingCheck();
     void writingCheckOnHugeText();
+    void writingCheckAgreesWithARegex();
     void paperNames();
     void measureKeyAndSpecEquality();
 };
@@ -163,6 +166,50 @@ void TestGridTypography::writingCheckOnHugeText() {
     QCOMPARE(int(checkGridWriting(text).size()), 5000);
     QString words(20000, u'a');
     QCOMPARE(int(checkGridWriting(words).size()), 0);
+}
+
+namespace {
+// The check written the slow way: a regular expression with the white space of ECMAScript
+// spelled out, and each match's line searched afresh.
+int referenceIssues(const QString& text) {
+    static const QString space =
+        QStringLiteral("[\\t\\n\\x{0B}\\f\\r "
+                       "\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"
+                       "\\x{3000}\\x{FEFF}]");
+    static const QRegularExpression sentenceEnd(
+        QStringLiteral(
+            "[A-Za-z][A-Za-z0-9'\\x{2019}]*%1*[.!?](?=%1|[\\x{4E00}-\\x{9FFF}]|$(?![\\s\\S]))")
+            .arg(space));
+    static const QRegularExpression chinese(
+        QStringLiteral("[\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}]"));
+    int issues = 0;
+    for (const auto& m : sentenceEnd.globalMatch(text)) {
+        const qsizetype start = text.lastIndexOf(u'\n', m.capturedStart()) + 1;
+        qsizetype end = text.indexOf(u'\n', m.capturedEnd());
+        if (end < 0)
+            end = text.size();
+        if (chinese.match(QStringView(text).mid(start, end - start)).hasMatch())
+            ++issues;
+    }
+    return issues;
+}
+} // namespace
+
+void TestGridTypography::writingCheckAgreesWithARegex() {
+    const QString alphabet =
+        QString::fromUtf16(u"aZk5'\u2019 \t\n\r\u3000\u0085\u00A0.!?,好\u3400。x");
+    QRandomGenerator random(20240501);
+    int found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = random.bounded(1, 16);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        const int expected = referenceIssues(text);
+        QCOMPARE(int(checkGridWriting(text).size()), expected);
+        found += expected;
+    }
+    QVERIFY(found > 100); // the cases do reach the interesting paths
 }
 
 void TestGridTypography::paperNames() {

@@ -106,6 +106,8 @@ void TestKeyboardLayout::keysStayInsideTheBoardAndDoNotOverlap() {
 
 void TestKeyboardLayout::compact68SideColumn() {
     const KeyboardLayoutData layout = keyboardLayoutFor(KeyboardVariant::compact68);
+    QCOMPARE(layout.keys.front().id, QStringLiteral("`"));
+    QCOMPARE(layout.keys.back().id, QStringLiteral("right"));
     for (QStringView id : {u"delete", u"home", u"pageup"})
         QCOMPARE(find(layout, id)->x, 17.25);
     QCOMPARE(find(layout, u"`")->y, 0.0);
@@ -114,6 +116,12 @@ void TestKeyboardLayout::compact68SideColumn() {
 
 void TestKeyboardLayout::functionRowGroups() {
     const KeyboardLayoutData layout = keyboardLayoutFor(KeyboardVariant::full104);
+    // Function row, main block, navigation, arrows, pad: the order a keyboard view draws in.
+    QCOMPARE(layout.keys[0].id, QStringLiteral("esc"));
+    QCOMPARE(layout.keys[16].id, QStringLiteral("`"));
+    QCOMPARE(layout.keys[77].id, QStringLiteral("insert"));
+    QCOMPARE(layout.keys[83].id, QStringLiteral("up"));
+    QCOMPARE(layout.keys.back().id, QStringLiteral("numdecimal"));
     QCOMPARE(find(layout, u"f1")->x, 1.5);
     QCOMPARE(find(layout, u"f4")->x, 4.5);
     QCOMPARE(find(layout, u"f5")->x, 5.75);
