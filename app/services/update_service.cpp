@@ -87,8 +87,6 @@ protected:
     virtual void bodyComplete() = 0;
     virtual void failed(const QString& error) = 0;
 
-    bool isSettled() const { return settled_; }
-
     // Stops the transfer and reports the first failure; later failures are dropped.
     void fail(const QString& error) {
         if (settled_)
