@@ -84,6 +84,7 @@ QString normalizePinyin(QStringView raw) {
 Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
     using simdjson::dom::element;
     try {
+        const json::StringPool pool; // units repeat the same short texts
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
 
         simdjson::dom::parser catalogParser;
@@ -171,7 +172,7 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
         for (auto [key, value] : pinyinObject) {
             std::string_view s;
             if (value.get_string().get(s) == simdjson::SUCCESS)
-                catalog->pinyin_.insert(json::toQString(key), json::toQString(s));
+                catalog->pinyin_.insert(json::toQString(key), json::StringPool::intern(s));
             else
                 catalog->invalidPinyin_.insert(json::toQString(key));
         }

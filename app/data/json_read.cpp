@@ -1,11 +1,38 @@
 #include "data/json_read.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace keyquill::json {
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;
+
+struct StringPool::Data {
+    std::unordered_map<std::string, QString> strings;
+    StringPool::Data* previous = nullptr;
+};
+
+namespace {
+thread_local StringPool::Data* activePool = nullptr;
+}
+
+StringPool::StringPool() : d_(std::make_unique<Data>()) {
+    d_->previous = activePool;
+    activePool = d_.get();
+}
+
+StringPool::~StringPool() { activePool = d_->previous; }
+
+QString StringPool::intern(std::string_view s) {
+    if (!activePool || s.size() > 15) // longer texts rarely repeat; short ones stay in SSO keys
+        return toQString(s);
+    auto it = activePool->strings.find(std::string(s));
+    if (it == activePool->strings.end())
+        it = activePool->strings.emplace(std::string(s), toQString(s)).first;
+    return it->second;
+}
 
 QString Where::text() const {
     std::vector<const Where*> chain;
@@ -71,7 +98,7 @@ QString asString(element e, const Where& where) {
     std::string_view s;
     if (e.get_string().get(s) != simdjson::SUCCESS)
         wrongType(e, where, "a string");
-    return toQString(s);
+    return StringPool::intern(s);
 }
 
 qint64 asInteger(element e, const Where& where) {

@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,24 @@ inline QString toQString(std::string_view s) {
 }
 
 const char* typeName(simdjson::dom::element_type type);
+
+// While one is alive on a thread, strings read through `ObjectReader` are shared: equal texts
+// become one QString. Lesson units repeat the same characters and syllables thousands of times,
+// so the loaded content needs a fraction of the memory.
+class StringPool {
+public:
+    StringPool();
+    ~StringPool();
+    StringPool(const StringPool&) = delete;
+    StringPool& operator=(const StringPool&) = delete;
+
+    static QString intern(std::string_view s);
+
+    struct Data;
+
+private:
+    std::unique_ptr<Data> d_;
+};
 
 simdjson::dom::object asObject(simdjson::dom::element e, const Where& where);
 simdjson::dom::array asArray(simdjson::dom::element e, const Where& where);
