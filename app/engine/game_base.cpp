@@ -242,4 +242,38 @@ std::vector<GameWord> GameEngineBase::shuffledWords() {
     return words;
 }
 
+void TargetedGameEngine::type(QStringView key) {
+    if (state() != GameState::playing)
+        return;
+    const auto letter = letterFor(key);
+    if (!letter)
+        return;
+    buffer_.append(QChar(*letter)); // the candidate; taken back when no word continues it
+    const auto target = aimAt(buffer_);
+    if (!target) {
+        buffer_.chop(1);
+        registerError();
+        return;
+    }
+    activeID_ = target->id;
+    ++correctKeys_;
+    if (target->keys == buffer_)
+        hit(target->id);
+    else
+        notifyGame();
+}
+
+void TargetedGameEngine::backspace() {
+    if (state() != GameState::playing || buffer_.isEmpty())
+        return;
+    buffer_.chop(1);
+    if (buffer_.isEmpty()) {
+        activeID_.reset();
+    } else {
+        const auto target = aimAt(buffer_);
+        activeID_ = target ? std::optional<int>(target->id) : std::nullopt;
+    }
+    notifyGame();
+}
+
 } // namespace keyquill

@@ -178,4 +178,30 @@ private:
     bool disposed_ = false;
 };
 
+// A game in which the typed letters aim at the one word on the board whose keys begin with
+// them: the falling words, the moles and the tiles. A letter that no word continues is an
+// error and is taken back; the word is hit when all its keys are typed.
+class TargetedGameEngine : public GameEngineBase {
+    Q_OBJECT
+public:
+    void type(QStringView key) final;
+    void backspace() final;
+    // The word the typed letters aim at.
+    std::optional<int> activeID() const { return activeID_; }
+
+protected:
+    using GameEngineBase::GameEngineBase;
+
+    struct Target {
+        int id;
+        QStringView keys;
+    };
+    // The word whose keys begin with `typed`, if any.
+    virtual std::optional<Target> aimAt(QStringView typed) const = 0;
+    // All keys of the word with this id have been typed.
+    virtual void hit(int id) = 0;
+
+    std::optional<int> activeID_;
+};
+
 } // namespace keyquill

@@ -5,7 +5,7 @@
 namespace keyquill {
 
 GameEngine::GameEngine(GameLevel level, GameEnvironment env, QObject* parent)
-    : GameEngineBase(GameKind::falling, std::move(level), std::move(env), parent) {}
+    : TargetedGameEngine(GameKind::falling, std::move(level), std::move(env), parent) {}
 
 const FallingWord* GameEngine::activeWord() const {
     if (!activeID_)
@@ -109,25 +109,9 @@ const FallingWord* GameEngine::targetFor(QStringView typed) const {
     return best;
 }
 
-void GameEngine::type(QStringView key) {
-    if (state() != GameState::playing)
-        return;
-    const auto letter = letterFor(key);
-    if (!letter)
-        return;
-    buffer_.append(QChar(*letter)); // the candidate; taken back when no word continues it
-    const FallingWord* target = targetFor(buffer_);
-    if (!target) {
-        buffer_.chop(1);
-        registerError();
-        return;
-    }
-    activeID_ = target->id;
-    ++correctKeys_;
-    if (target->pinyin == buffer_)
-        clearWord(target->id);
-    else
-        notifyGame();
+std::optional<TargetedGameEngine::Target> GameEngine::aimAt(QStringView typed) const {
+    const FallingWord* target = targetFor(typed);
+    return target ? std::optional(Target{target->id, target->pinyin}) : std::nullopt;
 }
 
 void GameEngine::clearWord(int id) {
@@ -154,19 +138,6 @@ void GameEngine::removeBurst(int id) {
     const auto removed = std::erase_if(bursts_, [id](const WordBurst& b) { return b.id == id; });
     if (removed > 0)
         notifyGame();
-}
-
-void GameEngine::backspace() {
-    if (state() != GameState::playing || buffer_.isEmpty())
-        return;
-    buffer_.chop(1);
-    if (buffer_.isEmpty()) {
-        activeID_.reset();
-    } else {
-        const FallingWord* target = targetFor(buffer_);
-        activeID_ = target ? std::optional<int>(target->id) : std::nullopt;
-    }
-    notifyGame();
 }
 
 void GameEngine::leave() {

@@ -27,7 +27,7 @@ struct WordBurst {
 
 // The falling-words game: every word of the level falls once; typing a word's pinyin clears
 // it, a word reaching the bottom costs a life. No time limit.
-class GameEngine final : public GameEngineBase {
+class GameEngine final : public TargetedGameEngine {
     Q_OBJECT
 public:
     static constexpr int startingLives = 3;
@@ -37,13 +37,10 @@ public:
     explicit GameEngine(GameLevel level, GameEnvironment env = {}, QObject* parent = nullptr);
 
     void start() override;
-    void type(QStringView key) override;
-    void backspace() override;
     void leave() override;
 
     const std::vector<FallingWord>& words() const { return words_; }
     const std::vector<WordBurst>& bursts() const { return bursts_; }
-    std::optional<int> activeID() const { return activeID_; }
     const FallingWord* activeWord() const;
     double spawnTimer() const { return spawnTimer_; }
     std::span<const GameWord> queue() const { return queue_.remaining(); }
@@ -61,10 +58,11 @@ private:
     void finishIfDone();
     // The lowest word whose pinyin begins with `typed`; the earlier one on equal height.
     const FallingWord* targetFor(QStringView typed) const;
+    std::optional<Target> aimAt(QStringView typed) const override;
+    void hit(int id) override { clearWord(id); }
 
     std::vector<FallingWord> words_;
     std::vector<WordBurst> bursts_;
-    std::optional<int> activeID_;
     double spawnTimer_ = 0;
     WordQueue queue_;
     int nextID_ = 0;

@@ -11,7 +11,7 @@ double MoleWord::progress() const {
 }
 
 MoleEngine::MoleEngine(GameLevel level, GameEnvironment env, QObject* parent)
-    : GameEngineBase(GameKind::mole, std::move(level), std::move(env), parent) {}
+    : TargetedGameEngine(GameKind::mole, std::move(level), std::move(env), parent) {}
 
 const MoleWord* MoleEngine::activeMole() const {
     if (!activeID_)
@@ -118,25 +118,9 @@ const MoleWord* MoleEngine::targetFor(QStringView typed) const {
     return best;
 }
 
-void MoleEngine::type(QStringView key) {
-    if (state() != GameState::playing)
-        return;
-    const auto letter = letterFor(key);
-    if (!letter)
-        return;
-    buffer_.append(QChar(*letter));
-    const MoleWord* target = targetFor(buffer_);
-    if (!target) {
-        buffer_.chop(1);
-        registerError();
-        return;
-    }
-    activeID_ = target->id;
-    ++correctKeys_;
-    if (target->word.pinyin == buffer_)
-        hitMole(target->id);
-    else
-        notifyGame();
+std::optional<TargetedGameEngine::Target> MoleEngine::aimAt(QStringView typed) const {
+    const MoleWord* target = targetFor(typed);
+    return target ? std::optional(Target{target->id, target->word.pinyin}) : std::nullopt;
 }
 
 void MoleEngine::hitMole(int id) {
@@ -150,19 +134,6 @@ void MoleEngine::hitMole(int id) {
     buffer_.clear();
     activeID_.reset();
     spawnTimer_ = std::max(spawnTimer_, 0.5 * spawnInterval());
-    notifyGame();
-}
-
-void MoleEngine::backspace() {
-    if (state() != GameState::playing || buffer_.isEmpty())
-        return;
-    buffer_.chop(1);
-    if (buffer_.isEmpty()) {
-        activeID_.reset();
-    } else {
-        const MoleWord* target = targetFor(buffer_);
-        activeID_ = target ? std::optional<int>(target->id) : std::nullopt;
-    }
     notifyGame();
 }
 

@@ -18,7 +18,7 @@ struct MoleWord {
 
 // Whack-a-mole: words pop up in a 3 × 3 field, at most three at a time, and drop back after a
 // few seconds, costing a life. 60 seconds or five lives.
-class MoleEngine final : public GameEngineBase {
+class MoleEngine final : public TargetedGameEngine {
     Q_OBJECT
 public:
     static constexpr int startingLives = 5;
@@ -28,12 +28,9 @@ public:
     explicit MoleEngine(GameLevel level, GameEnvironment env = {}, QObject* parent = nullptr);
 
     void start() override;
-    void type(QStringView key) override;
-    void backspace() override;
     void leave() override;
 
     const std::vector<MoleWord>& moles() const { return moles_; }
-    std::optional<int> activeID() const { return activeID_; }
     const MoleWord* activeMole() const;
     double spawnTimer() const { return spawnTimer_; }
     std::span<const GameWord> queue() const { return queue_.remaining(); }
@@ -50,10 +47,11 @@ private:
     void hitMole(int id);
     // The mole about to drop back whose pinyin begins with `typed`; the earlier one on a tie.
     const MoleWord* targetFor(QStringView typed) const;
+    std::optional<Target> aimAt(QStringView typed) const override;
+    void hit(int id) override { hitMole(id); }
 
     std::vector<MoleWord> moles_;
     WordQueue queue_;
-    std::optional<int> activeID_;
     double spawnTimer_ = 0;
     int nextID_ = 0;
 };

@@ -7,7 +7,7 @@
 namespace keyquill {
 
 TileEngine::TileEngine(GameLevel level, GameEnvironment env, QObject* parent)
-    : GameEngineBase(GameKind::tiles, std::move(level), std::move(env), parent) {
+    : TargetedGameEngine(GameKind::tiles, std::move(level), std::move(env), parent) {
     screenSize_ = computeScreenSize();
 }
 
@@ -93,25 +93,9 @@ const WordTile* TileEngine::targetFor(QStringView typed) const {
     return nullptr;
 }
 
-void TileEngine::type(QStringView key) {
-    if (state() != GameState::playing)
-        return;
-    const auto letter = letterFor(key);
-    if (!letter)
-        return;
-    buffer_.append(QChar(*letter));
-    const WordTile* target = targetFor(buffer_);
-    if (!target) {
-        buffer_.chop(1);
-        registerError();
-        return;
-    }
-    activeID_ = target->id;
-    ++correctKeys_;
-    if (target->word.pinyin == buffer_)
-        hitTile(target->id);
-    else
-        notifyGame();
+std::optional<TargetedGameEngine::Target> TileEngine::aimAt(QStringView typed) const {
+    const WordTile* target = targetFor(typed);
+    return target ? std::optional(Target{target->id, target->word.pinyin}) : std::nullopt;
 }
 
 void TileEngine::hitTile(int id) {
@@ -127,19 +111,6 @@ void TileEngine::hitTile(int id) {
     if (tiles_.empty()) {
         ++screenIndex_;
         fillScreen();
-    }
-    notifyGame();
-}
-
-void TileEngine::backspace() {
-    if (state() != GameState::playing || buffer_.isEmpty())
-        return;
-    buffer_.chop(1);
-    if (buffer_.isEmpty()) {
-        activeID_.reset();
-    } else {
-        const WordTile* target = targetFor(buffer_);
-        activeID_ = target ? std::optional<int>(target->id) : std::nullopt;
     }
     notifyGame();
 }

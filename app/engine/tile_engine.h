@@ -12,7 +12,7 @@ struct WordTile {
 
 // Word tiles: a screen of up to twelve tiles; a typed tile disappears and leaves its place
 // empty, and a new screen comes when the last one is gone. 90 seconds, no lives.
-class TileEngine final : public GameEngineBase {
+class TileEngine final : public TargetedGameEngine {
     Q_OBJECT
 public:
     static constexpr int startingLives = 3;
@@ -21,13 +21,10 @@ public:
     explicit TileEngine(GameLevel level, GameEnvironment env = {}, QObject* parent = nullptr);
 
     void start() override;
-    void type(QStringView key) override;
-    void backspace() override;
     void leave() override;
     void setLevel(const GameLevel& level) override;
 
     const std::vector<WordTile>& tiles() const { return tiles_; } // slot order
-    std::optional<int> activeID() const { return activeID_; }
     const GameWord* activeTileWord() const;
     int screenIndex() const { return screenIndex_; }
     int remainingOnScreen() const { return static_cast<int>(tiles_.size()); }
@@ -46,10 +43,11 @@ private:
     void hitTile(int id);
     // The first tile in reading order whose pinyin begins with `typed`.
     const WordTile* targetFor(QStringView typed) const;
+    std::optional<Target> aimAt(QStringView typed) const override;
+    void hit(int id) override { hitTile(id); }
 
     std::vector<WordTile> tiles_;
     WordQueue queue_;
-    std::optional<int> activeID_;
     int nextID_ = 0;
     int screenIndex_ = 1;
     int screenSize_ = 0;
