@@ -24,13 +24,7 @@ CustomArticle CustomArticle::fromJson(simdjson::dom::element e, const json::Wher
 }
 
 nlohmann::ordered_json CustomArticle::toJson() const {
-    nlohmann::ordered_json j;
-    j["id"] = id.toStdString();
-    j["title"] = title.toStdString();
-    j["text"] = text.toStdString();
-    j["createdAt"] = createdAt.toIsoString().toStdString();
-    j["updatedAt"] = updatedAt.toIsoString().toStdString();
-    return j;
+    return datedTextJson(id, title, text, createdAt, updatedAt);
 }
 
 } // namespace keyquill

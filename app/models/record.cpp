@@ -18,6 +18,17 @@ DateTime dateFromJson(simdjson::dom::element e, const json::Where& where) {
     return *date;
 }
 
+nlohmann::ordered_json datedTextJson(const QString& id, const QString& title, const QString& text,
+                                     const DateTime& createdAt, const DateTime& updatedAt) {
+    nlohmann::ordered_json j;
+    j["id"] = utf8(id);
+    j["title"] = utf8(title);
+    j["text"] = utf8(text);
+    j["createdAt"] = utf8(createdAt.toIsoString());
+    j["updatedAt"] = utf8(updatedAt.toIsoString());
+    return j;
+}
+
 PracticeRecord PracticeRecord::fromJson(simdjson::dom::element e, const json::Where& where) {
     const json::ObjectReader r(e, where);
     PracticeRecord rec;

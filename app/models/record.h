@@ -43,4 +43,8 @@ struct PracticeRecord {
 // Reads a date string; throws json::JsonError when it cannot be parsed.
 DateTime dateFromJson(simdjson::dom::element e, const json::Where& where);
 
+// The JSON form shared by articles and writing entries: five strings in this order.
+nlohmann::ordered_json datedTextJson(const QString& id, const QString& title, const QString& text,
+                                     const DateTime& createdAt, const DateTime& updatedAt);
+
 } // namespace keyquill

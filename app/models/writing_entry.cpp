@@ -54,13 +54,7 @@ WritingEntry WritingEntry::fromJson(simdjson::dom::element e, const json::Where&
 }
 
 nlohmann::ordered_json WritingEntry::toJson() const {
-    nlohmann::ordered_json j;
-    j["id"] = id.toStdString();
-    j["title"] = title.toStdString();
-    j["text"] = text.toStdString();
-    j["createdAt"] = createdAt.toIsoString().toStdString();
-    j["updatedAt"] = updatedAt.toIsoString().toStdString();
-    return j;
+    return datedTextJson(id, title, text, createdAt, updatedAt);
 }
 
 } // namespace keyquill
