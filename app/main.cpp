@@ -10,9 +10,11 @@
 #include "services/window_controls.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "theme/text_styles.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,7 +32,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
-        Catalog::load().then(this, [this](const Result<CatalogPtr>& catalog) {
+        auto loading = Catalog::load();
+        warmUp();
+        loading.then(this, [this](const Result<CatalogPtr>& catalog) {
             if (!catalog.ok()) {
                 // Broken built-in content stops the start-up; the reason goes to the log and
                 // stays on the screen.
@@ -64,6 +68,21 @@ protected:
     }
 
 private:
+    // While the content loads on its worker thread, the UI thread prepares what the first
+    // frame will need anyway: the interface fonts and the icons of the sidebar and title bar.
+    void warmUp() {
+        const qreal dpr = devicePixelRatioF();
+        for (const QFont& font : {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
+                                  appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
+            QFontMetricsF(font).horizontalAdvance(QStringLiteral("键位练习KeyQuill"));
+        for (const char* icon : {"house", "keyboard", "case-lower", "file-text", "languages", "notebook-pen",
+                                 "circle-arrow-down", "zap", "pointer", "layout-grid", "chart-column", "settings",
+                                 "flame", "moon", "sun"})
+            iconPixmap(QString::fromLatin1(icon), 13.8, Qt::black, dpr);
+        logoPixmap(34, 9, dpr);
+        logoPixmap(20, 6, dpr);
+    }
+
     void loadStore(CatalogPtr catalog) {
         store_ = new AppStore(std::move(catalog), {}, this);
         AppScope::install(this, store_);
