@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace keyquill {
 
 namespace {
@@ -62,7 +66,14 @@ protected:
         // After the shell's first frame the window controls are bound, once.
         if (watched == shell_ && event->type() == QEvent::Paint) {
             shell_->removeEventFilter(this);
-            QTimer::singleShot(0, this, [] { WindowControls::instance().initialize(); });
+            QTimer::singleShot(0, this, [] {
+                WindowControls::instance().initialize();
+#ifdef __GLIBC__
+                // Loading built many short-lived objects (on the loader's thread too); hand the
+                // pages they left free back to the system, after the first frame is out.
+                malloc_trim(0);
+#endif
+            });
         }
         return QWidget::eventFilter(watched, event);
     }
