@@ -3,7 +3,8 @@
 // Also the proportional memory (PSS) and the CPU time used while idle on the home page.
 //
 //   bench_startup            runs every case several times in child processes and prints
-//   bench_startup --child    one launch; prints "first-frame-ms pss-kb idle-cpu-ms"
+//   bench_startup --child    one launch; prints "first-frame-ms pss-kb idle-cpu-ms rss-kb"
+//                            (run it alone for a PSS that shares its libraries with nobody)
 #include "main.h"
 #include "screens/root_shell.h"
 
@@ -37,13 +38,15 @@ double msSinceProcessStart() {
     return uptimeMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-long pssKb() {
+// A field of /proc/self/smaps_rollup in kB. The parent benchmark maps the same libraries, so
+// the child's PSS counts half of their shared pages; RSS counts all of them.
+long rollupKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/smaps_rollup"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -61,7 +64,8 @@ public:
             firstFrameMs = msSinceProcessStart();
             // Idle on the home page: wait, then measure memory and CPU over three seconds.
             QTimer::singleShot(3000, qApp, [this] {
-                pss = pssKb();
+                pss = rollupKb("Pss:");
+                rss = rollupKb("Rss:");
                 const double before = cpuMs();
                 QTimer::singleShot(3000, qApp, [this, before] {
                     idleCpu = cpuMs() - before;
@@ -74,6 +78,7 @@ public:
     bool seen = false;
     double firstFrameMs = -1;
     long pss = -1;
+    long rss = -1;
     double idleCpu = -1;
 };
 
@@ -87,7 +92,7 @@ int child(int argc, char** argv) {
     window.show();
     QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(1); });
     const int rc = QApplication::exec();
-    std::printf("%.1f %ld %.1f\n", probe.firstFrameMs, probe.pss, probe.idleCpu);
+    std::printf("%.1f %ld %.1f %ld\n", probe.firstFrameMs, probe.pss, probe.idleCpu, probe.rss);
     return rc;
 }
 
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
     for (const int records : {0, 50000}) {
         QTemporaryDir home;
         writeRecords(home.path() + QStringLiteral("/KeyQuill"), records);
-        QList<double> frames, pss, cpu;
+        QList<double> frames, pss, cpu, rss;
         for (int i = 0; i < runs; ++i) {
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -138,18 +143,20 @@ int main(int argc, char** argv) {
             p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
             p.waitForFinished(60000);
             const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-            if (parts.size() == 3) {
+            if (parts.size() == 4) {
                 frames << parts[0].toDouble();
                 pss << parts[1].toDouble() / 1024.0;
                 cpu << parts[2].toDouble();
+                rss << parts[3].toDouble() / 1024.0;
             }
         }
         auto median = [](QList<double> v) {
             std::sort(v.begin(), v.end());
             return v.isEmpty() ? -1.0 : v[v.size() / 2];
         };
-        std::printf("records=%-6d first frame %.1f ms (median of %lld)  PSS after 3 s %.1f MB  idle CPU %.1f ms over 3 s\n",
-                    records, median(frames), qsizetype(frames.size()), median(pss), median(cpu));
+        std::printf("records=%-6d first frame %.1f ms (median of %lld)  after 3 s: PSS %.1f MB (libraries shared "
+                    "with this benchmark), RSS %.1f MB  idle CPU %.1f ms over 3 s\n",
+                    records, median(frames), qsizetype(frames.size()), median(pss), median(rss), median(cpu));
     }
     return 0;
 }
