@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
+#include "widgets/sidebar.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -86,10 +87,10 @@ private:
         for (const QFont& font : {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
                                   appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
             QFontMetricsF(font).horizontalAdvance(QStringLiteral("键位练习KeyQuill"));
-        for (const char* icon : {"house", "keyboard", "case-lower", "file-text", "languages", "notebook-pen",
-                                 "circle-arrow-down", "zap", "pointer", "layout-grid", "chart-column", "settings",
-                                 "flame", "moon", "sun"})
-            iconPixmap(QString::fromLatin1(icon), 13.8, Qt::black, dpr);
+        QStringList icons = Sidebar::iconNames();
+        icons << QStringLiteral("sun") << QStringLiteral("moon");
+        for (const QString& icon : icons)
+            iconPixmap(icon, 13.8, Qt::black, dpr); // parses each icon once
         logoPixmap(34, 9, dpr);
         logoPixmap(20, 6, dpr);
     }

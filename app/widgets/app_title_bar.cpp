@@ -67,6 +67,8 @@ public:
         fade_->setStartValue(0.0);
         fade_->setEndValue(1.0);
         connect(fade_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        updateToolTip();
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateToolTip(); });
         setAction([this] {
             if (AppStore* store = AppScope::maybeOf(this))
                 store->setAppearanceMode(AppTheme::instance().isDark() ? AppearanceMode::light : AppearanceMode::dark);
@@ -81,7 +83,6 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         const bool dark = AppTheme::instance().isDark();
-        setToolTip(dark ? QStringLiteral("切换到浅色") : QStringLiteral("切换到深色"));
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppPalette& pal = AppTheme::instance().palette();
@@ -96,6 +97,10 @@ protected:
     }
 
 private:
+    void updateToolTip() {
+        setToolTip(AppTheme::instance().isDark() ? QStringLiteral("切换到浅色") : QStringLiteral("切换到深色"));
+    }
+
     QVariantAnimation* fade_;
 };
 

@@ -38,6 +38,21 @@ QString streakCaption(int days) {
 
 namespace {
 
+// The entries of the practice modes and the games, with their icons.
+constexpr std::pair<PracticeMode, const char*> modeEntries[] = {{PracticeMode::keyboard, "keyboard"},
+                                                                {PracticeMode::words, "case-lower"},
+                                                                {PracticeMode::articles, "file-text"},
+                                                                {PracticeMode::chinese, "languages"},
+                                                                {PracticeMode::free, "notebook-pen"}};
+constexpr std::pair<GameKind, const char*> gameEntries[] = {{GameKind::falling, "circle-arrow-down"},
+                                                            {GameKind::speed, "zap"},
+                                                            {GameKind::mole, "pointer"},
+                                                            {GameKind::tiles, "layout-grid"}};
+constexpr const char* homeIcon = "house";
+constexpr const char* statsIcon = "chart-column";
+constexpr const char* settingsIcon = "settings";
+constexpr const char* streakIcon = "flame";
+
 // The logo, the product name and its caption.
 class LogoRow final : public QWidget {
 public:
@@ -91,7 +106,7 @@ protected:
         const QRectF circle(12, (height() - 30) / 2.0, 30, 30);
         p.setBrush(withOpacity(orange, 0.14));
         p.drawEllipse(circle);
-        paintIcon(p, circle, QStringLiteral("flame"), 16.1, orange);
+        paintIcon(p, circle, QString::fromLatin1(streakIcon), 16.1, orange);
         const QString first = streakTitle(days_);
         const QString second = streakCaption(days_);
         const QFont f1 = appText(11, QFont::DemiBold), f2 = appText(9);
@@ -144,43 +159,33 @@ Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
     items->setContentsMargins(12, 6, 12, 6);
     items->setSpacing(2);
 
-    addItem(items, QStringLiteral("首页"), QStringLiteral("house"), HomeRoute{},
+    addItem(items, QStringLiteral("首页"), QString::fromLatin1(homeIcon), HomeRoute{},
             [](const AppRoute& r) { return std::holds_alternative<HomeRoute>(r); });
     auto section = [&](const QString& text) {
         items->addSpacing(10);
         auto* label = new SectionLabel(text, list);
-        label->setContentsMargins(8, 0, 0, 0);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(8, 0, 0, 4);
         row->addWidget(label);
         items->addLayout(row);
     };
     section(QStringLiteral("打字练习"));
-    const std::pair<PracticeMode, const char*> modes[] = {{PracticeMode::keyboard, "keyboard"},
-                                                         {PracticeMode::words, "case-lower"},
-                                                         {PracticeMode::articles, "file-text"},
-                                                         {PracticeMode::chinese, "languages"},
-                                                         {PracticeMode::free, "notebook-pen"}};
-    for (const auto& [mode, icon] : modes) {
+    for (const auto& [mode, icon] : modeEntries) {
         const AppRoute target = mode == PracticeMode::free ? AppRoute(FreeTypingRoute{}) : AppRoute(PickerRoute{mode});
         addItem(items, practiceModeTitle(mode), QString::fromLatin1(icon), target,
                 [mode](const AppRoute& r) { return routeMode(r) == mode; });
     }
     section(QStringLiteral("娱乐"));
-    const std::pair<GameKind, const char*> games[] = {{GameKind::falling, "circle-arrow-down"},
-                                                     {GameKind::speed, "zap"},
-                                                     {GameKind::mole, "pointer"},
-                                                     {GameKind::tiles, "layout-grid"}};
-    for (const auto& [kind, icon] : games) {
+    for (const auto& [kind, icon] : gameEntries) {
         addItem(items, gameKindTitle(kind), QString::fromLatin1(icon), GameRoute{kind}, [kind](const AppRoute& r) {
             const auto* g = std::get_if<GameRoute>(&r);
             return g && g->kind == kind;
         });
     }
     section(QStringLiteral("记录"));
-    addItem(items, QStringLiteral("成绩统计"), QStringLiteral("chart-column"), StatsRoute{},
+    addItem(items, QStringLiteral("成绩统计"), QString::fromLatin1(statsIcon), StatsRoute{},
             [](const AppRoute& r) { return std::holds_alternative<StatsRoute>(r); });
-    addItem(items, QStringLiteral("设置"), QStringLiteral("settings"), SettingsRoute{},
+    addItem(items, QStringLiteral("设置"), QString::fromLatin1(settingsIcon), SettingsRoute{},
             [](const AppRoute& r) { return std::holds_alternative<SettingsRoute>(r); });
     items->addStretch(1);
     scroll->setWidget(list);
@@ -193,7 +198,6 @@ Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
     streak_ = new StreakCard(this);
     foot->addWidget(streak_);
     auto* version = new VersionLine(this);
-    version->setContentsMargins(6, 0, 0, 0);
     auto* versionRow = new QHBoxLayout;
     versionRow->setContentsMargins(6, 0, 0, 0);
     versionRow->addWidget(version);
@@ -202,6 +206,16 @@ Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
 
     setRoute(HomeRoute{});
     refresh();
+}
+
+QStringList Sidebar::iconNames() {
+    QStringList names{QString::fromLatin1(homeIcon), QString::fromLatin1(statsIcon),
+                      QString::fromLatin1(settingsIcon), QString::fromLatin1(streakIcon)};
+    for (const auto& entry : modeEntries)
+        names << QString::fromLatin1(entry.second);
+    for (const auto& entry : gameEntries)
+        names << QString::fromLatin1(entry.second);
+    return names;
 }
 
 void Sidebar::addItem(QLayout* layout, const QString& label, const QString& icon, AppRoute target,

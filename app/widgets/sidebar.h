@@ -33,6 +33,8 @@ public:
     Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
     void setRoute(const AppRoute& route);
     void refresh() override; // the streak
+    // Every icon the sidebar draws.
+    static QStringList iconNames();
     // The entry with that label, for tests.
     SidebarItem* item(const QString& label) const;
 
