@@ -1,0 +1,1 @@
+# home screens (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# library screens (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# practice screens (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# settings screens (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# stats screens (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# home views (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# keyboard views (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# library views (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# practice views (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# settings views (QtWidgets: App library).

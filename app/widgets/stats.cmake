@@ -1,0 +1,1 @@
+# stats views (QtWidgets: App library).

@@ -1,0 +1,1 @@
+# textview views (QtWidgets: App library).

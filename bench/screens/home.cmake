@@ -1,0 +1,1 @@
+# home benchmarks (link the App library).

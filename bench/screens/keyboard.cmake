@@ -1,0 +1,1 @@
+# keyboard benchmarks (link the App library).

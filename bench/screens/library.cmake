@@ -1,0 +1,1 @@
+# library benchmarks (link the App library).

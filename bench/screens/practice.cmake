@@ -1,0 +1,1 @@
+# practice benchmarks (link the App library).

@@ -1,0 +1,1 @@
+# settings benchmarks (link the App library).

@@ -1,0 +1,1 @@
+# stats benchmarks (link the App library).

@@ -1,0 +1,1 @@
+# textview benchmarks (link the App library).
