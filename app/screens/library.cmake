@@ -1,1 +1,2 @@
 # library screens (QtWidgets: App library).
+list(APPEND KEYQUILL_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/chinese_library_screen.cpp)

@@ -1,1 +1,2 @@
 # practice screens (QtWidgets: App library).
+list(APPEND KEYQUILL_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/practice_screen.cpp)

@@ -3,6 +3,12 @@
 #include "app_scope.h"
 #include "app_version.h"
 #include "data/catalog.h"
+#include "screens/chinese_library_screen.h"
+#include "screens/home_screen.h"
+#include "screens/picker_screen.h"
+#include "screens/practice_screen.h"
+#include "screens/settings_screen.h"
+#include "screens/stats_screen.h"
 #include "services/update_controller.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
@@ -189,34 +195,39 @@ void RootShell::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), AppTheme::instance().palette().canvas);
 }
 
-QWidget* RootShell::defaultScreen(const AppRoute& route, const std::function<void(const AppRoute&)>&,
+QWidget* RootShell::defaultScreen(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate,
                                   UpdateController& updates, QWidget* parent) {
-    if (std::holds_alternative<SettingsRoute>(route)) {
-        // Until the settings screen exists, its page shows the update card.
-        auto* page = new QWidget(parent);
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 20, 20);
-        auto* heading = makePlaceholderScreen(titleForRoute(route), page);
-        heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        column->addWidget(heading);
-        auto* cards = new QVBoxLayout;
-        cards->setContentsMargins(28, 0, 0, 0);
-        cards->addWidget(new AppUpdateCard(updates, page));
-        column->addLayout(cards);
-        column->addStretch(1);
-        return page;
-    }
-    if (const auto* practice = std::get_if<PracticeRoute>(&route)) {
-        // A lesson that no longer exists (a deleted article) shows its mode's picker.
-        const AppStore* store = AppScope::maybeOf(parent);
-        const auto lesson = Catalog::hasInstance() && store
-                                ? Catalog::instance().resolveLesson(practice->mode, practice->lessonID, store->articles())
-                                : std::nullopt;
-        if (!lesson)
-            return makePlaceholderScreen(titleForRoute(PickerRoute{practice->mode}), parent);
-        return makePlaceholderScreen(lesson->title(), parent);
-    }
-    return makePlaceholderScreen(titleForRoute(route), parent);
+    const auto picker = [&](PracticeMode mode) -> QWidget* {
+        std::function<QWidget*(QWidget*)> body;
+        if (mode == PracticeMode::chinese)
+            body = [navigate](QWidget* bodyParent) -> QWidget* { return new ChineseLibraryScreen(navigate, bodyParent); };
+        return new PickerScreen(mode, navigate, parent, std::move(body));
+    };
+    return std::visit(
+        [&](const auto& r) -> QWidget* {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, HomeRoute>) {
+                return new HomeScreen(navigate, parent);
+            } else if constexpr (std::is_same_v<R, PickerRoute>) {
+                return picker(r.mode);
+            } else if constexpr (std::is_same_v<R, PracticeRoute>) {
+                // A lesson that no longer exists (a deleted article) shows its mode's picker.
+                const AppStore* store = AppScope::maybeOf(parent);
+                auto lesson = Catalog::hasInstance() && store
+                                  ? Catalog::instance().resolveLesson(r.mode, r.lessonID, store->articles())
+                                  : std::nullopt;
+                if (!lesson)
+                    return picker(r.mode);
+                return new PracticeScreen(std::move(*lesson), navigate, parent);
+            } else if constexpr (std::is_same_v<R, StatsRoute>) {
+                return new StatsScreen(navigate, parent);
+            } else if constexpr (std::is_same_v<R, SettingsRoute>) {
+                return new SettingsScreen(updates, parent);
+            } else {
+                return makePlaceholderScreen(titleForRoute(route), parent);
+            }
+        },
+        route);
 }
 
 } // namespace keyquill

@@ -1,1 +1,2 @@
 # stats screens (QtWidgets: App library).
+list(APPEND KEYQUILL_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/stats_screen.cpp)

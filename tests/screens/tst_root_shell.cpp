@@ -1,3 +1,4 @@
+#include "screens/picker_screen.h"
 #include "screens/root_shell.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
@@ -74,7 +75,7 @@ void TestRootShell::missingLessonShowsThePicker() {
     RootShell shell(test::disabledUpdates(), &fixture.root());
     shell.navigate(PracticeRoute{PracticeMode::chinese, "custom-404"});
     QCOMPARE(shell.titleBar()->title(), QStringLiteral("中文拼音 · 练习"));
-    QCOMPARE(shell.content()->objectName(), QStringLiteral("placeholder:中文拼音"));
+    QVERIFY(qobject_cast<PickerScreen*>(shell.content()));
 }
 
 void TestRootShell::sidebarFollowsTheRoute() {

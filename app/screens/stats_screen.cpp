@@ -1,0 +1,17 @@
+#include "screens/stats_screen.h"
+
+#include "screens/root_shell.h"
+
+#include <QVBoxLayout>
+
+namespace keyquill {
+
+StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
+    : QWidget(parent) {
+    (void)navigate;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(makePlaceholderScreen(titleForRoute(StatsRoute{}), this));
+}
+
+} // namespace keyquill
