@@ -1,0 +1,128 @@
+#pragma once
+
+#include "models/keyboard_layout.h"
+#include "models/keyboard_variant.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace keyquill {
+
+class KeyboardVariantPicker;
+
+// The on-screen keyboard below the practice text: every cap tinted by the finger that types
+// it, the next key (and Shift for an upper-case letter) lit in the accent, the wrongly pressed
+// key in red while its flash is on, a finger legend and a variant picker in the header.
+// Display only: it takes no clicks or keys (except its picker).
+//
+// It is repainted on every key press, so it keeps everything that does not depend on the keys
+// (panel, header, legend, the caps in their plain look) in one cached picture and, on a key,
+// repaints and animates only the caps whose look changes.
+class VirtualKeyboard final : public QWidget {
+    Q_OBJECT
+public:
+    explicit VirtualKeyboard(QWidget* parent = nullptr);
+    ~VirtualKeyboard() override;
+
+    // The session's nextKey, needsShift and wrongKey (wrongKey set only while its flash is on).
+    // Repaints only the caps whose look changes (at most: old/new highlighted, old/new wrong, Shift).
+    void setKeys(const std::optional<QString>& nextKey, bool needsShift, const std::optional<QString>& wrongKey);
+    void setVariant(KeyboardVariant variant);
+    KeyboardVariant variant() const { return variant_; }
+    // Called when the user picks a variant in the header's picker (the practice screen passes the store's setKeyboardVariant).
+    void setVariantChangeHandler(std::function<void(KeyboardVariant)> handler);
+
+    // How long a cap takes to change its look; 0 switches at once (tests, screenshots).
+    void setLookDuration(int ms) { lookMs_ = ms; }
+    static constexpr int defaultLookMs = 120;
+
+    // What is on screen, for tests and the screenshot tool.
+    struct CapView {
+        QString id;
+        QString label;
+        QRectF rect;
+        bool highlighted = false;
+        bool wrong = false;
+    };
+    std::vector<CapView> capViews() const;
+    double scale() const { return scale_; }
+    QRectF keyboardRect() const { return boardRect_; }
+    QString headerText() const;
+    KeyboardVariantPicker* picker() const { return picker_; }
+
+    // The scale of the caps for an area of this size: all variants are drawn at the size that
+    // fits the full-size board.
+    static double scaleFor(QSizeF area);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Look : quint8 { plain, highlighted, wrong };
+    struct Cap {
+        KeyDef key;
+        QRectF rect;
+        QFont font;        // plain label font, shrunk to fit
+        QFont boldFont;    // lit label font, shrunk to fit
+        Look from = Look::plain;
+        Look to = Look::plain;
+        qint64 startMs = 0; // start of the change of look
+        bool animating = false;
+    };
+
+    void rebuildLayout();
+    void layoutCaps();
+    void placePicker();
+    void invalidatePictures();
+    void ensurePictures();
+    void applyLooks(bool animate);
+    Look targetLook(const Cap& cap) const;
+    void retarget(int index, Look look, bool animate);
+    void tick();
+    double progress(const Cap& cap, qint64 now) const;
+    QRect dirtyRect(const Cap& cap) const;
+    void paintCap(QPainter& painter, const Cap& cap, double t) const;
+
+    KeyboardVariant variant_ = KeyboardVariant::full104;
+    std::optional<QString> nextKey_;
+    bool needsShift_ = false;
+    std::optional<QString> wrongKey_;
+    std::function<void(KeyboardVariant)> handler_;
+
+    KeyboardLayoutData layout_;
+    std::vector<Cap> caps_;
+    QHash<QString, std::vector<int>> capsById_;
+    std::optional<KeyInfo> nextInfo_;
+    QString wrongId_;
+
+    double scale_ = 1;
+    QRectF boardRect_;
+    KeyboardVariantPicker* picker_ = nullptr;
+
+    // The panel, header and legend; the same with every cap in its plain look.
+    QPixmap panelPicture_;
+    QPixmap plainPicture_;
+    bool picturesValid_ = false;
+
+    int lookMs_ = defaultLookMs;
+    QTimer* ticker_ = nullptr;
+    QElapsedTimer clock_;
+    std::vector<int> animating_;
+};
+
+} // namespace keyquill
