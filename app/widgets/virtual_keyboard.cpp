@@ -208,7 +208,23 @@ void VirtualKeyboard::rebuildLayout() {
     update();
 }
 
+void VirtualKeyboard::syncLayout() const {
+    if (laidOutFor_ != size())
+        const_cast<VirtualKeyboard*>(this)->layoutCaps();
+}
+
+double VirtualKeyboard::scale() const {
+    syncLayout();
+    return scale_;
+}
+
+QRectF VirtualKeyboard::keyboardRect() const {
+    syncLayout();
+    return boardRect_;
+}
+
 void VirtualKeyboard::layoutCaps() {
+    laidOutFor_ = size();
     const double s = scaleFor(size());
     scale_ = s;
     const double u = unitPerKey * s;
@@ -375,6 +391,7 @@ QRect VirtualKeyboard::dirtyRect(const Cap& cap) const {
 }
 
 std::vector<VirtualKeyboard::CapView> VirtualKeyboard::capViews() const {
+    syncLayout();
     std::vector<CapView> views;
     views.reserve(caps_.size());
     for (const Cap& cap : caps_)
@@ -458,6 +475,7 @@ void VirtualKeyboard::ensurePictures() {
 }
 
 void VirtualKeyboard::paintEvent(QPaintEvent* event) {
+    syncLayout();
     ensurePictures();
     QPainter painter(this);
     const qreal dpr = plainPicture_.devicePixelRatio();

@@ -55,8 +55,8 @@ public:
         bool wrong = false;
     };
     std::vector<CapView> capViews() const;
-    double scale() const { return scale_; }
-    QRectF keyboardRect() const { return boardRect_; }
+    double scale() const;
+    QRectF keyboardRect() const;
     QString headerText() const;
     KeyboardVariantPicker* picker() const { return picker_; }
 
@@ -87,6 +87,8 @@ private:
 
     void rebuildLayout();
     void layoutCaps();
+    // A hidden widget is resized without a resize event: lay out for the current size first.
+    void syncLayout() const;
     void placePicker();
     void invalidatePictures();
     void ensurePictures();
@@ -111,6 +113,7 @@ private:
     QString wrongId_;
 
     double scale_ = 1;
+    QSize laidOutFor_;
     QRectF boardRect_;
     KeyboardVariantPicker* picker_ = nullptr;
 
