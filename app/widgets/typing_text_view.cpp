@@ -60,6 +60,14 @@ const QStringList& pinyinFamilies() {
     return families;
 }
 
+// The handwriting face without ligatures: every unit keeps glyphs of its own, so "fl" of a
+// drill colours its two letters apart.
+QFont handwritingFont(double size) {
+    QFont font = handText(size);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 // The y of the baseline for text of `font` drawn with line height 1 (a box as tall as the font
 // size, split between ascent and descent in their ratio) centred on `centerY`.
 double baselineForLineHeightOne(const QFontMetricsF& metrics, double size, double centerY) {
@@ -175,6 +183,7 @@ void TypingTextView::setDisplay(const Display& display) {
     display_ = display;
     rebuild();
     relayout();
+    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
     update();
     scheduleScrollToCurrent();
 }
@@ -196,6 +205,7 @@ double TypingTextView::lineSpacing() const { return (isChinese() ? 10 : 26) * sc
 double TypingTextView::lineExtent() const {
     if (isChinese())
         return cellHeight() + lineSpacing();
+    ensureLayout();
     return (handLineHeight_ > 0 ? handLineHeight_ : cellHeight()) + lineSpacing();
 }
 
@@ -215,8 +225,19 @@ double TypingTextView::cellWidth() const {
     return std::min(35 * scale(), std::max(6.0, usableWidth() / maxUnits_));
 }
 
-double TypingTextView::handwritingShrink() const { return shrink_; }
-double TypingTextView::handwritingFontSize() const { return 23 * scale() * shrink_; }
+double TypingTextView::squareSide() const { return std::min(cellWidth(), 38 * scale()); }
+
+double TypingTextView::squareFontSize() const {
+    ensureLayout();
+    return squareFontSize_;
+}
+
+double TypingTextView::handwritingShrink() const {
+    ensureLayout();
+    return shrink_;
+}
+
+double TypingTextView::handwritingFontSize() const { return 23 * scale() * handwritingShrink(); }
 
 QRectF TypingTextView::contentRect() const { return panelRect().adjusted(1, 1, -1, -1); }
 
@@ -292,6 +313,7 @@ FourLineGridPainter TypingTextView::rowPainterFor(int line) const {
     const AppPalette& palette = AppTheme::instance().palette();
     const QColor accent = AppColors::accent(), red = AppColors::red();
     const Snapshot s = snapshot();
+    ensureLayout();
     p.text = lineText(line);
     p.lineHeight = handLineHeight_;
     p.unitColors.reserve(l.units.size());
@@ -331,6 +353,7 @@ void TypingTextView::rebuild() {
     lineTexts_.clear();
     squareFontSize_ = 0;
     handLineHeight_ = 0;
+    layoutWidth_ = -1;
     widest_ = 1;
     maxUnits_ = 1;
     if (!session_)
@@ -345,19 +368,25 @@ void TypingTextView::rebuild() {
         characterFont_ = kaiText(display_.font, 28 * s);
         cells_.resize(lesson.units().size());
     } else {
-        const QFontMetricsF metrics(handText(23 * s));
+        const QFontMetricsF metrics(handwritingFont(23 * s));
         for (const LessonLine& line : lesson.lines())
             widest_ = std::max(widest_, metrics.horizontalAdvance(joinedText(line)));
         lineTexts_.resize(lesson.lines().size());
     }
 }
 
-void TypingTextView::relayout() {
+void TypingTextView::ensureLayout() const {
+    if (usableWidth() != layoutWidth_)
+        relayout();
+}
+
+void TypingTextView::relayout() const {
     if (!session_)
         return;
+    layoutWidth_ = usableWidth();
     const double s = scale();
     if (isChinese()) {
-        const double d = std::min(cellWidth(), 38 * s);
+        const double d = squareSide();
         const double size = std::min(30 * s, 0.84 * d);
         if (size != squareFontSize_) {
             squareFontSize_ = size;
@@ -370,12 +399,11 @@ void TypingTextView::relayout() {
         const double shrink = w < widest_ ? std::clamp(w / widest_, 0.4, 1.0) : 1.0;
         if (shrink != shrink_ || handLineHeight_ == 0) {
             shrink_ = shrink;
-            handFont_ = handText(23 * s * shrink_);
+            handFont_ = handwritingFont(23 * s * shrink_);
             std::fill(lineTexts_.begin(), lineTexts_.end(), nullptr);
         }
         handLineHeight_ = 23 * s * shrink_ * 1.45;
     }
-    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
 }
 
 std::shared_ptr<const FourLineText> TypingTextView::lineText(int line) const {
@@ -411,6 +439,7 @@ QRectF TypingTextView::unitRect(int unit) const {
     const int line = lineOfUnit(unit);
     if (line < 0)
         return {};
+    ensureLayout();
     const LessonLine& l = session_->lesson().lines()[size_t(line)];
     const int pos = unit - l.firstUnit;
     const double top = rowTop(line);
@@ -489,6 +518,7 @@ QSize TypingTextView::minimumSizeHint() const { return {120, 80}; }
 void TypingTextView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
+    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
 }
 
 void TypingTextView::showEvent(QShowEvent* event) {
@@ -518,6 +548,7 @@ void TypingTextView::wheelEvent(QWheelEvent* event) {
 }
 
 void TypingTextView::paintEvent(QPaintEvent* event) {
+    ensureLayout();
     QPainter painter(this);
     const QRect dirty = event->rect();
     paintPanel(painter, dirty);
@@ -650,6 +681,7 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
         const double centerY = contentTop + stripHeight / 2;
         const double y = centerY - (metrics.ascent() + metrics.descent()) / 2;
         painter.setPen(pinyinColour);
+        painter.setFont(pinyinFont_); // a static text draws in the painter's font
         painter.drawStaticText(QPointF(cx - cell.pinyinWidth / 2, y), cell.pinyin);
     }
 
@@ -663,6 +695,7 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
     const QFontMetricsF metrics(font);
     const double baseline = baselineForLineHeightOne(metrics, size, box.center().y());
     painter.setPen(characterColour);
+    painter.setFont(font);
     painter.drawStaticText(QPointF(cx - cell.character.size().width() / 2, baseline - metrics.ascent()),
                            cell.character);
 

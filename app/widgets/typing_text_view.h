@@ -62,6 +62,8 @@ public:
     QRectF panelRect() const;
     double usableWidth() const;
     double cellWidth() const;         // Chinese lessons
+    double squareSide() const;        // Chinese lessons: the tian-zi-ge square
+    double squareFontSize() const;
     double handwritingShrink() const; // other lessons: 0.4..1
     double handwritingFontSize() const; // other lessons, shrink applied
     UnitState unitState(int unit) const;
@@ -101,7 +103,8 @@ private:
     void attach(TypingSession& session);
     void onSessionChanged();
     void rebuild();             // lesson or display changed: fonts, widest line, cached texts
-    void relayout();            // size changed: panel, cells, rows
+    void relayout() const;      // size changed: cell size, handwriting shrink
+    void ensureLayout() const;  // relayout when the usable width changed since the last one
     void invalidateUnits(int from, int to);
     void scrollToCurrent();
     void scheduleScrollToCurrent();
@@ -126,15 +129,17 @@ private:
     // Built per lesson and display.
     QFont characterFont_;  // non-Chinese characters in Chinese lessons
     QFont pinyinFont_;
-    QFont handFont_;
     double widest_ = 1;    // widest handwriting line at the unshrunk size
     int maxUnits_ = 1;
     mutable std::vector<std::unique_ptr<Cell>> cells_;
     mutable std::vector<std::shared_ptr<const FourLineText>> lineTexts_;
-    QFont squareFont_;     // Chinese characters, sized for the current cell
-    double squareFontSize_ = 0;
-    double shrink_ = 1;
-    double handLineHeight_ = 0; // measured; 0 until the first layout
+    // Laid out per usable width (a hidden widget gets no resize events, so this is lazy).
+    mutable double layoutWidth_ = -1;
+    mutable QFont squareFont_; // Chinese characters, sized for the current cell
+    mutable double squareFontSize_ = 0;
+    mutable double shrink_ = 1;
+    mutable QFont handFont_;
+    mutable double handLineHeight_ = 0; // measured; 0 until the first layout
 
     double scroll_ = 0;
     QVariantAnimation* scrollAnimation_ = nullptr;

@@ -1,0 +1,144 @@
+// The typing text view on a long lesson: one typed key to the end of the repaint it causes
+// (a 400-unit Chinese lesson and a 2,000-character English article, 1440 wide), and the
+// view's first frame for the article. Prints the median and the 99th percentile.
+#include "engine/typing_session.h"
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
+#include "widgets/typing_text_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+using namespace keyquill;
+
+namespace {
+
+// 400 units: lines of 14 characters closed by a full stop (passed over), pinyin on each.
+LessonData chineseLesson() {
+    const std::pair<const char*, const char*> chars[] = {
+        {"春", "chun"}, {"眠", "mian"}, {"不", "bu"},  {"觉", "jue"},   {"晓", "xiao"}, {"处", "chu"},
+        {"闻", "wen"},  {"啼", "ti"},   {"鸟", "niao"}, {"夜", "ye"},   {"来", "lai"},  {"风", "feng"},
+        {"雨", "yu"},   {"声", "sheng"}};
+    std::vector<PracticeUnit> units;
+    while (units.size() < 400) {
+        for (const auto& [c, py] : chars)
+            units.push_back({QString::fromUtf8(c), QString::fromLatin1(py), QString::fromLatin1(py), false});
+        units.push_back({QStringLiteral("。"), std::nullopt, std::nullopt, false});
+        units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
+    }
+    units.resize(400);
+    return LessonData("bench-zh", PracticeMode::chinese, "春晓", "", 1, "", std::move(units));
+}
+
+// About 2,000 characters of prose in lines of at most 72.
+LessonData englishArticle() {
+    const QString prose = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog while the patient teacher counts every key. "
+        "Learning to type well takes steady practice, calm hands and eyes that stay on the text. ");
+    std::vector<PracticeUnit> units;
+    int column = 0;
+    for (int i = 0; units.size() < 2000; ++i) {
+        const QString c = prose.mid(i % prose.size(), 1);
+        if (c == QLatin1String(" ") && column > 64) {
+            units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
+            column = 0;
+            continue;
+        }
+        units.push_back({c, c, std::nullopt, false});
+        ++column;
+    }
+    return LessonData("bench-en", PracticeMode::articles, "Article", "", 1, "", std::move(units));
+}
+
+struct Page {
+    QWidget root;
+    TypingTextView* view;
+    explicit Page(TypingSession& session) {
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(24, 24, 24, 24);
+        view = new TypingTextView(session, &root);
+        layout->addWidget(view);
+        root.resize(1440, 900);
+        root.show();
+        QApplication::processEvents();
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+void typeAndRepaint(benchmark::State& state, const LessonData& lesson) {
+    AppTheme::instance().setAnimated(false);
+    TypingSession session(lesson);
+    Page page(session);
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        if (session.finished())
+            session.restart();
+        const QString key = *session.nextKey();
+        timer.start();
+        session.input(key);
+        QApplication::processEvents(); // the repaint the key asked for
+        const double us = timer.nsecsElapsed() / 1000.0;
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    state.counters["median_us"] = percentile(samples, 0.5);
+    state.counters["p99_us"] = percentile(samples, 0.99);
+}
+
+void BM_KeyRepaintChinese400(benchmark::State& state) { typeAndRepaint(state, chineseLesson()); }
+void BM_KeyRepaintEnglish2000(benchmark::State& state) { typeAndRepaint(state, englishArticle()); }
+
+void BM_FirstFrameEnglish2000(benchmark::State& state) {
+    AppTheme::instance().setAnimated(false);
+    const LessonData lesson = englishArticle();
+    QWidget root;
+    root.resize(1440, 900);
+    root.show();
+    QApplication::processEvents();
+    QPixmap frame(root.size());
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        TypingSession session(lesson);
+        auto* view = new TypingTextView(session, &root);
+        view->setGeometry(24, 24, 1392, 852);
+        view->show();
+        root.render(&frame);
+        const double us = timer.nsecsElapsed() / 1000.0;
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        delete view;
+    }
+    state.counters["median_us"] = percentile(samples, 0.5);
+    state.counters["p99_us"] = percentile(samples, 0.99);
+}
+
+} // namespace
+
+BENCHMARK(BM_KeyRepaintChinese400)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyRepaintEnglish2000)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameEnglish2000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    installApplicationFont();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
