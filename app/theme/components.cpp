@@ -504,6 +504,11 @@ void HeaderStat::setValue(const QString& value) {
     update();
 }
 
+void HeaderStat::setValueColor(ColorSource color) {
+    valueColor_ = std::move(color);
+    update();
+}
+
 QSize HeaderStat::sizeHint() const {
     const QFontMetricsF lfm = metrics(appText(8));
     const QFontMetricsF vfm = metrics(appText(12, QFont::DemiBold));
@@ -529,7 +534,7 @@ void HeaderStat::paintEvent(QPaintEvent*) {
     p.setPen(pal.textFaint);
     p.drawText(QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
     p.setFont(valueFont);
-    p.setPen(pal.textPrimary);
+    p.setPen(valueColor_ ? valueColor_() : pal.textPrimary);
     p.drawText(QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()), Qt::AlignLeft | Qt::AlignVCenter, value_);
 }
 

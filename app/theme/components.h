@@ -166,6 +166,8 @@ class HeaderStat : public QWidget {
 public:
     HeaderStat(QString label, QString value, QString icon, ColorSource color, QWidget* parent = nullptr);
     void setValue(const QString& value);
+    // The value's colour; none: `textPrimary`.
+    void setValueColor(ColorSource color);
     QSize sizeHint() const override;
 
 protected:
@@ -174,6 +176,7 @@ protected:
 private:
     QString label_, value_, icon_;
     ColorSource color_;
+    ColorSource valueColor_;
 };
 
 // A scroll area that blends into its parent: no frame, a transparent viewport and a slim,
