@@ -1,0 +1,119 @@
+// The on-screen keyboard on a key press: the new keys handed over and the repaint they cause,
+// at the practice screen's keyboard size (1440-wide window: about 1150 × 220). Also a frame of
+// the 120 ms look change and a resize, which rebuilds the cached pictures.
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
+#include "widgets/virtual_keyboard.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace keyquill;
+
+namespace {
+
+const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog, 1984! Pack my box with five dozen jugs.");
+
+struct Board {
+    QWidget window;
+    VirtualKeyboard* keyboard;
+    explicit Board(int lookMs) {
+        keyboard = new VirtualKeyboard(&window);
+        keyboard->setLookDuration(lookMs);
+        window.resize(1150, 220);
+        keyboard->resize(1150, 220);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+// Median and 99th percentile of the per-press times, in microseconds.
+void report(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+// Every 7th press is wrong: the flash lights a second cap, cleared on the next press.
+template <typename Each>
+void typeText(benchmark::State& state, Board& board, Each&& afterPress) {
+    std::vector<double> us;
+    QElapsedTimer timer;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QString next = text.mid(i % text.size(), 1);
+        const bool wrong = i % 7 == 3;
+        timer.start();
+        board.keyboard->setKeys(next, next.at(0).isUpper(), wrong ? std::optional<QString>(QStringLiteral("q"))
+                                                                  : std::nullopt);
+        QApplication::processEvents(); // the repaint
+        us.push_back(timer.nsecsElapsed() / 1000.0);
+        afterPress();
+        ++i;
+    }
+    report(state, us);
+}
+
+} // namespace
+
+// Key press to the end of its repaint, caps switching their look at once.
+static void BM_KeyPressRepaint(benchmark::State& state) {
+    Board board(0);
+    typeText(state, board, [] {});
+}
+BENCHMARK(BM_KeyPressRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same with the 120 ms look change: the press paints the change's first frame.
+static void BM_KeyPressFirstFrame(benchmark::State& state) {
+    Board board(VirtualKeyboard::defaultLookMs);
+    typeText(state, board, [] {});
+}
+BENCHMARK(BM_KeyPressFirstFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of a running look change (the caps of one key press fading).
+static void BM_LookChangeFrame(benchmark::State& state) {
+    Board board(VirtualKeyboard::defaultLookMs * 1000); // stays in the middle of the change
+    qsizetype i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.keyboard->setKeys(text.mid(i++ % text.size(), 1), false, std::nullopt);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        // What the 16 ms ticker does: repaint the changing caps.
+        board.keyboard->repaint(board.keyboard->rect().adjusted(0, 40, 0, -40));
+    }
+}
+BENCHMARK(BM_LookChangeFrame)->Unit(benchmark::kMicrosecond);
+
+// A new size: geometry, label fonts and both cached pictures rebuilt, then a full frame.
+static void BM_ResizeAndPaint(benchmark::State& state) {
+    Board board(0);
+    board.keyboard->setKeys(QStringLiteral("A"), true, std::nullopt);
+    int w = 1150;
+    for (auto _ : state) {
+        w = w == 1150 ? 1000 : 1150;
+        board.keyboard->resize(w, 220);
+        board.keyboard->repaint();
+    }
+}
+BENCHMARK(BM_ResizeAndPaint)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    installApplicationFont();
+    AppTheme::instance().setAnimated(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
