@@ -155,7 +155,12 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent) : QWidget(parent) {
     connect(ticker_, &QTimer::timeout, this, &VirtualKeyboard::tick);
     clock_.start();
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
-        layoutCaps(); // the label fonts follow the interface text scale
+        // Colours are read when painting; the label fonts follow the interface text scale.
+        if (AppTheme::instance().interfaceTextScale() != textScale_) {
+            placePicker();
+            layoutCaps();
+        }
+        invalidatePictures();
         update();
     });
     rebuildLayout();
@@ -203,6 +208,7 @@ void VirtualKeyboard::rebuildLayout() {
         capsById_[key.id].push_back(int(caps_.size()));
         caps_.push_back(Cap{key, {}, {}, {}});
     }
+    placePicker();
     layoutCaps();
     applyLooks(false);
     update();
@@ -225,6 +231,7 @@ QRectF VirtualKeyboard::keyboardRect() const {
 
 void VirtualKeyboard::layoutCaps() {
     laidOutFor_ = size();
+    textScale_ = AppTheme::instance().interfaceTextScale();
     const double s = scaleFor(size());
     scale_ = s;
     const double u = unitPerKey * s;

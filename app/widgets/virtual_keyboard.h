@@ -114,6 +114,7 @@ private:
 
     double scale_ = 1;
     QSize laidOutFor_;
+    double textScale_ = 1;
     QRectF boardRect_;
     KeyboardVariantPicker* picker_ = nullptr;
 

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void followsTheTheme();
     void pickingAVariantInTheMenu();
     void dismissingTheMenuChangesNothing();
+    void choosingWithTheKeys();
 };
 
 void TestVirtualKeyboard::initTestCase() {
@@ -280,6 +281,25 @@ void TestVirtualKeyboard::dismissingTheMenuChangesNothing() {
     QTRY_VERIFY(!picker.menu());
     QCOMPARE(calls, 0);
     QCOMPARE(picker.variant(), KeyboardVariant::compact87);
+}
+
+void TestVirtualKeyboard::choosingWithTheKeys() {
+    KeyboardVariantPicker picker;
+    picker.setVariant(KeyboardVariant::compact87);
+    std::vector<KeyboardVariant> picked;
+    picker.setChangeHandler([&](KeyboardVariant v) { picked.push_back(v); });
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    // The menu opens at the current variant; the keys skip the headings and wrap around.
+    picker.showMenu();
+    QTest::keyClick(picker.menu(), Qt::Key_Down);
+    QTest::keyClick(picker.menu(), Qt::Key_Down);
+    QTest::keyClick(picker.menu(), Qt::Key_Return);
+    QTRY_VERIFY(!picker.menu());
+    picker.showMenu();
+    QTest::keyClick(picker.menu(), Qt::Key_Up);
+    QTest::keyClick(picker.menu(), Qt::Key_Return);
+    QCOMPARE(picked, (std::vector<KeyboardVariant>{KeyboardVariant::full104, KeyboardVariant::compact68}));
 }
 
 QTEST_MAIN(TestVirtualKeyboard)
