@@ -570,11 +570,11 @@ void PracticeOverlay::addActions(std::vector<Action> actions) {
     row->setSpacing(10);
     row->addStretch(1);
     for (Action& a : actions) {
-        ClickableWidget* button = a.primary ? static_cast<ClickableWidget*>(new PrimaryButton(a.label, {}, card_, true))
+        ClickableWidget* button = a.primary ? static_cast<ClickableWidget*>(new PrimaryButton(a.label, {}, card_))
                                             : static_cast<ClickableWidget*>(new SecondaryButton(a.label, card_));
         button->setObjectName(a.objectName);
         button->setAction(std::move(a.run));
-        row->addWidget(button);
+        row->addWidget(button, 0, Qt::AlignTop); // bodies line up; the primary's shadow hangs below
     }
     row->addStretch(1);
     column->addLayout(row);

@@ -334,11 +334,13 @@ PrimaryButton::PrimaryButton(QString label, QString icon, QWidget* parent, bool 
     press_->setStartValue(0.0);
     press_->setEndValue(1.0);
     connect(press_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    setAccessibleName(label_); // screen readers (and the end-to-end tests) find buttons by their label
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void PrimaryButton::setLabel(const QString& label) {
     label_ = label;
+    setAccessibleName(label);
     updateGeometry();
     update();
 }
@@ -415,10 +417,12 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
 
 SecondaryButton::SecondaryButton(QString label, QWidget* parent) : ClickableWidget(parent), label_(std::move(label)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label_);
 }
 
 void SecondaryButton::setLabel(const QString& label) {
     label_ = label;
+    setAccessibleName(label);
     updateGeometry();
     update();
 }
