@@ -33,7 +33,7 @@ AppCard* newCard(QWidget* parent, QVBoxLayout*& column) {
     auto* card = new AppCard(parent, -1, ThemeTokens::activeMetrics().cardPadding);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column = new QVBoxLayout(card);
-    column->setContentsMargins(card->contentsMargins());
+    column->setContentsMargins(0, 0, 0, 0); // the card's own margins hold its padding
     column->setSpacing(12);
     return card;
 }

@@ -2,3 +2,12 @@
 keyquill_test(tst_settings_screen SOURCES tst_settings_screen.cpp WIDGETS)
 # The bad-file cases go through the host's own user-data channel.
 target_link_libraries(tst_settings_screen PRIVATE keyquill_host)
+
+# A person looks at these pictures; the test only checks that every one was written.
+add_executable(keyquill_settings_screenshots settings_screenshots.cpp)
+target_link_libraries(keyquill_settings_screenshots PRIVATE App Qt6::Test Qt6::Widgets)
+target_include_directories(keyquill_settings_screenshots PRIVATE ${KEYQUILL_TESTS_DIR})
+target_compile_definitions(keyquill_settings_screenshots PRIVATE KEYQUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_test(NAME settings_screenshots COMMAND keyquill_settings_screenshots ${CMAKE_BINARY_DIR}/screenshots)
+set_tests_properties(settings_screenshots PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;KEYQUILL_TEST_HARNESS=true" TIMEOUT 300)
