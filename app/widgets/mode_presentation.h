@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/practice_mode.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+
+
+
+namespace keyquill {
+
+// How a practice mode introduces itself on the picker, the mode cards and the record rows.
+// The title is practiceModeTitle; tint and gradient live in practice_display.h.
+QString practiceModeDescription(PracticeMode mode);
+// The line beside "选择课程" on the picker.
+QString practiceModeLessonHint(PracticeMode mode);
+// The name of the mode's icon in the shipped icon set.
+QString practiceModeIcon(PracticeMode mode);
+
+// A speed as the program shows it: rounded half away from zero, followed by " 字/分".
+QString formatSpeed(double speed);
+
+// A rounded tile filled with the mode's gradient (top left to bottom right) and its icon in white.
+void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius, double iconSize);
+
+// The colour between `from` (t = 0) and `to` (t = 1).
+QColor mixColors(const QColor& from, const QColor& to, double t);
+
+// A fully rounded chip painted in place (the look of Pill): the colour at 12 %, the icon and
+// the label in the colour. Its size, and the painting with its top left at `origin`.
+QSizeF paintedPillSize(const QString& label, bool withIcon);
+void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon, const QColor& color);
+
+// Wraps `text` into `rect` with the painter's font, at most `maxLines` lines, the last one cut
+// with an ellipsis when the text goes on.
+void paintWrappedText(QPainter& painter, const QRectF& rect, const QString& text, int maxLines);
+
+} // namespace keyquill
