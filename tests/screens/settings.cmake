@@ -11,3 +11,13 @@ target_compile_definitions(keyquill_settings_screenshots PRIVATE KEYQUILL_SOURCE
 add_test(NAME settings_screenshots COMMAND keyquill_settings_screenshots ${CMAKE_BINARY_DIR}/screenshots)
 set_tests_properties(settings_screenshots PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;KEYQUILL_TEST_HARNESS=true" TIMEOUT 300)
+
+# End to end: the real program in its own virtual display, driven by xdotool.
+add_executable(keyquill_e2e_backup e2e_backup.cpp)
+target_link_libraries(keyquill_e2e_backup PRIVATE App Qt6::Test Qt6::Widgets)
+target_include_directories(keyquill_e2e_backup PRIVATE ${KEYQUILL_TESTS_DIR})
+target_compile_definitions(keyquill_e2e_backup PRIVATE KEYQUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_dependencies(keyquill_e2e_backup KeyQuill)
+add_test(NAME e2e_backup COMMAND keyquill_e2e_backup $<TARGET_FILE:KeyQuill>)
+set_tests_properties(e2e_backup PROPERTIES
+  ENVIRONMENT "LANG=C.UTF-8;KEYQUILL_TEST_HARNESS=true" TIMEOUT 90 RUN_SERIAL TRUE)
