@@ -653,7 +653,7 @@ QWidget* ChineseLibraryScreen::confirmDelete(const CustomArticle& article) {
     auto* content = label(QStringLiteral("「") + article.title + QStringLiteral("」删除后无法恢复，已有的练习记录会保留。"),
                           appText(12.5), pal().textSecondary);
     content->setObjectName(QStringLiteral("deleteArticleText"));
-    content->setMinimumWidth(360);
+    content->setMinimumWidth(420);
     column->addWidget(content);
     column->addSpacing(10);
     auto* buttons = new QHBoxLayout;
@@ -666,8 +666,8 @@ QWidget* ChineseLibraryScreen::confirmDelete(const CustomArticle& article) {
     confirm->setObjectName(QStringLiteral("deleteConfirm"));
     confirm->setColor(&AppColors::red);
     confirm->setAction([dialog] { dialog->accept(); });
-    buttons->addWidget(cancel, 0, Qt::AlignVCenter);
-    buttons->addWidget(confirm, 0, Qt::AlignVCenter);
+    buttons->addWidget(cancel, 0, Qt::AlignTop);
+    buttons->addWidget(confirm, 0, Qt::AlignTop);
     column->addLayout(buttons);
 
     const QString id = article.id;

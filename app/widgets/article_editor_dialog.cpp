@@ -190,9 +190,10 @@ ArticleEditorDialog::ArticleEditorDialog(const std::optional<CustomArticle>& art
     save_ = new SecondaryButton(QStringLiteral("保存"), this);
     savePractice_ = new PrimaryButton(QStringLiteral("保存并练习"), QString(), this);
     savePractice_->setColor(&AppColors::orange);
-    buttons->addWidget(cancel_, 0, Qt::AlignVCenter);
-    buttons->addWidget(save_, 0, Qt::AlignVCenter);
-    buttons->addWidget(savePractice_, 0, Qt::AlignVCenter);
+    // Top-aligned: the primary button keeps room for its shadow below its body.
+    buttons->addWidget(cancel_, 0, Qt::AlignTop);
+    buttons->addWidget(save_, 0, Qt::AlignTop);
+    buttons->addWidget(savePractice_, 0, Qt::AlignTop);
     column->addLayout(buttons);
 
     if (article) {
@@ -210,12 +211,14 @@ ArticleEditorDialog::ArticleEditorDialog(const std::optional<CustomArticle>& art
     connect(&AppTheme::instance(), &AppTheme::changed, this, &ArticleEditorDialog::restyle);
     restyle();
     recount();
-    title_->setFocus();
 }
 
 void ArticleEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    title_->setFocus();
+    // The caret goes to the end of an existing title instead of selecting it.
+    title_->setFocus(Qt::OtherFocusReason);
+    title_->deselect();
+    title_->end(false);
 }
 
 void ArticleEditorDialog::restyle() {

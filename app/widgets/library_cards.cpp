@@ -219,8 +219,9 @@ void LessonCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool 
     drawLine(p, QRectF(x, footer.top(), maxRight - x, footer.height()), chars, footerFont(), pal().textSecondary);
     x += QFontMetricsF(footerFont()).horizontalAdvance(chars);
     if (const auto speed = speedText(index)) {
-        drawLine(p, QRectF(x + 6, footer.top(), 12, footer.height()), QStringLiteral("·"), footerFont(), pal().textFaint);
-        paintBolt(p, x + 18, footer, *speed, maxRight);
+        drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"), footerFont(), pal().textFaint,
+                 Qt::AlignCenter);
+        paintBolt(p, x + 22, footer, *speed, maxRight);
     }
 }
 
@@ -281,8 +282,9 @@ void PoemCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool ho
              pal().textSecondary);
     const double x = footer.left() + QFontMetricsF(footerFont()).horizontalAdvance(chars);
     if (const auto speed = speedText(index)) {
-        drawLine(p, QRectF(x + 6, footer.top(), 12, footer.height()), QStringLiteral("·"), footerFont(), pal().textFaint);
-        paintBolt(p, x + 18, footer, *speed, maxRight);
+        drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"), footerFont(), pal().textFaint,
+                 Qt::AlignCenter);
+        paintBolt(p, x + 22, footer, *speed, maxRight);
     }
 }
 
@@ -316,7 +318,7 @@ QRect ArticleCardGrid::menuButtonRect(const QRectF& body) {
 
 double ArticleCardGrid::tileHeight() const {
     const double card = pad + lineHeight(titleFont()) + 4 + lineHeight(metaFont()) + 12 +
-                        2 * lineHeight(articlePreviewFont()) + 16 + 12 + lineHeight(footerFont()) + pad;
+                        2 * lineHeight(articlePreviewFont()) * 1.15 + 16 + 12 + lineHeight(footerFont()) + pad;
     return std::max(card, minAddCardHeight);
 }
 
@@ -351,7 +353,7 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
     y += metaH + 12;
 
     const QFont previewFont = articlePreviewFont();
-    const double previewLine = lineHeight(previewFont);
+    const double previewLine = lineHeight(previewFont) * 1.15;
     const QRectF box = previewBox(p, QRectF(inner.left(), y, inner.width(), 2 * previewLine + 16));
     const QStringList lines = twoLines(article.preview(), previewFont, box.width());
     for (int i = 0; i < lines.size(); ++i)
