@@ -174,15 +174,16 @@ protected:
         QPainter p(this);
         const AppPalette& pal = AppTheme::instance().palette();
         const QFontMetricsF cfm(captionFont()), tfm(titleFont());
-        const double captionW = std::min(cfm.horizontalAdvance(caption_), width() * 0.6);
+        const QRectF r = contentsRect();
+        const double captionW = std::min(cfm.horizontalAdvance(caption_), r.width() * 0.6);
         p.setFont(captionFont());
         p.setPen(pal.textFaint);
-        p.drawText(QRectF(width() - captionW, 0, captionW, height()), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRectF(r.right() - captionW, r.top(), captionW, r.height()), Qt::AlignRight | Qt::AlignVCenter,
                    cfm.elidedText(caption_, Qt::ElideRight, captionW));
-        const double titleW = std::max(0.0, width() - captionW - 12);
+        const double titleW = std::max(0.0, r.width() - captionW - 12);
         p.setFont(titleFont());
         p.setPen(pal.textPrimary);
-        p.drawText(QRectF(0, 0, titleW, height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(r.left(), r.top(), titleW, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    tfm.elidedText(title_, Qt::ElideRight, titleW));
     }
 
@@ -192,18 +193,26 @@ private:
     QString title_, caption_;
 };
 
-// A card with a title line and a chart in an area 180 high below it.
+// A card with a title line and a chart in an area 180 high below it. The chart widget reaches
+// into the card's padding so that labels centred on its end points are not cut off.
 AppCard* chartCard(QWidget* chart, const QString& title, const QString& caption, QWidget* parent) {
-    auto* card = new AppCard(parent);
+    constexpr int padding = 20, bleed = 16;
+    auto* card = new AppCard(parent, -1, 0);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, padding, 0, padding);
     column->setSpacing(0);
-    column->addWidget(new ChartCardHeader(title, caption, card));
+    auto* header = new ChartCardHeader(title, caption, card);
+    header->setContentsMargins(padding, 0, padding, 0);
+    column->addWidget(header);
     column->addSpacing(12);
     chart->setParent(card);
+    chart->setContentsMargins(bleed, 0, bleed, 0);
     chart->setFixedHeight(180);
-    column->addWidget(chart);
+    auto* chartRow = new QHBoxLayout;
+    chartRow->setContentsMargins(padding - bleed, 0, padding - bleed, 0);
+    chartRow->addWidget(chart);
+    column->addLayout(chartRow);
     return card;
 }
 

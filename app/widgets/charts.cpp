@@ -158,11 +158,12 @@ void TrendChart::setPoints(std::vector<TrendPoint> points) {
 }
 
 void TrendChart::paintEvent(QPaintEvent*) {
-    const TrendGeometry g = trendGeometry(points_, maxY_, size());
+    const TrendGeometry g = trendGeometry(points_, maxY_, contentsRect().size());
     if (!g.drawn)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(contentsRect().topLeft());
     const QColor color = color_ ? color_() : AppColors::accent();
 
     for (const ChartGridLine& line : g.grid) {
@@ -210,11 +211,12 @@ void ModeBarChart::setEntries(std::vector<ModeBarEntry> entries) {
 }
 
 void ModeBarChart::paintEvent(QPaintEvent*) {
-    const BarGeometry g = barGeometry(entries_, size());
+    const BarGeometry g = barGeometry(entries_, contentsRect().size());
     if (!g.drawn)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(contentsRect().topLeft());
     for (const ChartGridLine& line : g.grid) {
         drawGridLine(p, g.plot.left(), g.plot.right(), line.y);
         drawText(p, line.label, QPointF(28, line.y), HAlign::right, VAlign::center);

@@ -68,6 +68,9 @@ BarGeometry barGeometry(const std::vector<ModeBarEntry>& entries, QSizeF size);
 // "M/D" of the local calendar day of a time stamp, without leading zeros.
 QString chartDateLabel(const DateTime& date);
 
+// The charts draw on their contents rectangle; labels at the ends may reach into the
+// margins around it (a card's padding), as they are centred on the first and last points.
+
 // A line chart with a shaded area, a value grid and date labels; points run left to right.
 class TrendChart final : public QWidget {
     Q_OBJECT
