@@ -7,7 +7,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "widgets/app_update_card.h"
-#include "widgets/settings_confirm_dialog.h"
+#include "widgets/keyboard_variant_picker.h"
 #include "widgets/settings_controls.h"
 #include "widgets/toast.h"
 
@@ -155,8 +155,8 @@ QWidget* SettingsScreen::buildPracticeCard(QWidget* parent) {
                                      keyboard_, QStringLiteral("练习时显示指法键盘并高亮下一个按键"), card));
     column->addWidget(new Divider(card));
 
-    // GAP: the keyboard-layout picker (KeyboardVariantPicker) goes here as the row's control,
-    // showing keyboardVariantOption and calling setKeyboardVariant.
+    variant_ = new KeyboardVariantPicker(card);
+    variant_->setChangeHandler([this](KeyboardVariant variant) { store_.setKeyboardVariant(variant); });
     column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::indigo, QStringLiteral("键盘类型"),
                                      variant_, QStringLiteral("练习时也可在虚拟键盘右上角随时切换"), card));
     return card;
@@ -203,6 +203,7 @@ void SettingsScreen::refresh() {
     skinDescription_->setText(skin.description);
     sound_->setChecked(store_.soundEnabled());
     keyboard_->setChecked(store_.showKeyboard());
+    variant_->setVariant(store_.keyboardVariantOption());
     textScale_->setScale(store_.interfaceTextScale());
     const qsizetype count = store_.records().size();
     recordsRow_->setDetail(recordCountLine(count));
@@ -215,9 +216,9 @@ void SettingsScreen::refresh() {
 void SettingsScreen::confirmClear() {
     if (store_.records().isEmpty() || clearDialog_)
         return;
-    auto* dialog = new SettingsConfirmDialog(QStringLiteral("清空所有练习记录？"),
-                                             QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
-                                             QStringLiteral("清空"), &AppColors::red, window());
+    auto* dialog = new ConfirmDialog(QStringLiteral("清空所有练习记录？"),
+                                     QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"), QStringLiteral("取消"),
+                                     QStringLiteral("清空"), &AppColors::red, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     clearDialog_ = dialog;
     connect(dialog, &QDialog::finished, this, [this](int result) {

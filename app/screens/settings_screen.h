@@ -2,7 +2,7 @@
 
 #include "app_scope.h"
 #include "services/method_channel.h"
-#include "widgets/settings_confirm_dialog.h"
+#include "widgets/confirm_dialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +13,7 @@ namespace keyquill {
 
 class AppearanceSelector;
 class AppStore;
+class KeyboardVariantPicker;
 class OutlinedButton;
 class SettingRow;
 class SkinChip;
@@ -50,14 +51,14 @@ public:
     ThemedLabel* skinDescription() const { return skinDescription_; }
     ToggleSwitch* soundSwitch() const { return sound_; }
     ToggleSwitch* keyboardSwitch() const { return keyboard_; }
-    QWidget* keyboardVariantControl() const { return variant_; }
+    KeyboardVariantPicker* keyboardVariantPicker() const { return variant_; }
     TextScaleSlider* textScaleSlider() const { return textScale_; }
     SettingRow* recordsRow() const { return recordsRow_; }
     TintedPillButton* clearButton() const { return clear_; }
     OutlinedButton* exportButton() const { return export_; }
     OutlinedButton* importButton() const { return import_; }
     // The open confirmation before clearing the records, if any.
-    SettingsConfirmDialog* clearDialog() const { return clearDialog_; }
+    ConfirmDialog* clearDialog() const { return clearDialog_; }
     // Whether a backup call is waiting for the host.
     bool isBackupRunning() const { return backupRunning_; }
 
@@ -81,13 +82,13 @@ private:
     ThemedLabel* skinDescription_ = nullptr;
     ToggleSwitch* sound_ = nullptr;
     ToggleSwitch* keyboard_ = nullptr;
-    QWidget* variant_ = nullptr;
+    KeyboardVariantPicker* variant_ = nullptr;
     TextScaleSlider* textScale_ = nullptr;
     SettingRow* recordsRow_ = nullptr;
     TintedPillButton* clear_ = nullptr;
     OutlinedButton* export_ = nullptr;
     OutlinedButton* import_ = nullptr;
-    QPointer<SettingsConfirmDialog> clearDialog_;
+    QPointer<ConfirmDialog> clearDialog_;
     bool backupRunning_ = false;
 };
 

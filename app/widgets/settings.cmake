@@ -1,5 +1,4 @@
 # settings views (QtWidgets: App library).
 list(APPEND KEYQUILL_APP_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/settings_confirm_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toast.cpp)

@@ -12,7 +12,7 @@
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
 #include "theme/text_styles.h"
-#include "widgets/settings_confirm_dialog.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/settings_controls.h"
 #include "widgets/sidebar.h"
 
@@ -96,8 +96,8 @@ Points layoutPoints() {
     for (QWidget* w : {static_cast<QWidget*>(screen->exportButton()), static_cast<QWidget*>(screen->clearButton())})
         if (w->mapTo(&root, QPoint(0, w->height())).y() > windowSize.height())
             fail(QStringLiteral("the user data card is below the window"));
-    SettingsConfirmDialog dialog(QStringLiteral("清空所有练习记录？"), QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
-                                 QStringLiteral("清空"), &AppColors::red);
+    ConfirmDialog dialog(QStringLiteral("清空所有练习记录？"), QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
+                         QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red);
     dialog.show();
     points.confirmButton = dialog.confirmButton()->mapTo(&dialog, dialog.confirmButton()->rect().center());
     return points;

@@ -8,7 +8,7 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "widgets/settings_confirm_dialog.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/settings_controls.h"
 #include "widgets/toast.h"
 
@@ -112,9 +112,8 @@ int main(int argc, char** argv) {
             ok &= save(root, QStringLiteral("%1/toast-%2-%3.png").arg(out, QString::fromLatin1(name),
                                                                       appearanceModeName(mode)));
         }
-        SettingsConfirmDialog dialog(QStringLiteral("清空所有练习记录？"),
-                                     QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"), QStringLiteral("清空"),
-                                     &AppColors::red, &root);
+        ConfirmDialog dialog(QStringLiteral("清空所有练习记录？"), QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
+                             QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red, &root);
         dialog.show();
         ok &= save(dialog, QStringLiteral("%1/confirm-clear-%2.png").arg(out, appearanceModeName(mode)));
     }

@@ -8,7 +8,9 @@
 #include "support/store_fixture.h"
 #include "theme/text_styles.h"
 #include "user_data_channel.h"
-#include "widgets/settings_confirm_dialog.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/keyboard_variant_menu.h"
+#include "widgets/keyboard_variant_picker.h"
 #include "widgets/settings_controls.h"
 #include "widgets/toast.h"
 
@@ -159,6 +161,15 @@ private Q_SLOTS:
         click(s.screen->keyboardSwitch());
         QVERIFY(!s.store().showKeyboard());
         QVERIFY(!s.screen->keyboardSwitch()->isChecked());
+
+        KeyboardVariantPicker* picker = s.screen->keyboardVariantPicker();
+        QCOMPARE(picker->variant(), KeyboardVariant::full104);
+        click(picker);
+        QTRY_VERIFY(picker->menu() && picker->menu()->isVisible());
+        KeyboardVariantMenu* menu = picker->menu();
+        click(menu, menu->itemRect(KeyboardVariant::compact87).center());
+        QCOMPARE(s.store().keyboardVariant(), QStringLiteral("compact87"));
+        QCOMPARE(picker->variant(), KeyboardVariant::compact87);
     }
 
     void draggingTheTextSizeSavesEachStep() {
@@ -210,7 +221,7 @@ private Q_SLOTS:
         s.addRecords(3);
         QCOMPARE(s.screen->recordsRow()->detail(), QStringLiteral("共 3 条记录 · 保存在本机应用数据目录"));
         click(s.screen->clearButton());
-        SettingsConfirmDialog* dialog = s.screen->clearDialog();
+        ConfirmDialog* dialog = s.screen->clearDialog();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("清空所有练习记录？"));
         if (answer == QLatin1String("confirm"))
