@@ -36,10 +36,7 @@ KeyboardVariantPicker::KeyboardVariantPicker(QWidget* parent) : ClickableWidget(
     });
 }
 
-KeyboardVariantPicker::~KeyboardVariantPicker() {
-    if (menu_)
-        menu_->deleteLater();
-}
+KeyboardVariantPicker::~KeyboardVariantPicker() = default; // an open menu is a child and goes with it
 
 void KeyboardVariantPicker::setVariant(KeyboardVariant variant) {
     if (variant == variant_)

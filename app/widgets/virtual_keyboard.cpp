@@ -408,10 +408,10 @@ std::vector<VirtualKeyboard::CapView> VirtualKeyboard::capViews() const {
 
 // --- painting ---
 
-void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, double t) const {
+void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Look to, double t) const {
     const double s = scale_;
-    const CapColors a = capColors(int(cap.from), cap.key);
-    const CapColors b = capColors(int(cap.to), cap.key);
+    const CapColors a = capColors(int(from), cap.key);
+    const CapColors b = capColors(int(to), cap.key);
     const double radius = 5.5 * s;
     const QColor fill = lerpColor(a.fill, b.fill, t);
     const QColor border = lerpColor(a.border, b.border, t);
@@ -472,11 +472,8 @@ void VirtualKeyboard::ensurePictures() {
     {
         QPainter p(&plainPicture_);
         p.setRenderHint(QPainter::Antialiasing);
-        for (const Cap& cap : caps_) {
-            Cap plain = cap;
-            plain.from = plain.to = Look::plain;
-            paintCap(p, plain, 1);
-        }
+        for (const Cap& cap : caps_)
+            paintCap(p, cap, Look::plain, Look::plain, 1);
     }
     picturesValid_ = true;
 }
@@ -492,12 +489,12 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
     // Caps that are lit or changing their look are drawn over their plain picture.
     const QRect bounds = event->region().boundingRect();
     const qint64 now = clock_.elapsed();
-    std::array<const Cap*, 16> lit{};
-    size_t count = 0;
+    std::vector<const Cap*> lit;
     for (const Cap& cap : caps_) {
-        if ((cap.animating || cap.to != Look::plain) && count < lit.size() && dirtyRect(cap).intersects(bounds))
-            lit[count++] = &cap;
+        if ((cap.animating || cap.to != Look::plain) && dirtyRect(cap).intersects(bounds))
+            lit.push_back(&cap);
     }
+    const size_t count = lit.size();
     if (count == 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -521,7 +518,7 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
     }
     painter.setOpacity(1);
     for (size_t i = 0; i < count; ++i)
-        paintCap(painter, *lit[i], progress(*lit[i], now));
+        paintCap(painter, *lit[i], lit[i]->from, lit[i]->to, progress(*lit[i], now));
 }
 
 } // namespace keyquill

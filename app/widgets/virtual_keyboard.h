@@ -98,7 +98,7 @@ private:
     void tick();
     double progress(const Cap& cap, qint64 now) const;
     QRect dirtyRect(const Cap& cap) const;
-    void paintCap(QPainter& painter, const Cap& cap, double t) const;
+    void paintCap(QPainter& painter, const Cap& cap, Look from, Look to, double t) const;
 
     KeyboardVariant variant_ = KeyboardVariant::full104;
     std::optional<QString> nextKey_;

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,33 +35,47 @@ struct Board {
     }
 };
 
+// CPU time of this thread: on a busy machine wall time mostly measures the other processes.
+double threadCpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
 // Median and 99th percentile of the per-press times, in microseconds.
-void report(benchmark::State& state, std::vector<double>& us) {
-    if (us.empty())
+void report(benchmark::State& state, std::vector<double>& wall, std::vector<double>& cpu) {
+    if (wall.empty())
         return;
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    auto at = [](std::vector<double>& v, size_t percent) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * percent / 100)];
+    };
+    state.counters["median_us"] = at(wall, 50);
+    state.counters["p99_us"] = at(wall, 99);
+    state.counters["cpu_median_us"] = at(cpu, 50);
+    state.counters["cpu_p99_us"] = at(cpu, 99);
 }
 
 // Every 7th press is wrong: the flash lights a second cap, cleared on the next press.
 template <typename Each>
 void typeText(benchmark::State& state, Board& board, Each&& afterPress) {
-    std::vector<double> us;
+    std::vector<double> wall, cpu;
     QElapsedTimer timer;
     qsizetype i = 0;
     for (auto _ : state) {
         const QString next = text.mid(i % text.size(), 1);
         const bool wrong = i % 7 == 3;
         timer.start();
+        const double cpuStart = threadCpuUs();
         board.keyboard->setKeys(next, next.at(0).isUpper(), wrong ? std::optional<QString>(QStringLiteral("q"))
                                                                   : std::nullopt);
         QApplication::processEvents(); // the repaint
-        us.push_back(timer.nsecsElapsed() / 1000.0);
+        wall.push_back(timer.nsecsElapsed() / 1000.0);
+        cpu.push_back(threadCpuUs() - cpuStart);
         afterPress();
         ++i;
     }
-    report(state, us);
+    report(state, wall, cpu);
 }
 
 } // namespace
