@@ -4,6 +4,7 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "widgets/article_editor_dialog.h"
 #include "widgets/library_poem_filter.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -113,6 +116,34 @@ void BM_OpenPoemTab(benchmark::State& state) {
     state.counters["poems"] = double(Catalog::instance().poems().size());
 }
 BENCHMARK(BM_OpenPoemTab)->Unit(benchmark::kMillisecond);
+
+// A key typed into the editor's body after pasting 20,000 characters, until the counters
+// and the hint have caught up. Argument: characters per paragraph of the pasted text.
+void BM_EditorKeystrokeAfterPaste(benchmark::State& state) {
+    const int paragraph = int(state.range(0));
+    QString text;
+    const QString sample = QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。abc 123 ");
+    while (text.size() < 20000) {
+        text += sample.left(std::min<qsizetype>(sample.size(), paragraph - text.size() % (paragraph + 1)));
+        if ((text.size() + 1) % (paragraph + 1) == 0)
+            text += u'\n';
+    }
+    text.truncate(20000);
+    ArticleEditorDialog dialog(std::nullopt, &store->root());
+    dialog.titleField()->setText(QStringLiteral("标题"));
+    dialog.bodyField()->setPlainText(text);
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.bodyField()->setFocus();
+    dialog.bodyField()->moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        QTest::keyClick(dialog.bodyField(), 'a');
+        dialog.flushCounts();
+        QCoreApplication::processEvents();
+    }
+    state.counters["chars"] = double(dialog.bodyField()->toPlainText().size());
+}
+BENCHMARK(BM_EditorKeystrokeAfterPaste)->Arg(200)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

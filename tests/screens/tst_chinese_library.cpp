@@ -1,4 +1,7 @@
 #include "screens/chinese_library_screen.h"
+#include "screens/practice_screen.h"
+#include "screens/root_shell.h"
+#include "widgets/keyboard_focus.h"
 #include "support/shell_fixture.h"
 #include "theme/components.h"
 #include "theme/text_styles.h"
@@ -322,19 +325,56 @@ private Q_SLOTS:
         QCOMPARE(lib.store().articles().size(), size_t(1));
     }
 
-    // Add an article, practise it, and find its best speed on its card.
+    // Add an article, practise it in the real practice screen, and find its best speed on its
+    // card back in the library.
     void practisedArticleShowsItsBestSpeed() {
-        Library lib;
-        lib.addArticle(QStringLiteral("我的短文"), QStringLiteral("天气晴朗"), true);
-        const auto* route = std::get_if<PracticeRoute>(&lib.routes.back());
-        QVERIFY(route);
-        const auto lesson = Catalog::instance().resolveLesson(route->mode, route->lessonID, lib.store().articles());
-        QVERIFY(lesson);
-        QCOMPARE(lesson->title(), QStringLiteral("我的短文"));
-        QCOMPARE(lib.screen->articleGrid()->footerText(0), QStringLiteral("尚未练习"));
-        // The finished practice run's record, as the practice screen hands it to the store.
-        lib.store().addRecord(record(route->lessonID, 64.5));
-        QCOMPARE(lib.screen->articleGrid()->footerText(0), QStringLiteral("最佳 65 字/分"));
+        test::StoreRoot fixture;
+        auto* column = new QVBoxLayout(&fixture.root());
+        auto* shell = new RootShell(test::disabledUpdates(), &fixture.root());
+        column->addWidget(shell);
+        fixture.root().resize(1280, 800);
+        fixture.root().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 60);
+        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+
+        library->setCurrentTab(ChineseTab::mine);
+        click(library->addArticleButton());
+        QTRY_VERIFY(qobject_cast<ArticleEditorDialog*>(QApplication::activeModalWidget()));
+        auto* editor = qobject_cast<ArticleEditorDialog*>(QApplication::activeModalWidget());
+        editor->titleField()->setText(QStringLiteral("我的短文"));
+        editor->bodyField()->setPlainText(QStringLiteral("天气晴朗"));
+        QTRY_VERIFY(editor->savePracticeButton()->hasAction());
+        click(editor->savePracticeButton());
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(fixture.store().articles().size(), size_t(1));
+        const QString lessonID = QStringLiteral("custom-") + fixture.store().articles().front().id;
+        QCOMPARE(shell->route(), AppRoute(PracticeRoute{PracticeMode::chinese, lessonID}));
+
+        QTest::qWait(RootShell::crossFadeMs + 60);
+        auto* practice = shell->findChild<PracticeScreen*>();
+        QVERIFY(practice);
+        QCOMPARE(practice->lesson().id(), lessonID);
+        QString keys;
+        for (const PracticeUnit& unit : practice->lesson().units())
+            keys += unit.req.value_or(QString());
+        QCOMPARE(keys, QStringLiteral("tianqiqinglang"));
+        QTest::keyClicks(practice->keyboardFocus(), keys);
+        QTRY_VERIFY(practice->recordSaved());
+        QCOMPARE(fixture.store().records().size(), qsizetype(1));
+        const double speed = fixture.store().records().front().speed;
+        QVERIFY(speed > 0);
+
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 60);
+        library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        library->setCurrentTab(ChineseTab::mine);
+        QCOMPARE(library->articleGrid()->footerText(0),
+                 QStringLiteral("最佳 ") + roundedSpeed(speed) + QStringLiteral(" 字/分"));
+        fixture.store().waitForPendingWrites();
     }
 };
 
