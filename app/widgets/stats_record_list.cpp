@@ -6,6 +6,7 @@
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
+#include "widgets/mode_presentation.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -25,28 +26,10 @@ constexpr double tileGap = 12;
 constexpr double accuracyWidth = 46;
 constexpr double figureGap = 14;
 
-QFont titleFont() { return appText(13, QFont::DemiBold); }
-QFont subtitleFont() { return appText(10.5); }
+QFont titleFont() { return appText(13, QFont::Medium); }
+QFont subtitleFont() { return appText(11); }
 QFont figureFont() { return appText(13, QFont::DemiBold); }
-QFont accuracyFont() { return appText(12, QFont::DemiBold); }
-
-QString modeIcon(PracticeMode mode) {
-    switch (mode) {
-    case PracticeMode::keyboard:
-        return QStringLiteral("keyboard");
-    case PracticeMode::words:
-        return QStringLiteral("case-lower");
-    case PracticeMode::articles:
-        return QStringLiteral("file-text");
-    case PracticeMode::chinese:
-        return QStringLiteral("languages");
-    case PracticeMode::free:
-        return QStringLiteral("notebook-pen");
-    case PracticeMode::game:
-        return QStringLiteral("trophy");
-    }
-    return QStringLiteral("keyboard");
-}
+QFont accuracyFont() { return appText(13, QFont::DemiBold); }
 
 QString rounded(double v) { return QString::number(std::isfinite(v) ? std::llround(v) : 0); }
 
@@ -120,7 +103,7 @@ void StatsRecordList::paintEvent(QPaintEvent* event) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(tint, 0.12));
         p.drawRoundedRect(tile, 9, 9);
-        paintIcon(p, tile, modeIcon(row.mode), 15, tint);
+        paintIcon(p, tile, practiceModeIcon(row.mode), 15, tint);
 
         const double right = width() - padX;
         const QRectF accuracyRect(right - accuracyWidth, top, accuracyWidth, rowH);
