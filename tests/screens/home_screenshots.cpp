@@ -7,10 +7,12 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "widgets/hoverable.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -126,6 +128,28 @@ int main(int argc, char** argv) {
     shoot(HomeRoute{}, QStringLiteral("home-records"));
     for (const auto& [route, name] : pickers)
         shoot(route, QString::fromLatin1(name));
+
+    // The pointer over the first card of the home page and of a picker.
+    const std::pair<AppRoute, const char*> hovered[] = {{HomeRoute{}, "home-hover"},
+                                                        {PickerRoute{PracticeMode::words}, "picker-words-hover"}};
+    for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
+        AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+        root.resize(1280, 800);
+        for (const auto& [route, name] : hovered) {
+            shell->navigate(StatsRoute{});
+            settle();
+            shell->navigate(route);
+            settle();
+            for (QWidget* w : shell->content()->findChildren<QWidget*>()) {
+                if (auto* card = dynamic_cast<Hoverable*>(w)) {
+                    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+                    QApplication::sendEvent(card, &enter);
+                    break;
+                }
+            }
+            ok &= save(root, QStringLiteral("%1/%2-%3-1280x800.png").arg(out, QString::fromLatin1(name), appearanceModeName(mode)));
+        }
+    }
 
     // The lower half of the home page, scrolled to the end.
     AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
