@@ -140,9 +140,32 @@ struct TypingTextView::Cell {
     double pinyinWidth = 0;
 };
 
+// Opaque, so that a scroll step moves the pixels already painted and paints only the strip it
+// uncovers. It lies inside the rounded panel, clear of the corners.
+class TypingTextView::Rows final : public QWidget {
+public:
+    explicit Rows(TypingTextView* view) : QWidget(view), view_(view) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), AppTheme::instance().palette().card);
+        painter.translate(-pos());
+        view_->paintRows(painter, event->rect().translated(pos()));
+    }
+
+private:
+    TypingTextView* view_;
+};
+
 TypingTextView::TypingTextView(TypingSession& session, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    rows_ = new Rows(this);
     scrollAnimation_ = new QVariantAnimation(this);
     scrollAnimation_->setDuration(scrollMs);
     QEasingCurve ease(QEasingCurve::BezierSpline);
@@ -462,9 +485,9 @@ void TypingTextView::invalidateUnits(int from, int to) {
     to = std::min(count - 1, to);
     if (from > to)
         return;
-    const QRect content = contentRect().toAlignedRect();
+    const QRect content = rowsRect();
     if (to - from >= largeChange) {
-        update(content);
+        updateRows(content);
         return;
     }
     const bool chinese = isChinese();
@@ -478,9 +501,7 @@ void TypingTextView::invalidateUnits(int from, int to) {
             if (const Cell* cell = cells_[size_t(k)].get())
                 spill = std::max(0.0, (cell->pinyinWidth - r.width()) / 2);
         r.adjust(-overhang - spill, -2, overhang + spill, 2);
-        const QRect dirty = r.toAlignedRect() & content;
-        if (!dirty.isEmpty())
-            update(dirty);
+        updateRows(r.toAlignedRect() & content);
     }
 }
 
@@ -504,10 +525,27 @@ void TypingTextView::scrollToCurrent() {
 
 void TypingTextView::setScroll(double offset) {
     offset = std::clamp(offset, 0.0, maxScrollOffset());
-    const bool moved = std::round(offset) != std::round(scroll_);
+    const int dy = int(std::round(scroll_) - std::round(offset));
     scroll_ = offset;
-    if (moved)
-        update(contentRect().toAlignedRect());
+    if (dy == 0)
+        return;
+    if (std::abs(dy) < rows_->height())
+        rows_->scroll(0, dy); // moves what is painted; only the uncovered strip is painted
+    else
+        rows_->update();
+}
+
+QRect TypingTextView::rowsRect() const {
+    const QRectF inside = panelRect().adjusted(panelRadius, 1, -panelRadius, -1);
+    const int left = int(std::ceil(inside.left())), top = int(std::ceil(inside.top()));
+    const int right = int(std::floor(inside.right())), bottom = int(std::floor(inside.bottom()));
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void TypingTextView::updateRows(const QRect& dirty) {
+    const QRect r = dirty & rows_->geometry();
+    if (!r.isEmpty())
+        rows_->update(r.translated(-rows_->pos()));
 }
 
 // --- events -----------------------------------------------------------------------------------
@@ -517,6 +555,7 @@ QSize TypingTextView::minimumSizeHint() const { return {120, 80}; }
 
 void TypingTextView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    rows_->setGeometry(rowsRect());
     relayout();
     scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
 }
@@ -550,19 +589,22 @@ void TypingTextView::wheelEvent(QWheelEvent* event) {
 void TypingTextView::paintEvent(QPaintEvent* event) {
     ensureLayout();
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    paintPanel(painter, dirty);
-    if (session_) {
-        painter.setClipRect(contentRect() & QRectF(dirty));
-        if (isChinese())
-            paintChineseRows(painter, dirty);
-        else
-            paintHandwritingRows(painter, dirty);
-    }
+    paintPanel(painter, event->rect());
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
         scheduleScrollToCurrent();
     }
+}
+
+void TypingTextView::paintRows(QPainter& painter, const QRect& dirty) {
+    ensureLayout();
+    if (!session_)
+        return;
+    painter.setClipRect(contentRect() & QRectF(dirty));
+    if (isChinese())
+        paintChineseRows(painter, dirty);
+    else
+        paintHandwritingRows(painter, dirty);
 }
 
 void TypingTextView::paintPanel(QPainter& painter, const QRect& dirty) {
@@ -599,6 +641,8 @@ void TypingTextView::paintChineseRows(QPainter& painter, const QRect& dirty) {
     const double extent = lineExtent();
     const double firstTop = rowTop(0);
     const int first = std::max(0, int(std::floor((area.top() - firstTop - h) / extent)));
+    // Pinyin wider than its cell spills into the neighbours: look that much further.
+    const double spill = std::max(c, 30 * scale());
     for (int i = first; i < int(lines.size()); ++i) {
         const double top = firstTop + i * extent;
         if (top > area.bottom())
@@ -609,8 +653,7 @@ void TypingTextView::paintChineseRows(QPainter& painter, const QRect& dirty) {
         const double x0 = left + (w - int(line.units.size()) * c) / 2;
         for (int pos = 0; pos < int(line.units.size()); ++pos) {
             const QRectF cell(x0 + pos * c, top, c, h);
-            // Pinyin wider than its cell spills into the neighbours: look a little further.
-            if (cell.right() + c < area.left() || cell.left() - c > area.right())
+            if (cell.right() + spill < area.left() || cell.left() - spill > area.right())
                 continue;
             paintCell(painter, line.firstUnit + pos, cell);
         }

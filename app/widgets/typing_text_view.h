@@ -94,6 +94,8 @@ protected:
 
 private:
     struct Cell; // one Chinese unit: its texts, laid out once per build
+    class Rows;  // the opaque child the rows are painted on, so scrolling can move pixels
+    friend class Rows;
     struct Snapshot {
         int index = 0;
         bool finished = false;
@@ -115,6 +117,9 @@ private:
     UnitState stateAt(int unit, const Snapshot& s) const;
     Snapshot snapshot() const;
     void paintPanel(QPainter& painter, const QRect& dirty);
+    void paintRows(QPainter& painter, const QRect& dirty); // view coordinates
+    QRect rowsRect() const;               // where the rows child sits, inside the rounded panel
+    void updateRows(const QRect& dirty);  // view coordinates
     void paintChineseRows(QPainter& painter, const QRect& dirty);
     void paintHandwritingRows(QPainter& painter, const QRect& dirty);
     void paintCell(QPainter& painter, int unit, const QRectF& cell);
@@ -143,6 +148,7 @@ private:
 
     double scroll_ = 0;
     QVariantAnimation* scrollAnimation_ = nullptr;
+    Rows* rows_ = nullptr;
 };
 
 } // namespace keyquill

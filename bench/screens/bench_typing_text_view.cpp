@@ -10,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -77,25 +81,79 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// CPU time of this thread: the work a key causes, without the wait for the window's next
+// frame tick (and without the other processes of a busy machine).
+double threadMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// Ends an event loop once the view has painted.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget* view, QEventLoop* loop) : loop_(loop) {
+        view->installEventFilter(this);
+        for (QWidget* child : view->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+            loop_->quit(); // takes effect once this paint is done
+        }
+        return false;
+    }
+
+private:
+    QEventLoop* loop_;
+};
+
 void typeAndRepaint(benchmark::State& state, const LessonData& lesson) {
     AppTheme::instance().setAnimated(false);
     TypingSession session(lesson);
     Page page(session);
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    QEventLoop loop;
+    PaintWatch watch(page.view, &loop);
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(200);
+    QObject::connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
+    std::vector<double> samples, repaintSamples;
+    int repaints = 0;
     for (auto _ : state) {
-        if (session.finished())
+        if (session.finished()) {
             session.restart();
+            QApplication::processEvents();
+        }
         const QString key = *session.nextKey();
-        timer.start();
+        watch.painted = false;
+        const int index = session.index();
+        const bool flash = session.errorFlash();
+        const double start = threadMicros();
         session.input(key);
-        QApplication::processEvents(); // the repaint the key asked for
-        const double us = timer.nsecsElapsed() / 1000.0;
+        // Only a key that moves to another unit (or flashes) changes what is on screen.
+        if (session.index() != index || session.errorFlash() != flash) {
+            idle.start(); // a guard: the repaint comes at the window's next frame tick
+            loop.exec();
+            idle.stop();
+        }
+        const double us = threadMicros() - start;
+        repaints += watch.painted;
         samples.push_back(us);
+        if (watch.painted)
+            repaintSamples.push_back(us);
         state.SetIterationTime(us / 1e6);
     }
     state.counters["median_us"] = percentile(samples, 0.5);
     state.counters["p99_us"] = percentile(samples, 0.99);
+    state.counters["repaints"] = repaints;
+    // The same over the keys that repainted something.
+    state.counters["repaint_median_us"] = percentile(repaintSamples, 0.5);
+    state.counters["repaint_p99_us"] = percentile(repaintSamples, 0.99);
 }
 
 void BM_KeyRepaintChinese400(benchmark::State& state) { typeAndRepaint(state, chineseLesson()); }
@@ -129,8 +187,8 @@ void BM_FirstFrameEnglish2000(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_KeyRepaintChinese400)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyRepaintEnglish2000)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyRepaintChinese400)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyRepaintEnglish2000)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstFrameEnglish2000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

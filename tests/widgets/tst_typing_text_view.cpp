@@ -62,18 +62,34 @@ QColor opacity(QColor c, double a) {
     return c;
 }
 
-// Records the regions of the paint events a widget receives.
+// Records the regions (in the widget's coordinates) that a widget and its children paint.
 class PaintSpy final : public QObject {
 public:
-    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    explicit PaintSpy(QWidget* w) : root_(w) {
+        w->installEventFilter(this);
+        for (QWidget* child : w->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
     QList<QRegion> regions;
+    QRect bounds() const {
+        QRegion all;
+        for (const QRegion& r : regions)
+            all += r;
+        return all.boundingRect();
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            regions.append(static_cast<QPaintEvent*>(event)->region());
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(object);
+            const QPoint offset = w == root_ ? QPoint() : w->mapTo(root_, QPoint());
+            regions.append(static_cast<QPaintEvent*>(event)->region().translated(offset));
+        }
         return false;
     }
+
+private:
+    QWidget* root_;
 };
 
 } // namespace
@@ -396,10 +412,7 @@ void TestTypingTextView::keyPressRepaintsOnlyTheChangedCells() {
         typeKeys(session, chinese ? 3 : 1); // one unit done, the next one current
         QTRY_VERIFY(!spy.regions.isEmpty());
         QTest::qWait(20);
-        QRegion painted;
-        for (const QRegion& r : std::as_const(spy.regions))
-            painted += r;
-        const QRect bounds = painted.boundingRect();
+        const QRect bounds = spy.bounds();
         QVERIFY2(bounds.contains(before.toAlignedRect() & view.rect()), chinese ? "chinese" : "english");
         QVERIFY(bounds.contains(next.toAlignedRect()));
         QVERIFY2(bounds.width() < 4 * view.unitRect(1).width() + 40 && bounds.height() < view.lineExtent() + 8,
@@ -416,8 +429,7 @@ void TestTypingTextView::keyPressRepaintsOnlyTheChangedCells() {
         // A theme change repaints the whole view.
         spy.regions.clear();
         AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("default"), 1.0);
-        QTRY_VERIFY(!spy.regions.isEmpty());
-        QCOMPARE(spy.regions.last().boundingRect(), view.rect());
+        QTRY_COMPARE(spy.bounds(), view.rect());
         AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     }
 }
@@ -440,9 +452,24 @@ void TestTypingTextView::currentLineIsScrolledToTheMiddle() {
     QCOMPARE(view.scrollOffset(), 0.0); // the scroll is animated, not a jump
     QTRY_COMPARE(view.scrollOffset(), view.scrollTargetFor(20));
 
+    // Each step of the animation moves the painted rows and paints only the strip it uncovers.
+    QTest::qWait(30);
+    PaintSpy spy(&view);
+    typeKeys(session, 4 * 3);
+    QTRY_COMPARE(view.scrollOffset(), view.scrollTargetFor(21));
+    QTest::qWait(30);
+    QVERIFY(spy.regions.size() > 1);
+    const double fullArea = 600.0 * 300;
+    for (const QRegion& r : std::as_const(spy.regions)) {
+        double area = 0;
+        for (const QRect& rect : r)
+            area += double(rect.width()) * rect.height();
+        QVERIFY2(area < fullArea / 3, qPrintable(QString::number(area / fullArea)));
+    }
+
     // A larger text size scrolls again, to the same line at its new place.
     view.setDisplay({1.2, 1.0, true, PracticeFont::kaiti});
-    QTRY_COMPARE(view.scrollOffset(), view.scrollTargetFor(20));
+    QTRY_COMPARE(view.scrollOffset(), view.scrollTargetFor(21));
     QCOMPARE(view.lineExtent(), 69 * 1.2);
 
     session.restart();
