@@ -24,7 +24,9 @@ void blurAlpha(QImage& image, int radius) {
     auto pass = [&](const std::vector<int>& src, std::vector<int>& dst, bool horizontal) {
         const int n = horizontal ? w : h, lines = horizontal ? h : w;
         for (int l = 0; l < lines; ++l) {
-            auto at = [&](int i) { return horizontal ? src[size_t(l) * w + i] : src[size_t(i) * w + l]; };
+            auto at = [&](int i) {
+                return horizontal ? src[size_t(l) * w + i] : src[size_t(i) * w + l];
+            };
             int sum = 0;
             for (int i = 0; i <= r && i < n; ++i)
                 sum += at(i);

@@ -25,7 +25,7 @@ constexpr double verticalPadding = 6;
 constexpr double radius = 12;
 constexpr double shadowBlur = 14; // elevation 6
 constexpr double shadowDrop = 4;
-constexpr double rowInset = 6;    // hover fill inset from the body's sides
+constexpr double rowInset = 6; // hover fill inset from the body's sides
 constexpr double textLeft = 12;
 constexpr double checkSlot = 18;
 
@@ -38,10 +38,12 @@ QMargins KeyboardVariantMenu::shadowMargins() {
     return {b, b - int(shadowDrop), b, b + int(shadowDrop)};
 }
 
-KeyboardVariantMenu::KeyboardVariantMenu(KeyboardVariant current, std::function<void(KeyboardVariant)> onChosen,
+KeyboardVariantMenu::KeyboardVariantMenu(KeyboardVariant current,
+                                         std::function<void(KeyboardVariant)> onChosen,
                                          QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), current_(current),
-      onChosen_(std::move(onChosen)) {
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , current_(current)
+    , onChosen_(std::move(onChosen)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
@@ -76,8 +78,10 @@ void KeyboardVariantMenu::popup(QPoint bodyTopLeft) {
     QPoint pos = bodyTopLeft - QPoint(m.left(), m.top());
     if (const QScreen* screen = QGuiApplication::screenAt(bodyTopLeft)) {
         const QRect avail = screen->availableGeometry();
-        pos.setX(std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() - width() + 1)));
-        pos.setY(std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() + 1)));
+        pos.setX(
+            std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() - width() + 1)));
+        pos.setY(
+            std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() + 1)));
     }
     move(pos);
     show();
@@ -132,9 +136,13 @@ void KeyboardVariantMenu::choose(int row) {
         onChosen(v);
 }
 
-void KeyboardVariantMenu::mouseMoveEvent(QMouseEvent* event) { setHover(rowAt(event->position().toPoint())); }
+void KeyboardVariantMenu::mouseMoveEvent(QMouseEvent* event) {
+    setHover(rowAt(event->position().toPoint()));
+}
 
-void KeyboardVariantMenu::leaveEvent(QEvent*) { setHover(-1); }
+void KeyboardVariantMenu::leaveEvent(QEvent*) {
+    setHover(-1);
+}
 
 QRectF KeyboardVariantMenu::bodyRect() const {
     return QRectF(rect()).marginsRemoved(QMarginsF(shadowMargins()));
@@ -182,8 +190,8 @@ void KeyboardVariantMenu::paintEvent(QPaintEvent*) {
 
     const qreal dpr = devicePixelRatioF();
     p.drawPixmap(body.topLeft() + QPointF(-shadowBlur, -shadowBlur + shadowDrop),
-                 roundedShadow(body.size(), radius, shadowBlur, QColor(0, 0, 0, AppTheme::instance().isDark() ? 110 : 40),
-                               dpr));
+                 roundedShadow(body.size(), radius, shadowBlur,
+                               QColor(0, 0, 0, AppTheme::instance().isDark() ? 110 : 40), dpr));
     p.setPen(QPen(pal.border, 1));
     p.setBrush(pal.card);
     p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
@@ -202,7 +210,8 @@ void KeyboardVariantMenu::paintEvent(QPaintEvent*) {
         case RowKind::heading:
             p.setFont(headingFont);
             p.setPen(pal.textFaint);
-            p.drawText(r.adjusted(textLeft, 2, -textLeft, 0), Qt::AlignLeft | Qt::AlignVCenter, row.text);
+            p.drawText(r.adjusted(textLeft, 2, -textLeft, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       row.text);
             break;
         case RowKind::divider:
             p.setPen(QPen(pal.border, 1));
@@ -214,7 +223,8 @@ void KeyboardVariantMenu::paintEvent(QPaintEvent*) {
             if (i == hover_) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(pal.muted);
-                p.drawRoundedRect(r.adjusted(rowInset, 1, -rowInset, -1), radiusControl * 0.8, radiusControl * 0.8);
+                p.drawRoundedRect(r.adjusted(rowInset, 1, -rowInset, -1), radiusControl * 0.8,
+                                  radiusControl * 0.8);
             }
             const QRectF slot(r.left() + textLeft, r.top(), checkSlot, r.height());
             if (current)
@@ -228,8 +238,9 @@ void KeyboardVariantMenu::paintEvent(QPaintEvent*) {
             const QRectF descriptionRect(x, labelRect.bottom(), w, 16);
             p.setFont(descriptionFont);
             p.setPen(pal.textFaint);
-            p.drawText(descriptionRect, Qt::AlignLeft | Qt::AlignVCenter,
-                       descriptionMetrics.elidedText(keyboardVariantDescription(v), Qt::ElideRight, w));
+            p.drawText(
+                descriptionRect, Qt::AlignLeft | Qt::AlignVCenter,
+                descriptionMetrics.elidedText(keyboardVariantDescription(v), Qt::ElideRight, w));
             break;
         }
         }

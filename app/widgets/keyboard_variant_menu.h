@@ -23,9 +23,9 @@ public:
     enum class RowKind { heading, variant, divider };
     struct Row {
         RowKind kind;
-        QString text;                   // heading text or variant label
+        QString text; // heading text or variant label
         std::optional<KeyboardVariant> variant;
-        double top = 0, height = 0;     // within the menu body
+        double top = 0, height = 0; // within the menu body
     };
     const std::vector<Row>& rows() const { return rows_; }
     // The row of a variant, in this widget's coordinates.

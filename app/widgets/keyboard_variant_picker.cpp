@@ -23,10 +23,13 @@ constexpr double pillHeight = 22;
 // The menu opens this far below the button's top.
 constexpr int menuOffset = 30;
 
-QFont labelFont() { return appText(10.5, QFont::Medium); }
+QFont labelFont() {
+    return appText(10.5, QFont::Medium);
+}
 } // namespace
 
-KeyboardVariantPicker::KeyboardVariantPicker(QWidget* parent) : ClickableWidget(parent) {
+KeyboardVariantPicker::KeyboardVariantPicker(QWidget* parent)
+    : ClickableWidget(parent) {
     setToolTip(QStringLiteral("切换键盘类型"));
     setAction([this] { showMenu(); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -36,7 +39,8 @@ KeyboardVariantPicker::KeyboardVariantPicker(QWidget* parent) : ClickableWidget(
     });
 }
 
-KeyboardVariantPicker::~KeyboardVariantPicker() = default; // an open menu is a child and goes with it
+KeyboardVariantPicker::~KeyboardVariantPicker() =
+    default; // an open menu is a child and goes with it
 
 void KeyboardVariantPicker::setVariant(KeyboardVariant variant) {
     if (variant == variant_)
@@ -51,7 +55,8 @@ void KeyboardVariantPicker::setChangeHandler(std::function<void(KeyboardVariant)
 }
 
 QSize KeyboardVariantPicker::sizeHint() const {
-    const double text = QFontMetricsF(labelFont()).horizontalAdvance(keyboardVariantLabel(variant_));
+    const double text =
+        QFontMetricsF(labelFont()).horizontalAdvance(keyboardVariantLabel(variant_));
     return {int(std::ceil(padX + text + chevronGap + chevronWidth + padX)), int(pillHeight)};
 }
 
@@ -84,14 +89,16 @@ void KeyboardVariantPicker::paintEvent(QPaintEvent*) {
 void KeyboardVariantPicker::showMenu() {
     if (menu_)
         return;
-    menu_ = new KeyboardVariantMenu(variant_, [this](KeyboardVariant v) { choose(v); }, this);
+    menu_ = new KeyboardVariantMenu(
+        variant_, [this](KeyboardVariant v) { choose(v); }, this);
     connect(menu_, &QObject::destroyed, this, [this] { update(); });
     // The menu hangs from the side of the button nearer the window's edge, so it stays inside.
     const QWidget* top = window();
     const QPoint topLeft = mapToGlobal(QPoint(0, menuOffset));
     const bool alignRight = top && mapTo(top, rect().center()).x() > top->width() / 2;
     const QPoint bodyTopLeft =
-        alignRight ? QPoint(mapToGlobal(QPoint(width(), 0)).x() - KeyboardVariantMenu::menuWidth, topLeft.y())
+        alignRight ? QPoint(mapToGlobal(QPoint(width(), 0)).x() - KeyboardVariantMenu::menuWidth,
+                            topLeft.y())
                    : topLeft;
     menu_->popup(bodyTopLeft);
     update();

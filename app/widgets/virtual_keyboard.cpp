@@ -71,9 +71,9 @@ public:
         };
         std::vector<Entry> entries;
         static constexpr std::array<Finger, 9> fingers = {
-            Finger::leftPinky,   Finger::leftRing,   Finger::leftMiddle,
-            Finger::leftIndex,   Finger::rightIndex, Finger::rightMiddle,
-            Finger::rightRing,   Finger::rightPinky, Finger::thumb};
+            Finger::leftPinky, Finger::leftRing,   Finger::leftMiddle,
+            Finger::leftIndex, Finger::rightIndex, Finger::rightMiddle,
+            Finger::rightRing, Finger::rightPinky, Finger::thumb};
         for (Finger f : fingers)
             entries.push_back({fingerColor(f), fingerLabel(f), entries.empty() ? 0 : 9 * s});
         entries.push_back({withOpacity(pal.textFaint, 0.55), QStringLiteral("功能键"), 18 * s});
@@ -102,8 +102,8 @@ public:
             x += dot + 4 * s;
             const double w = fm.horizontalAdvance(e.label);
             painter.setPen(pal.textFaint);
-            painter.drawText(QRectF(x, -textHeight / 2, w + 1, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             e.label);
+            painter.drawText(QRectF(x, -textHeight / 2, w + 1, textHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, e.label);
             x += w;
         }
         painter.restore();
@@ -120,25 +120,28 @@ CapColors capColors(int look, const KeyDef& key) {
     const AppPalette& pal = AppTheme::instance().palette();
     switch (look) {
     case 2: // wrong
-        return {AppColors::red(), withOpacity(Qt::white, 0.55), Qt::white, withOpacity(AppColors::red(), 0.45),
-                true};
+        return {AppColors::red(), withOpacity(Qt::white, 0.55), Qt::white,
+                withOpacity(AppColors::red(), 0.45), true};
     case 1: // highlighted
-        return {AppColors::accent(), QColor(Qt::transparent), Qt::white, withOpacity(AppColors::accent(), 0.45),
-                true};
+        return {AppColors::accent(), QColor(Qt::transparent), Qt::white,
+                withOpacity(AppColors::accent(), 0.45), true};
     default:
         break;
     }
     if (key.finger) {
         const QColor f = fingerColor(*key.finger);
-        return {withOpacity(f, 0.09), withOpacity(f, 0.22), withOpacity(f, 0.85), QColor(Qt::transparent), false};
+        return {withOpacity(f, 0.09), withOpacity(f, 0.22), withOpacity(f, 0.85),
+                QColor(Qt::transparent), false};
     }
     const QColor f = pal.textFaint;
-    return {withOpacity(f, 0.055), withOpacity(f, 0.16), withOpacity(f, 0.72), QColor(Qt::transparent), false};
+    return {withOpacity(f, 0.055), withOpacity(f, 0.16), withOpacity(f, 0.72),
+            QColor(Qt::transparent), false};
 }
 
 } // namespace
 
-VirtualKeyboard::VirtualKeyboard(QWidget* parent) : QWidget(parent) {
+VirtualKeyboard::VirtualKeyboard(QWidget* parent)
+    : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground, false);
     picker_ = new KeyboardVariantPicker(this);
@@ -169,15 +172,19 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent) : QWidget(parent) {
 VirtualKeyboard::~VirtualKeyboard() = default;
 
 QSize VirtualKeyboard::sizeHint() const {
-    return {int(fullWidth + 2 * sideInset), int(fullHeight + 2 * edgeInset + headerHeight + legendGap + legendHeight)};
+    return {int(fullWidth + 2 * sideInset),
+            int(fullHeight + 2 * edgeInset + headerHeight + legendGap + legendHeight)};
 }
 
-QSize VirtualKeyboard::minimumSizeHint() const { return {320, 150}; }
+QSize VirtualKeyboard::minimumSizeHint() const {
+    return {320, 150};
+}
 
 double VirtualKeyboard::scaleFor(QSizeF area) {
     const double byWidth = std::max(20.0, area.width() - 2 * sideInset) / fullWidth;
     const double byHeight =
-        std::max(20.0, area.height() - (2 * edgeInset + headerHeight + legendGap + legendHeight)) / fullHeight;
+        std::max(20.0, area.height() - (2 * edgeInset + headerHeight + legendGap + legendHeight)) /
+        fullHeight;
     return std::clamp(std::min(byWidth, byHeight), 0.28, 1.3);
 }
 
@@ -238,8 +245,9 @@ void VirtualKeyboard::layoutCaps() {
     const QRectF area(sideInset, edgeInset + headerHeight, width() - 2 * sideInset,
                       height() - 2 * edgeInset - headerHeight - legendGap - legendHeight);
     const QSizeF board(layout_.width * u, layout_.height * u);
-    boardRect_ = QRectF(area.left() + (area.width() - board.width()) / 2,
-                        area.top() + (area.height() - board.height()) / 2, board.width(), board.height());
+    boardRect_ =
+        QRectF(area.left() + (area.width() - board.width()) / 2,
+               area.top() + (area.height() - board.height()) / 2, board.width(), board.height());
 
     // Label fonts: one per length class, face and weight; a label too wide for its cap gets a
     // smaller copy.
@@ -255,7 +263,8 @@ void VirtualKeyboard::layoutCaps() {
         if (it == fonts.end()) {
             QFont plain = appText(size * s, QFont::Medium, 0, mono);
             QFont bold = appText(size * s, QFont::Bold, 0, mono);
-            it = fonts.insert(key, FontPair{plain, bold, QFontMetricsF(plain), QFontMetricsF(bold)});
+            it =
+                fonts.insert(key, FontPair{plain, bold, QFontMetricsF(plain), QFontMetricsF(bold)});
         }
         return *it;
     };
@@ -282,7 +291,8 @@ void VirtualKeyboard::layoutCaps() {
 void VirtualKeyboard::placePicker() {
     const QSize hint = picker_->sizeHint();
     picker_->setGeometry(int(width() - sideInset - hint.width()),
-                         int(edgeInset + (headerHeight - hint.height()) / 2), hint.width(), hint.height());
+                         int(edgeInset + (headerHeight - hint.height()) / 2), hint.width(),
+                         hint.height());
 }
 
 void VirtualKeyboard::resizeEvent(QResizeEvent* event) {
@@ -297,7 +307,9 @@ void VirtualKeyboard::changeEvent(QEvent* event) {
         placePicker();
 }
 
-void VirtualKeyboard::invalidatePictures() { picturesValid_ = false; }
+void VirtualKeyboard::invalidatePictures() {
+    picturesValid_ = false;
+}
 
 // --- keys ---
 
@@ -320,13 +332,14 @@ void VirtualKeyboard::setKeys(const std::optional<QString>& nextKey, bool needsS
     if (nextKey == nextKey_ && needsShift == needsShift_ && wrongKey == wrongKey_)
         return;
     // Only caps with one of these ids can change their look.
-    std::array<QString, 5> touched = {nextInfo_ ? nextInfo_->id : QString(), wrongId_, QString(), QString(),
-                                      shiftId};
+    std::array<QString, 5> touched = {nextInfo_ ? nextInfo_->id : QString(), wrongId_, QString(),
+                                      QString(), shiftId};
     nextKey_ = nextKey;
     needsShift_ = needsShift;
     wrongKey_ = wrongKey;
     nextInfo_ = nextKey ? KeyboardLayout::keyInfo(*nextKey) : std::nullopt;
-    const std::optional<KeyInfo> wrongInfo = wrongKey ? KeyboardLayout::keyInfo(*wrongKey) : std::nullopt;
+    const std::optional<KeyInfo> wrongInfo =
+        wrongKey ? KeyboardLayout::keyInfo(*wrongKey) : std::nullopt;
     wrongId_ = wrongInfo ? wrongInfo->id : QString();
     touched[2] = nextInfo_ ? nextInfo_->id : QString();
     touched[3] = wrongId_;
@@ -334,7 +347,8 @@ void VirtualKeyboard::setKeys(const std::optional<QString>& nextKey, bool needsS
     const bool animate = lookMs_ > 0 && isVisible();
     for (qsizetype i = 0; i < qsizetype(touched.size()); ++i) {
         const QString& id = touched[size_t(i)];
-        if (id.isEmpty() || std::find(touched.begin(), touched.begin() + i, id) != touched.begin() + i)
+        if (id.isEmpty() ||
+            std::find(touched.begin(), touched.begin() + i, id) != touched.begin() + i)
             continue;
         const auto it = capsById_.constFind(id);
         if (it == capsById_.constEnd())
@@ -368,7 +382,8 @@ void VirtualKeyboard::retarget(int index, Look look, bool animate) {
         cap.to = look;
         cap.startMs = clock_.elapsed();
         cap.animating = cap.from != cap.to;
-        if (cap.animating && std::find(animating_.begin(), animating_.end(), index) == animating_.end())
+        if (cap.animating &&
+            std::find(animating_.begin(), animating_.end(), index) == animating_.end())
             animating_.push_back(index);
         if (cap.animating && !ticker_->isActive())
             ticker_->start();
@@ -402,13 +417,15 @@ std::vector<VirtualKeyboard::CapView> VirtualKeyboard::capViews() const {
     std::vector<CapView> views;
     views.reserve(caps_.size());
     for (const Cap& cap : caps_)
-        views.push_back({cap.key.id, cap.key.label, cap.rect, cap.to == Look::highlighted, cap.to == Look::wrong});
+        views.push_back({cap.key.id, cap.key.label, cap.rect, cap.to == Look::highlighted,
+                         cap.to == Look::wrong});
     return views;
 }
 
 // --- painting ---
 
-void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Look to, double t) const {
+void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Look to,
+                               double t) const {
     const double s = scale_;
     const CapColors a = capColors(int(from), cap.key);
     const CapColors b = capColors(int(to), cap.key);
@@ -435,7 +452,8 @@ void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Loo
 
 void VirtualKeyboard::ensurePictures() {
     const qreal dpr = devicePixelRatioF();
-    if (picturesValid_ && panelPicture_.devicePixelRatio() == dpr && panelPicture_.size() == size() * dpr)
+    if (picturesValid_ && panelPicture_.devicePixelRatio() == dpr &&
+        panelPicture_.size() == size() * dpr)
         return;
     const AppPalette& pal = AppTheme::instance().palette();
     const double s = scale_;
@@ -454,17 +472,18 @@ void VirtualKeyboard::ensurePictures() {
 
         // Header: icon and "group · label"; the picker is a child at the right end.
         const QRectF header(sideInset, edgeInset, width() - 2 * sideInset, headerHeight);
-        paintIcon(p, QRectF(header.left(), header.top(), 16, header.height()), QStringLiteral("keyboard"), 14,
-                  pal.textSecondary);
+        paintIcon(p, QRectF(header.left(), header.top(), 16, header.height()),
+                  QStringLiteral("keyboard"), 14, pal.textSecondary);
         p.setPen(pal.textSecondary);
         p.setFont(appText(11, QFont::Medium));
         const QRectF textRect = header.adjusted(22, 0, -(picker_->width() + 8), 0);
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(headerText(), Qt::ElideRight, textRect.width()));
+        p.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(p.font()).elidedText(headerText(), Qt::ElideRight, textRect.width()));
 
         FingerLegend::paint(p,
-                            QRectF(sideInset, height() - edgeInset - legendHeight, width() - 2 * sideInset,
-                                   legendHeight),
+                            QRectF(sideInset, height() - edgeInset - legendHeight,
+                                   width() - 2 * sideInset, legendHeight),
                             s);
     }
     plainPicture_ = panelPicture_.copy();
@@ -500,7 +519,8 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (size_t i = 0; i < count; ++i) {
         const QRect under = lit[i]->rect.adjusted(-0.5, -0.5, 0.5, 0.5).toAlignedRect();
-        painter.drawPixmap(QRectF(under), panelPicture_, QRectF(under.topLeft() * dpr, under.size() * dpr));
+        painter.drawPixmap(QRectF(under), panelPicture_,
+                           QRectF(under.topLeft() * dpr, under.size() * dpr));
     }
     const double blur = 6 * scale_;
     for (size_t i = 0; i < count; ++i) {

@@ -35,11 +35,14 @@ public:
     ~VirtualKeyboard() override;
 
     // The session's nextKey, needsShift and wrongKey (wrongKey set only while its flash is on).
-    // Repaints only the caps whose look changes (at most: old/new highlighted, old/new wrong, Shift).
-    void setKeys(const std::optional<QString>& nextKey, bool needsShift, const std::optional<QString>& wrongKey);
+    // Repaints only the caps whose look changes (at most: old/new highlighted, old/new wrong,
+    // Shift).
+    void setKeys(const std::optional<QString>& nextKey, bool needsShift,
+                 const std::optional<QString>& wrongKey);
     void setVariant(KeyboardVariant variant);
     KeyboardVariant variant() const { return variant_; }
-    // Called when the user picks a variant in the header's picker (the practice screen passes the store's setKeyboardVariant).
+    // Called when the user picks a variant in the header's picker (the practice screen passes the
+    // store's setKeyboardVariant).
     void setVariantChangeHandler(std::function<void(KeyboardVariant)> handler);
 
     // How long a cap takes to change its look; 0 switches at once (tests, screenshots).
@@ -77,8 +80,8 @@ private:
     struct Cap {
         KeyDef key;
         QRectF rect;
-        QFont font;        // plain label font, shrunk to fit
-        QFont boldFont;    // lit label font, shrunk to fit
+        QFont font;     // plain label font, shrunk to fit
+        QFont boldFont; // lit label font, shrunk to fit
         Look from = Look::plain;
         Look to = Look::plain;
         qint64 startMs = 0; // start of the change of look

@@ -20,7 +20,8 @@ using namespace keyquill;
 
 namespace {
 
-const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog, 1984! Pack my box with five dozen jugs.");
+const QString text = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog, 1984! Pack my box with five dozen jugs.");
 
 struct Board {
     QWidget window;
@@ -57,8 +58,7 @@ void report(benchmark::State& state, std::vector<double>& wall, std::vector<doub
 }
 
 // Every 7th press is wrong: the flash lights a second cap, cleared on the next press.
-template <typename Each>
-void typeText(benchmark::State& state, Board& board, Each&& afterPress) {
+template <typename Each> void typeText(benchmark::State& state, Board& board, Each&& afterPress) {
     std::vector<double> wall, cpu;
     QElapsedTimer timer;
     qsizetype i = 0;
@@ -67,8 +67,8 @@ void typeText(benchmark::State& state, Board& board, Each&& afterPress) {
         const bool wrong = i % 7 == 3;
         timer.start();
         const double cpuStart = threadCpuUs();
-        board.keyboard->setKeys(next, next.at(0).isUpper(), wrong ? std::optional<QString>(QStringLiteral("q"))
-                                                                  : std::nullopt);
+        board.keyboard->setKeys(next, next.at(0).isUpper(),
+                                wrong ? std::optional<QString>(QStringLiteral("q")) : std::nullopt);
         QApplication::processEvents(); // the repaint
         wall.push_back(timer.nsecsElapsed() / 1000.0);
         cpu.push_back(threadCpuUs() - cpuStart);
@@ -123,7 +123,8 @@ static void BM_ResizeAndPaint(benchmark::State& state) {
 BENCHMARK(BM_ResizeAndPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installApplicationFont();
     AppTheme::instance().setAnimated(false);

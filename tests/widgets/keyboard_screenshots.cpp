@@ -67,10 +67,11 @@ int main(int argc, char** argv) {
                 page.resize(size + QSize(32, 32));
                 page.keyboard->setKeys(QStringLiteral("A"), true, QStringLiteral("q"));
                 QTest::qWait(10);
-                ok &= save(page.grab().toImage(), QStringLiteral("%1/keyboard-%2-%3-%4x%5.png")
-                                                      .arg(out, modeName, keyboardVariantName(variant))
-                                                      .arg(size.width())
-                                                      .arg(size.height()));
+                ok &= save(page.grab().toImage(),
+                           QStringLiteral("%1/keyboard-%2-%3-%4x%5.png")
+                               .arg(out, modeName, keyboardVariantName(variant))
+                               .arg(size.width())
+                               .arg(size.height()));
             }
         }
         // The variant menu open below its button, drawn over the page where it would stand.
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         page.resize(810 + 32, 285 + 32);
         page.keyboard->setKeys(QStringLiteral("j"), false, std::nullopt);
         QTest::qWait(10);
-        ok &= save(page.grab().toImage(), QStringLiteral("%1/keyboard-%2-cute-1.25.png").arg(out, modeName));
+        ok &= save(page.grab().toImage(),
+                   QStringLiteral("%1/keyboard-%2-cute-1.25.png").arg(out, modeName));
     }
     return ok ? 0 : 1;
 }

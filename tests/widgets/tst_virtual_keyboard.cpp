@@ -49,7 +49,9 @@ protected:
     }
 };
 
-OptString none() { return std::nullopt; }
+OptString none() {
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -91,25 +93,28 @@ void TestVirtualKeyboard::litCaps_data() {
     QTest::addColumn<QStringList>("wrongIds");
 
     const auto full = KeyboardVariant::full104;
-    QTest::newRow("upper-case letter lights both shifts") << full << OptString("A") << true << none()
-                                                          << QStringList{"a", "shift", "shift"} << QStringList{};
-    QTest::newRow("lower-case letter") << full << OptString("a") << false << none() << QStringList{"a"}
-                                       << QStringList{};
-    QTest::newRow("shifted symbol lights only its key") << full << OptString("!") << false << none()
-                                                        << QStringList{"1"} << QStringList{};
-    QTest::newRow("digit is not the pad's") << full << OptString("7") << false << none() << QStringList{"7"}
-                                            << QStringList{};
+    QTest::newRow("upper-case letter lights both shifts")
+        << full << OptString("A") << true << none() << QStringList{"a", "shift", "shift"}
+        << QStringList{};
+    QTest::newRow("lower-case letter")
+        << full << OptString("a") << false << none() << QStringList{"a"} << QStringList{};
+    QTest::newRow("shifted symbol lights only its key")
+        << full << OptString("!") << false << none() << QStringList{"1"} << QStringList{};
+    QTest::newRow("digit is not the pad's")
+        << full << OptString("7") << false << none() << QStringList{"7"} << QStringList{};
     QTest::newRow("space") << KeyboardVariant::compact68 << OptString(" ") << false << none()
                            << QStringList{"space"} << QStringList{};
     QTest::newRow("wrong q while a is due") << full << OptString("a") << false << OptString("q")
                                             << QStringList{"a"} << QStringList{"q"};
-    QTest::newRow("wrong upper-case key is its letter") << full << OptString("z") << false << OptString("Q")
-                                                        << QStringList{"z"} << QStringList{"q"};
-    QTest::newRow("wrong key that is no key") << full << OptString("a") << false << OptString("。")
-                                              << QStringList{"a"} << QStringList{};
-    QTest::newRow("chinese character") << full << OptString("中") << false << none() << QStringList{}
-                                       << QStringList{};
-    QTest::newRow("nothing due") << full << none() << false << none() << QStringList{} << QStringList{};
+    QTest::newRow("wrong upper-case key is its letter")
+        << full << OptString("z") << false << OptString("Q") << QStringList{"z"}
+        << QStringList{"q"};
+    QTest::newRow("wrong key that is no key")
+        << full << OptString("a") << false << OptString("。") << QStringList{"a"} << QStringList{};
+    QTest::newRow("chinese character")
+        << full << OptString("中") << false << none() << QStringList{} << QStringList{};
+    QTest::newRow("nothing due") << full << none() << false << none() << QStringList{}
+                                 << QStringList{};
 }
 
 void TestVirtualKeyboard::litCaps() {
@@ -138,16 +143,16 @@ void TestVirtualKeyboard::scaleAndGeometry_data() {
     QTest::addColumn<double>("scale");
     QTest::addColumn<double>("boardWidth");
 
-    QTest::newRow("small area, 68 keys") << QSize(400, 200) << KeyboardVariant::compact68 << 372.0 / 782
-                                         << 18.25 * 34 * 372.0 / 782;
-    QTest::newRow("practice area, height bound") << QSize(1280, 220) << KeyboardVariant::full104 << 156.0 / 221
-                                                 << 23 * 34 * 156.0 / 221;
-    QTest::newRow("narrow area, width bound") << QSize(600, 400) << KeyboardVariant::compact87 << 572.0 / 782
-                                              << 18.5 * 34 * 572.0 / 782;
-    QTest::newRow("huge area is capped") << QSize(3000, 1000) << KeyboardVariant::compact98 << 1.3
-                                         << 22.5 * 34 * 1.3;
-    QTest::newRow("tiny area keeps a floor") << QSize(60, 60) << KeyboardVariant::full104 << 0.28
-                                             << 23 * 34 * 0.28;
+    QTest::newRow("small area, 68 keys")
+        << QSize(400, 200) << KeyboardVariant::compact68 << 372.0 / 782 << 18.25 * 34 * 372.0 / 782;
+    QTest::newRow("practice area, height bound")
+        << QSize(1280, 220) << KeyboardVariant::full104 << 156.0 / 221 << 23 * 34 * 156.0 / 221;
+    QTest::newRow("narrow area, width bound")
+        << QSize(600, 400) << KeyboardVariant::compact87 << 572.0 / 782 << 18.5 * 34 * 572.0 / 782;
+    QTest::newRow("huge area is capped")
+        << QSize(3000, 1000) << KeyboardVariant::compact98 << 1.3 << 22.5 * 34 * 1.3;
+    QTest::newRow("tiny area keeps a floor")
+        << QSize(60, 60) << KeyboardVariant::full104 << 0.28 << 23 * 34 * 0.28;
 }
 
 void TestVirtualKeyboard::scaleAndGeometry() {
@@ -166,7 +171,8 @@ void TestVirtualKeyboard::scaleAndGeometry() {
 
     // Neighbours stand 4 × s apart, and every cap lies inside the board.
     const double s = kb.scale();
-    QCOMPARE(qRound((capRect(kb, "s").left() - capRect(kb, "a").right()) * 1000), qRound(4 * s * 1000));
+    QCOMPARE(qRound((capRect(kb, "s").left() - capRect(kb, "a").right()) * 1000),
+             qRound(4 * s * 1000));
     for (const auto& cap : kb.capViews())
         QVERIFY2(kb.keyboardRect().contains(cap.rect), qPrintable(cap.id));
 }
@@ -212,7 +218,8 @@ void TestVirtualKeyboard::capsAreDrawnInTheirLook() {
     // A point inside each cap, clear of its label and its rounded corner.
     auto fillAt = [&](const QString& id) {
         const QRectF r = capRect(kb, id);
-        return image.pixelColor((r.topLeft() + QPointF(r.width() * 0.5, 3 * kb.scale() + 2)).toPoint());
+        return image.pixelColor(
+            (r.topLeft() + QPointF(r.width() * 0.5, 3 * kb.scale() + 2)).toPoint());
     };
     QCOMPARE(fillAt("q"), AppColors::red());
     QCOMPARE(fillAt("a"), AppColors::accent());
@@ -231,7 +238,8 @@ void TestVirtualKeyboard::followsTheTheme() {
     const QPoint insidePanel(6, kb.height() / 2);
     QCOMPARE(kb.grab().toImage().pixelColor(insidePanel), AppTheme::instance().palette().card);
     AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("cute"), 1.0);
-    QCOMPARE(kb.grab().toImage().pixelColor(insidePanel), ThemeTokens::semantic(Brightness::dark, u"cute").card);
+    QCOMPARE(kb.grab().toImage().pixelColor(insidePanel),
+             ThemeTokens::semantic(Brightness::dark, u"cute").card);
 }
 
 void TestVirtualKeyboard::pickingAVariantInTheMenu() {
@@ -250,13 +258,16 @@ void TestVirtualKeyboard::pickingAVariantInTheMenu() {
     QVERIFY(menu && menu->isVisible());
     QStringList rows;
     for (const auto& row : menu->rows())
-        rows << (row.kind == KeyboardVariantMenu::RowKind::divider ? QStringLiteral("—") : row.text);
+        rows << (row.kind == KeyboardVariantMenu::RowKind::divider ? QStringLiteral("—")
+                                                                   : row.text);
     QCOMPARE(rows, (QStringList{"全尺寸", "104 键", "—", "紧凑", "98 键", "87 键", "68 键"}));
     // Headings are not choices.
-    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->width() / 2, menu->shadowMargins().top() + 10));
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      QPoint(menu->width() / 2, menu->shadowMargins().top() + 10));
     QVERIFY(picked.empty());
 
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->itemRect(KeyboardVariant::compact68).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->itemRect(KeyboardVariant::compact68).center());
     QCOMPARE(picked, std::vector<KeyboardVariant>{KeyboardVariant::compact68});
     QTRY_VERIFY(!kb->picker()->menu());
     QCOMPARE(kb->variant(), KeyboardVariant::compact68);
@@ -277,7 +288,8 @@ void TestVirtualKeyboard::dismissingTheMenuChangesNothing() {
     QTest::keyClick(picker.menu(), Qt::Key_Escape);
     QTRY_VERIFY(!picker.menu());
     picker.showMenu();
-    QTest::mouseClick(picker.menu(), Qt::LeftButton, {}, QPoint(2, 2)); // on the shadow, outside the body
+    QTest::mouseClick(picker.menu(), Qt::LeftButton, {},
+                      QPoint(2, 2)); // on the shadow, outside the body
     QTRY_VERIFY(!picker.menu());
     QCOMPARE(calls, 0);
     QCOMPARE(picker.variant(), KeyboardVariant::compact87);
@@ -299,7 +311,8 @@ void TestVirtualKeyboard::choosingWithTheKeys() {
     picker.showMenu();
     QTest::keyClick(picker.menu(), Qt::Key_Up);
     QTest::keyClick(picker.menu(), Qt::Key_Return);
-    QCOMPARE(picked, (std::vector<KeyboardVariant>{KeyboardVariant::full104, KeyboardVariant::compact68}));
+    QCOMPARE(picked,
+             (std::vector<KeyboardVariant>{KeyboardVariant::full104, KeyboardVariant::compact68}));
 }
 
 QTEST_MAIN(TestVirtualKeyboard)
