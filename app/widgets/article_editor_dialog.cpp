@@ -217,8 +217,11 @@ void ArticleEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The caret goes to the end of an existing title instead of selecting it.
     title_->setFocus(Qt::OtherFocusReason);
-    title_->deselect();
-    title_->end(false);
+    // The dialog's own first focus (after this event) selects all: undo it once it happened.
+    QTimer::singleShot(0, title_, [field = title_] {
+        field->deselect();
+        field->end(false);
+    });
 }
 
 void ArticleEditorDialog::restyle() {
