@@ -49,13 +49,13 @@ struct FourLineGridPainter {
     std::shared_ptr<const FourLineText> text;
     std::vector<QColor> unitColors; // one per unit
     double lineHeight = 0;
-    std::optional<int> current;     // position of the current unit within the line
+    std::optional<int> current; // position of the current unit within the line
     QColor highlightFill;
     QColor highlightBorder;
     QColor outerLine;
     QColor innerLine;
     QColor dot;
-    std::vector<int> spaces;        // positions of the space units
+    std::vector<int> spaces; // positions of the space units
 
     // Paints into a row of `width` whose top left is the painter's origin.
     void paint(QPainter& painter, double width) const;

@@ -27,8 +27,8 @@ void addDashes(QVarLengthArray<QLineF, 32>& out, QPointF p, QPointF q) {
 }
 } // namespace
 
-void paintTianZiGe(QPainter& painter, const QRectF& square, const QColor& border, const QColor& dash,
-                   const std::optional<QColor>& fill, double borderWidth) {
+void paintTianZiGe(QPainter& painter, const QRectF& square, const QColor& border,
+                   const QColor& dash, const std::optional<QColor>& fill, double borderWidth) {
     const double w = square.width(), h = square.height();
     if (w <= 0 || h <= 0)
         return;

@@ -11,8 +11,8 @@ namespace keyquill {
 
 // Paints one tian-zi-ge square into `square`: the optional fill, a border of `borderWidth`
 // lying inside the square, and the dashed middle cross (3 on, 2.5 off) in `dash`.
-void paintTianZiGe(QPainter& painter, const QRectF& square, const QColor& border, const QColor& dash,
-                   const std::optional<QColor>& fill, double borderWidth);
+void paintTianZiGe(QPainter& painter, const QRectF& square, const QColor& border,
+                   const QColor& dash, const std::optional<QColor>& fill, double borderWidth);
 
 // The look of one square. Two equal values paint the same, so a cell whose square compares
 // equal before and after a change needs no repaint.

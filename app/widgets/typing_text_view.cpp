@@ -54,9 +54,9 @@ QString joinedText(const LessonLine& line) {
 }
 
 const QStringList& pinyinFamilies() {
-    static const QStringList families = {QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
-                                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"),
-                                         QStringLiteral("Arial")};
+    static const QStringList families = {
+        QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")};
     return families;
 }
 
@@ -84,7 +84,8 @@ QPixmap shadowTile(qreal dpr) {
         return tile;
     const double r = TypingTextView::panelRadius;
     const int side = int(2 * (shadowBlur + r) + 4);
-    QImage image(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -111,10 +112,13 @@ void paintShadow(QPainter& painter, const QRectF& body) {
     const QPixmap tile = shadowTile(dpr);
     const double side = tile.width() / dpr;
     const double m = side / 2 - 2; // corner slice; the 4 units in the middle stretch
-    const QRectF target = body.translated(0, shadowOffset).adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur);
+    const QRectF target =
+        body.translated(0, shadowOffset).adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur);
     if (target.width() < 2 * m || target.height() < 2 * m)
         return;
-    const auto src = [&](double x, double y, double w, double h) { return QRectF(x * dpr, y * dpr, w * dpr, h * dpr); };
+    const auto src = [&](double x, double y, double w, double h) {
+        return QRectF(x * dpr, y * dpr, w * dpr, h * dpr);
+    };
     const double l = target.left(), t = target.top(), rgt = target.right(), b = target.bottom();
     const double midW = target.width() - 2 * m, midH = target.height() - 2 * m;
     // Corners.
@@ -144,7 +148,9 @@ struct TypingTextView::Cell {
 // uncovers. It lies inside the rounded panel, clear of the corners.
 class TypingTextView::Rows final : public QWidget {
 public:
-    explicit Rows(TypingTextView* view) : QWidget(view), view_(view) {
+    explicit Rows(TypingTextView* view)
+        : QWidget(view)
+        , view_(view) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -162,7 +168,8 @@ private:
     TypingTextView* view_;
 };
 
-TypingTextView::TypingTextView(TypingSession& session, QWidget* parent) : QWidget(parent) {
+TypingTextView::TypingTextView(TypingSession& session, QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     rows_ = new Rows(this);
@@ -213,9 +220,15 @@ void TypingTextView::setDisplay(const Display& display) {
 
 // --- derived values ---------------------------------------------------------------------------
 
-double TypingTextView::scale() const { return std::clamp(display_.textScale, 0.75, 1.6); }
-double TypingTextView::widthFactor() const { return std::clamp(display_.widthFactor, 0.55, 1.0); }
-bool TypingTextView::isChinese() const { return session_ && session_->lesson().mode() == PracticeMode::chinese; }
+double TypingTextView::scale() const {
+    return std::clamp(display_.textScale, 0.75, 1.6);
+}
+double TypingTextView::widthFactor() const {
+    return std::clamp(display_.widthFactor, 0.55, 1.0);
+}
+bool TypingTextView::isChinese() const {
+    return session_ && session_->lesson().mode() == PracticeMode::chinese;
+}
 
 double TypingTextView::cellHeight() const {
     if (isChinese())
@@ -223,7 +236,9 @@ double TypingTextView::cellHeight() const {
     return 37 * scale();
 }
 
-double TypingTextView::lineSpacing() const { return (isChinese() ? 10 : 26) * scale(); }
+double TypingTextView::lineSpacing() const {
+    return (isChinese() ? 10 : 26) * scale();
+}
 
 double TypingTextView::lineExtent() const {
     if (isChinese())
@@ -242,13 +257,17 @@ QRectF TypingTextView::panelRect() const {
     return QRectF((width() - w) / 2, 0, w, height());
 }
 
-double TypingTextView::usableWidth() const { return std::max(0.0, panelRect().width() - 2 * panelPadding); }
+double TypingTextView::usableWidth() const {
+    return std::max(0.0, panelRect().width() - 2 * panelPadding);
+}
 
 double TypingTextView::cellWidth() const {
     return std::min(35 * scale(), std::max(6.0, usableWidth() / maxUnits_));
 }
 
-double TypingTextView::squareSide() const { return std::min(cellWidth(), 38 * scale()); }
+double TypingTextView::squareSide() const {
+    return std::min(cellWidth(), 38 * scale());
+}
 
 double TypingTextView::squareFontSize() const {
     ensureLayout();
@@ -260,9 +279,13 @@ double TypingTextView::handwritingShrink() const {
     return shrink_;
 }
 
-double TypingTextView::handwritingFontSize() const { return 23 * scale() * handwritingShrink(); }
+double TypingTextView::handwritingFontSize() const {
+    return 23 * scale() * handwritingShrink();
+}
 
-QRectF TypingTextView::contentRect() const { return panelRect().adjusted(1, 1, -1, -1); }
+QRectF TypingTextView::contentRect() const {
+    return panelRect().adjusted(1, 1, -1, -1);
+}
 
 double TypingTextView::rowTop(int line) const {
     return contentRect().top() + verticalPadding + line * lineExtent() - std::round(scroll_);
@@ -322,10 +345,12 @@ TianZiGePainter TypingTextView::squareFor(int unit) const {
     const QColor accent = AppColors::accent(), red = AppColors::red();
     if (unitState(unit) == UnitState::current) {
         const bool flash = session_->errorFlash();
-        return {flash ? withOpacity(red, 0.85) : withOpacity(accent, 0.8), withOpacity(accent, 0.35),
+        return {flash ? withOpacity(red, 0.85) : withOpacity(accent, 0.8),
+                withOpacity(accent, 0.35),
                 flash ? withOpacity(red, 0.07) : withOpacity(accent, 0.07), 1.6};
     }
-    return {withOpacity(palette.textFaint, 0.45), withOpacity(palette.textFaint, 0.30), std::nullopt, 1.0};
+    return {withOpacity(palette.textFaint, 0.45), withOpacity(palette.textFaint, 0.30),
+            std::nullopt, 1.0};
 }
 
 FourLineGridPainter TypingTextView::rowPainterFor(int line) const {
@@ -434,7 +459,8 @@ std::shared_ptr<const FourLineText> TypingTextView::lineText(int line) const {
         return nullptr;
     auto& text = lineTexts_[size_t(line)];
     if (!text)
-        text = std::make_shared<const FourLineText>(session_->lesson().lines()[size_t(line)], handFont_);
+        text = std::make_shared<const FourLineText>(session_->lesson().lines()[size_t(line)],
+                                                    handFont_);
     return text;
 }
 
@@ -476,7 +502,8 @@ QRectF TypingTextView::unitRect(int unit) const {
     const auto text = lineText(line);
     if (!text || pos >= text->unitCount())
         return {};
-    return QRectF(left + text->unitLeft(pos), top, text->unitRight(pos) - text->unitLeft(pos), handLineHeight_);
+    return QRectF(left + text->unitLeft(pos), top, text->unitRight(pos) - text->unitLeft(pos),
+                  handLineHeight_);
 }
 
 void TypingTextView::invalidateUnits(int from, int to) {
@@ -550,8 +577,12 @@ void TypingTextView::updateRows(const QRect& dirty) {
 
 // --- events -----------------------------------------------------------------------------------
 
-QSize TypingTextView::sizeHint() const { return {720, 360}; }
-QSize TypingTextView::minimumSizeHint() const { return {120, 80}; }
+QSize TypingTextView::sizeHint() const {
+    return {720, 360};
+}
+QSize TypingTextView::minimumSizeHint() const {
+    return {120, 80};
+}
 
 void TypingTextView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -739,8 +770,9 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
     const double baseline = baselineForLineHeightOne(metrics, size, box.center().y());
     painter.setPen(characterColour);
     painter.setFont(font);
-    painter.drawStaticText(QPointF(cx - cell.character.size().width() / 2, baseline - metrics.ascent()),
-                           cell.character);
+    painter.drawStaticText(
+        QPointF(cx - cell.character.size().width() / 2, baseline - metrics.ascent()),
+        cell.character);
 
     if (markedLetter) {
         QPainterPath bar;
@@ -759,7 +791,8 @@ void TypingTextView::paintHandwritingRows(QPainter& painter, const QRect& dirty)
     const double w = usableWidth();
     const double extent = lineExtent();
     const double firstTop = rowTop(0);
-    const int first = std::max(0, int(std::floor((area.top() - firstTop - handLineHeight_) / extent)));
+    const int first =
+        std::max(0, int(std::floor((area.top() - firstTop - handLineHeight_) / extent)));
     for (int i = first; i < int(lines.size()); ++i) {
         const double top = firstTop + i * extent;
         if (top > area.bottom())

@@ -41,7 +41,8 @@ public:
     static constexpr double panelPadding = 22; // each side; the usable width is the panel's − 44
     static constexpr double minimumPanelWidth = 240;
 
-    // Shows the session's lesson. Listens to the session's changed() itself and repaints only what changed.
+    // Shows the session's lesson. Listens to the session's changed() itself and repaints only what
+    // changed.
     explicit TypingTextView(TypingSession& session, QWidget* parent = nullptr);
     ~TypingTextView() override;
 
@@ -58,13 +59,13 @@ public:
     bool isChinese() const;
     double cellHeight() const;
     double lineSpacing() const;
-    double lineExtent() const;  // one row plus the gap below it
+    double lineExtent() const; // one row plus the gap below it
     QRectF panelRect() const;
     double usableWidth() const;
-    double cellWidth() const;         // Chinese lessons
-    double squareSide() const;        // Chinese lessons: the tian-zi-ge square
+    double cellWidth() const;  // Chinese lessons
+    double squareSide() const; // Chinese lessons: the tian-zi-ge square
     double squareFontSize() const;
-    double handwritingShrink() const; // other lessons: 0.4..1
+    double handwritingShrink() const;   // other lessons: 0.4..1
     double handwritingFontSize() const; // other lessons, shrink applied
     UnitState unitState(int unit) const;
     // The area a unit occupies in the view (Chinese: its cell; others: its characters on the row).
@@ -104,22 +105,22 @@ private:
 
     void attach(TypingSession& session);
     void onSessionChanged();
-    void rebuild();             // lesson or display changed: fonts, widest line, cached texts
-    void relayout() const;      // size changed: cell size, handwriting shrink
-    void ensureLayout() const;  // relayout when the usable width changed since the last one
+    void rebuild();            // lesson or display changed: fonts, widest line, cached texts
+    void relayout() const;     // size changed: cell size, handwriting shrink
+    void ensureLayout() const; // relayout when the usable width changed since the last one
     void invalidateUnits(int from, int to);
     void scrollToCurrent();
     void scheduleScrollToCurrent();
     void setScroll(double offset);
-    QRectF contentRect() const; // the panel's inside, where rows are painted
+    QRectF contentRect() const;    // the panel's inside, where rows are painted
     double rowTop(int line) const; // in view coordinates, scroll applied
     int lineOfUnit(int unit) const;
     UnitState stateAt(int unit, const Snapshot& s) const;
     Snapshot snapshot() const;
     void paintPanel(QPainter& painter, const QRect& dirty);
     void paintRows(QPainter& painter, const QRect& dirty); // view coordinates
-    QRect rowsRect() const;               // where the rows child sits, inside the rounded panel
-    void updateRows(const QRect& dirty);  // view coordinates
+    QRect rowsRect() const;              // where the rows child sits, inside the rounded panel
+    void updateRows(const QRect& dirty); // view coordinates
     void paintChineseRows(QPainter& painter, const QRect& dirty);
     void paintHandwritingRows(QPainter& painter, const QRect& dirty);
     void paintCell(QPainter& painter, int unit, const QRectF& cell);
@@ -132,9 +133,9 @@ private:
     bool firstFrameDone_ = false;
 
     // Built per lesson and display.
-    QFont characterFont_;  // non-Chinese characters in Chinese lessons
+    QFont characterFont_; // non-Chinese characters in Chinese lessons
     QFont pinyinFont_;
-    double widest_ = 1;    // widest handwriting line at the unshrunk size
+    double widest_ = 1; // widest handwriting line at the unshrunk size
     int maxUnits_ = 1;
     mutable std::vector<std::unique_ptr<Cell>> cells_;
     mutable std::vector<std::shared_ptr<const FourLineText>> lineTexts_;

@@ -8,10 +8,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QVBoxLayout>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <ctime>
 
@@ -26,13 +26,14 @@ namespace {
 // 400 units: lines of 14 characters closed by a full stop (passed over), pinyin on each.
 LessonData chineseLesson() {
     const std::pair<const char*, const char*> chars[] = {
-        {"春", "chun"}, {"眠", "mian"}, {"不", "bu"},  {"觉", "jue"},   {"晓", "xiao"}, {"处", "chu"},
-        {"闻", "wen"},  {"啼", "ti"},   {"鸟", "niao"}, {"夜", "ye"},   {"来", "lai"},  {"风", "feng"},
-        {"雨", "yu"},   {"声", "sheng"}};
+        {"春", "chun"}, {"眠", "mian"}, {"不", "bu"}, {"觉", "jue"},  {"晓", "xiao"},
+        {"处", "chu"},  {"闻", "wen"},  {"啼", "ti"}, {"鸟", "niao"}, {"夜", "ye"},
+        {"来", "lai"},  {"风", "feng"}, {"雨", "yu"}, {"声", "sheng"}};
     std::vector<PracticeUnit> units;
     while (units.size() < 400) {
         for (const auto& [c, py] : chars)
-            units.push_back({QString::fromUtf8(c), QString::fromLatin1(py), QString::fromLatin1(py), false});
+            units.push_back(
+                {QString::fromUtf8(c), QString::fromLatin1(py), QString::fromLatin1(py), false});
         units.push_back({QStringLiteral("。"), std::nullopt, std::nullopt, false});
         units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
     }
@@ -92,7 +93,8 @@ double threadMicros() {
 // Ends an event loop once the view has painted.
 class PaintWatch final : public QObject {
 public:
-    PaintWatch(QWidget* view, QEventLoop* loop) : loop_(loop) {
+    PaintWatch(QWidget* view, QEventLoop* loop)
+        : loop_(loop) {
         view->installEventFilter(this);
         for (QWidget* child : view->findChildren<QWidget*>())
             child->installEventFilter(this);
@@ -156,8 +158,12 @@ void typeAndRepaint(benchmark::State& state, const LessonData& lesson) {
     state.counters["repaint_p99_us"] = percentile(repaintSamples, 0.99);
 }
 
-void BM_KeyRepaintChinese400(benchmark::State& state) { typeAndRepaint(state, chineseLesson()); }
-void BM_KeyRepaintEnglish2000(benchmark::State& state) { typeAndRepaint(state, englishArticle()); }
+void BM_KeyRepaintChinese400(benchmark::State& state) {
+    typeAndRepaint(state, chineseLesson());
+}
+void BM_KeyRepaintEnglish2000(benchmark::State& state) {
+    typeAndRepaint(state, englishArticle());
+}
 
 void BM_FirstFrameEnglish2000(benchmark::State& state) {
     AppTheme::instance().setAnimated(false);
@@ -187,12 +193,22 @@ void BM_FirstFrameEnglish2000(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_KeyRepaintChinese400)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyRepaintEnglish2000)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstFrameEnglish2000)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyRepaintChinese400)
+    ->UseManualTime()
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyRepaintEnglish2000)
+    ->UseManualTime()
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameEnglish2000)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installApplicationFont();
     benchmark::Initialize(&argc, argv);

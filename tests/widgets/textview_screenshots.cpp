@@ -64,7 +64,8 @@ const char* stageName(Stage s) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/textview");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/textview");
     QDir().mkpath(out);
     installApplicationFont();
     AppTheme::instance().setAnimated(false);
@@ -78,8 +79,9 @@ int main(int argc, char** argv) {
     };
 
     bool ok = true;
-    const auto shoot = [&](const LessonData& lesson, const char* name, Stage stage, AppearanceMode mode, int width,
-                           const TypingTextView::Display& display, const QString& suffix) {
+    const auto shoot = [&](const LessonData& lesson, const char* name, Stage stage,
+                           AppearanceMode mode, int width, const TypingTextView::Display& display,
+                           const QString& suffix) {
         AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
         TypingSession session(lesson, Clock::system(), 60s);
         Canvas canvas;
@@ -93,11 +95,12 @@ int main(int argc, char** argv) {
         QTest::qWait(20);
         advance(session, stage);
         QTest::qWait(TypingTextView::scrollMs + 80);
-        const QString file = QStringLiteral("%1/textview-%2-%3-%4-%5%6.png")
-                                 .arg(out, QString::fromLatin1(name), QString::fromLatin1(stageName(stage)),
-                                      appearanceModeName(mode))
-                                 .arg(width)
-                                 .arg(suffix);
+        const QString file =
+            QStringLiteral("%1/textview-%2-%3-%4-%5%6.png")
+                .arg(out, QString::fromLatin1(name), QString::fromLatin1(stageName(stage)),
+                     appearanceModeName(mode))
+                .arg(width)
+                .arg(suffix);
         if (!canvas.grab().save(file)) {
             qWarning("could not write %s", qPrintable(file));
             ok = false;
@@ -112,14 +115,14 @@ int main(int argc, char** argv) {
 
     // Pinyin off, a narrow text area, a large text size, and each practice font.
     const LessonData& chinese = lessons[2].first;
-    shoot(chinese, "chinese", Stage::flash, AppearanceMode::light, 1280, {1.0, 1.0, false, PracticeFont::kaiti},
-          QStringLiteral("-nopinyin"));
-    shoot(chinese, "chinese", Stage::flash, AppearanceMode::light, 1280, {1.6, 0.55, true, PracticeFont::kaiti},
-          QStringLiteral("-large-narrow"));
-    shoot(lessons[1].first, "article", Stage::flash, AppearanceMode::light, 960, {1.6, 0.55, true, PracticeFont::kaiti},
-          QStringLiteral("-large-narrow"));
+    shoot(chinese, "chinese", Stage::flash, AppearanceMode::light, 1280,
+          {1.0, 1.0, false, PracticeFont::kaiti}, QStringLiteral("-nopinyin"));
+    shoot(chinese, "chinese", Stage::flash, AppearanceMode::light, 1280,
+          {1.6, 0.55, true, PracticeFont::kaiti}, QStringLiteral("-large-narrow"));
+    shoot(lessons[1].first, "article", Stage::flash, AppearanceMode::light, 960,
+          {1.6, 0.55, true, PracticeFont::kaiti}, QStringLiteral("-large-narrow"));
     for (const PracticeFont font : allPracticeFonts)
-        shoot(lessons[3].first, "poem", Stage::flash, AppearanceMode::light, 960, {1.0, 1.0, true, font},
-              QStringLiteral("-font-") + practiceFontName(font));
+        shoot(lessons[3].first, "poem", Stage::flash, AppearanceMode::light, 960,
+              {1.0, 1.0, true, font}, QStringLiteral("-font-") + practiceFontName(font));
     return ok ? 0 : 1;
 }

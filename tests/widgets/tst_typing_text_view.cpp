@@ -21,8 +21,12 @@ namespace {
 PracticeUnit typed(const QString& c, const QString& req, std::optional<QString> py = std::nullopt) {
     return {c, req, std::move(py), false};
 }
-PracticeUnit shown(const QString& c) { return {c, std::nullopt, std::nullopt, false}; }
-PracticeUnit lineBreak() { return {"\n", std::nullopt, std::nullopt, true}; }
+PracticeUnit shown(const QString& c) {
+    return {c, std::nullopt, std::nullopt, false};
+}
+PracticeUnit lineBreak() {
+    return {"\n", std::nullopt, std::nullopt, true};
+}
 
 LessonData lesson(PracticeMode mode, std::vector<PracticeUnit> units) {
     return LessonData("t", mode, "标题", "", 1, "", std::move(units));
@@ -65,7 +69,8 @@ QColor opacity(QColor c, double a) {
 // Records the regions (in the widget's coordinates) that a widget and its children paint.
 class PaintSpy final : public QObject {
 public:
-    explicit PaintSpy(QWidget* w) : root_(w) {
+    explicit PaintSpy(QWidget* w)
+        : root_(w) {
         w->installEventFilter(this);
         for (QWidget* child : w->findChildren<QWidget*>())
             child->installEventFilter(this);
@@ -179,7 +184,8 @@ void TestTypingTextView::chineseCellsShrinkWithTheLongestLine_data() {
     QTest::addColumn<double>("cell");
     QTest::addColumn<double>("square");
     QTest::addColumn<double>("fontSize");
-    QTest::newRow("22 in 500") << 22 << 1.0 << true << 456.0 / 22 << 456.0 / 22 << 0.84 * 456.0 / 22;
+    QTest::newRow("22 in 500") << 22 << 1.0 << true << 456.0 / 22 << 456.0 / 22
+                               << 0.84 * 456.0 / 22;
     QTest::newRow("short line keeps 35") << 5 << 1.0 << true << 35.0 << 35.0 << 0.84 * 35;
     QTest::newRow("large scale, no pinyin") << 3 << 1.6 << false << 56.0 << 56.0 << 0.84 * 56;
     QTest::newRow("very long line stops at 6") << 200 << 1.0 << true << 6.0 << 6.0 << 0.84 * 6;
@@ -226,13 +232,12 @@ void TestTypingTextView::longEnglishLinesShrinkTheHandwriting() {
     TypingTextView view(session);
     view.resize(viewWidth, 400);
     const double w = viewWidth - 44;
-    const double widest = QFontMetricsF(handText(23)).horizontalAdvance(
-        [&] {
-            QString text;
-            for (const PracticeUnit& u : session.lesson().lines()[1].units)
-                text += u.c;
-            return text;
-        }());
+    const double widest = QFontMetricsF(handText(23)).horizontalAdvance([&] {
+        QString text;
+        for (const PracticeUnit& u : session.lesson().lines()[1].units)
+            text += u.c;
+        return text;
+    }());
     const double expected = shrinks ? std::clamp(w / widest, 0.4, 1.0) : 1.0;
     QVERIFY2(shrinks == (widest > w), "the case does not test what its name says");
     QCOMPARE(view.handwritingShrink(), expected);
@@ -245,8 +250,9 @@ void TestTypingTextView::longEnglishLinesShrinkTheHandwriting() {
 void TestTypingTextView::displayStatesFollowTheSession() {
     using S = TypingTextView::UnitState;
     // 好 ， 你 / 吗 : the comma is passed over automatically.
-    TypingSession session(lesson(PracticeMode::chinese, {typed("好", "hao", "hǎo"), shown("，"), typed("你", "ni", "nǐ"),
-                                                         lineBreak(), typed("吗", "ma")}));
+    TypingSession session(
+        lesson(PracticeMode::chinese, {typed("好", "hao", "hǎo"), shown("，"),
+                                       typed("你", "ni", "nǐ"), lineBreak(), typed("吗", "ma")}));
     TypingTextView view(session);
     const auto states = [&] {
         QList<S> s;
@@ -400,8 +406,8 @@ void TestTypingTextView::everyLetterKeepsItsOwnGlyphs() {
 
 void TestTypingTextView::keyPressRepaintsOnlyTheChangedCells() {
     for (const bool chinese : {true, false}) {
-        TypingSession session(chinese ? chineseLines(30, 20) : englishLines({60, 60, 60, 60, 60}), Clock::system(),
-                              40ms);
+        TypingSession session(chinese ? chineseLines(30, 20) : englishLines({60, 60, 60, 60, 60}),
+                              Clock::system(), 40ms);
         TypingTextView view(session);
         view.resize(1200, 600);
         view.show();
@@ -413,9 +419,11 @@ void TestTypingTextView::keyPressRepaintsOnlyTheChangedCells() {
         QTRY_VERIFY(!spy.regions.isEmpty());
         QTest::qWait(20);
         const QRect bounds = spy.bounds();
-        QVERIFY2(bounds.contains(before.toAlignedRect() & view.rect()), chinese ? "chinese" : "english");
+        QVERIFY2(bounds.contains(before.toAlignedRect() & view.rect()),
+                 chinese ? "chinese" : "english");
         QVERIFY(bounds.contains(next.toAlignedRect()));
-        QVERIFY2(bounds.width() < 4 * view.unitRect(1).width() + 40 && bounds.height() < view.lineExtent() + 8,
+        QVERIFY2(bounds.width() < 4 * view.unitRect(1).width() + 40 &&
+                     bounds.height() < view.lineExtent() + 8,
                  qPrintable(QStringLiteral("%1 × %2").arg(bounds.width()).arg(bounds.height())));
 
         // A key that changes nothing on screen repaints nothing; nor does an unchanged display.
@@ -480,9 +488,12 @@ void TestTypingTextView::practiceFacesResolve_data() {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("family");
-    QTest::newRow("kai characters") << kaiText(PracticeFont::kaiti, 30) << "好学" << "AR PL UKai CN";
-    QTest::newRow("handwriting") << handText(23) << "Quick" << "Andika";
-    QTest::newRow("heiti characters") << kaiText(PracticeFont::heiti, 30) << "好学" << "Noto Sans CJK SC";
+    QTest::newRow("kai characters") << kaiText(PracticeFont::kaiti, 30) << "好学"
+                                    << "AR PL UKai CN";
+    QTest::newRow("handwriting") << handText(23) << "Quick"
+                                 << "Andika";
+    QTest::newRow("heiti characters") << kaiText(PracticeFont::heiti, 30) << "好学"
+                                      << "Noto Sans CJK SC";
 }
 
 void TestTypingTextView::practiceFacesResolve() {
