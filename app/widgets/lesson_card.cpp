@@ -142,24 +142,8 @@ void LessonCard::paintEvent(QPaintEvent*) {
     const QFontMetricsF ffm(ff);
     const double rowH = ffm.height();
     const double icon = 12.65;
-    p.setFont(ff);
-    double x = inner.left();
-    paintIcon(p, QRectF(x, y, icon, rowH), QStringLiteral("type"), icon, pal.textFaint);
-    x += icon + 5;
-    const QString count = QString::number(lesson_.characterCount()) + QStringLiteral(" 字符");
-    p.setPen(pal.textSecondary);
-    p.drawText(QRectF(x, y, ffm.horizontalAdvance(count) + 1, rowH), Qt::AlignLeft | Qt::AlignVCenter, count);
-    x += ffm.horizontalAdvance(count) + 8;
-    if (bestSpeed_) {
-        p.setPen(pal.textFaint);
-        p.drawText(QRectF(x, y, 10, rowH), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("·"));
-        x += ffm.horizontalAdvance(QStringLiteral("·")) + 8;
-        paintIcon(p, QRectF(x, y, icon, rowH), QStringLiteral("zap"), icon, AppColors::teal());
-        x += icon + 4;
-        const QString best = QStringLiteral("最佳 ") + formatSpeed(*bestSpeed_);
-        p.setPen(pal.textSecondary);
-        p.drawText(QRectF(x, y, ffm.horizontalAdvance(best) + 1, rowH), Qt::AlignLeft | Qt::AlignVCenter, best);
-    }
+
+    // "开始" and its arrow at the right come first: the figures on the left give way to them.
     const QColor startColor = mixColors(pal.textFaint, accent, hover);
     const QFont startFont = appText(11, QFont::DemiBold);
     const QString start = QStringLiteral("开始");
@@ -168,7 +152,31 @@ void LessonCard::paintEvent(QPaintEvent*) {
     paintIcon(p, arrowRect, QStringLiteral("arrow-right"), icon, startColor);
     p.setFont(startFont);
     p.setPen(startColor);
-    p.drawText(QRectF(arrowRect.left() - 4 - startW, y, startW + 1, rowH), Qt::AlignLeft | Qt::AlignVCenter, start);
+    const double startLeft = arrowRect.left() - 4 - startW;
+    p.drawText(QRectF(startLeft, y, startW + 1, rowH), Qt::AlignLeft | Qt::AlignVCenter, start);
+    const double limit = startLeft - 12;
+
+    p.setFont(ff);
+    double x = inner.left();
+    paintIcon(p, QRectF(x, y, icon, rowH), QStringLiteral("type"), icon, pal.textFaint);
+    x += icon + 5;
+    const QString count = QString::number(lesson_.characterCount()) + QStringLiteral(" 字符");
+    p.setPen(pal.textSecondary);
+    p.drawText(QRectF(x, y, std::max(0.0, limit - x), rowH), Qt::AlignLeft | Qt::AlignVCenter,
+               ffm.elidedText(count, Qt::ElideRight, std::max(0.0, limit - x)));
+    x += ffm.horizontalAdvance(count) + 8;
+    const QString dot = QStringLiteral("·");
+    if (bestSpeed_ && x + ffm.horizontalAdvance(dot) + 8 + icon + 4 < limit) {
+        p.setPen(pal.textFaint);
+        p.drawText(QRectF(x, y, 10, rowH), Qt::AlignLeft | Qt::AlignVCenter, dot);
+        x += ffm.horizontalAdvance(dot) + 8;
+        paintIcon(p, QRectF(x, y, icon, rowH), QStringLiteral("zap"), icon, AppColors::teal());
+        x += icon + 4;
+        const QString best = QStringLiteral("最佳 ") + formatSpeed(*bestSpeed_);
+        p.setPen(pal.textSecondary);
+        p.drawText(QRectF(x, y, limit - x, rowH), Qt::AlignLeft | Qt::AlignVCenter,
+                   ffm.elidedText(best, Qt::ElideRight, limit - x));
+    }
 }
 
 } // namespace keyquill

@@ -151,6 +151,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The largest interface text in the smallest window.
+    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("cute"), 1.25);
+    root.resize(960, 640);
+    for (const auto& [route, name] : {std::pair<AppRoute, const char*>{HomeRoute{}, "home"},
+                                      {PickerRoute{PracticeMode::keyboard}, "picker-keyboard"}}) {
+        shell->navigate(StatsRoute{});
+        settle();
+        shell->navigate(route);
+        ok &= save(root, QStringLiteral("%1/%2-cute-1.25-960x640.png").arg(out, QString::fromLatin1(name)));
+    }
+
     // The lower half of the home page, scrolled to the end.
     AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     root.resize(1280, 800);
