@@ -67,8 +67,10 @@ QString SettingsScreen::recordCountLine(qsizetype count) {
 
 SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, SoundService* sounds,
                                ChannelMessenger* messenger)
-    : QWidget(parent), store_(AppScope::of(parent)), sounds_(sounds ? *sounds : SoundService::instance()),
-      messenger_(messenger ? *messenger : ChannelMessenger::instance()) {
+    : QWidget(parent)
+    , store_(AppScope::of(parent))
+    , sounds_(sounds ? *sounds : SoundService::instance())
+    , messenger_(messenger ? *messenger : ChannelMessenger::instance()) {
     AppScope::of(this); // redraw on every change of the store
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +91,8 @@ SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, Sound
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(6);
 
-    auto* heading = new ThemedLabel(QStringLiteral("设置"), 26, QFont::Bold, &AppPalette::textPrimary, column);
+    auto* heading =
+        new ThemedLabel(QStringLiteral("设置"), 26, QFont::Bold, &AppPalette::textPrimary, column);
     heading->setContentsMargins(cardShadowMargins().left(), 0, 0, 6);
     cards->addWidget(heading);
     cards->addWidget(new AppUpdateCard(updates, column));
@@ -110,14 +113,18 @@ QWidget* SettingsScreen::buildAppearanceCard(QWidget* parent) {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(cardHeading(QStringLiteral("外观"), card));
-    titles->addWidget(hint(QStringLiteral("浅色、深色或跟随系统；皮肤决定配色与圆角。切换后即时生效，练习数据不受影响。"), card));
+    titles->addWidget(
+        hint(QStringLiteral(
+                 "浅色、深色或跟随系统；皮肤决定配色与圆角。切换后即时生效，练习数据不受影响。"),
+             card));
     column->addLayout(titles);
 
     appearance_ = new AppearanceSelector(card);
     appearance_->setChooseHandler([this](AppearanceMode mode) { store_.setAppearanceMode(mode); });
     column->addWidget(appearance_, 0, Qt::AlignLeft);
     column->addWidget(new Divider(card));
-    column->addWidget(new ThemedLabel(QStringLiteral("皮肤"), 11.5, QFont::DemiBold, &AppPalette::textSecondary, card));
+    column->addWidget(new ThemedLabel(QStringLiteral("皮肤"), 11.5, QFont::DemiBold,
+                                      &AppPalette::textSecondary, card));
 
     std::vector<QWidget*> chips;
     for (const ThemeSkin& skin : ThemeTokens::skins()) {
@@ -144,21 +151,26 @@ QWidget* SettingsScreen::buildPracticeCard(QWidget* parent) {
         sounds_.setEnabled(on);
         store_.setSoundEnabled(on);
     });
-    column->addWidget(new SettingRow(QStringLiteral("volume-2"), &AppColors::accent, QStringLiteral("按键音效"),
-                                     sound_, QStringLiteral("敲击正确与错误时播放轻提示音"), card));
+    column->addWidget(new SettingRow(QStringLiteral("volume-2"), &AppColors::accent,
+                                     QStringLiteral("按键音效"), sound_,
+                                     QStringLiteral("敲击正确与错误时播放轻提示音"), card));
     column->addWidget(new Divider(card));
 
     keyboard_ = new ToggleSwitch(card);
     keyboard_->setAccessibleName(QStringLiteral("显示虚拟键盘"));
-    connect(keyboard_, &ToggleSwitch::clicked, this, [this](bool on) { store_.setShowKeyboard(on); });
-    column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::teal, QStringLiteral("显示虚拟键盘"),
-                                     keyboard_, QStringLiteral("练习时显示指法键盘并高亮下一个按键"), card));
+    connect(keyboard_, &ToggleSwitch::clicked, this,
+            [this](bool on) { store_.setShowKeyboard(on); });
+    column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::teal,
+                                     QStringLiteral("显示虚拟键盘"), keyboard_,
+                                     QStringLiteral("练习时显示指法键盘并高亮下一个按键"), card));
     column->addWidget(new Divider(card));
 
     variant_ = new KeyboardVariantPicker(card);
-    variant_->setChangeHandler([this](KeyboardVariant variant) { store_.setKeyboardVariant(variant); });
-    column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::indigo, QStringLiteral("键盘类型"),
-                                     variant_, QStringLiteral("练习时也可在虚拟键盘右上角随时切换"), card));
+    variant_->setChangeHandler(
+        [this](KeyboardVariant variant) { store_.setKeyboardVariant(variant); });
+    column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::indigo,
+                                     QStringLiteral("键盘类型"), variant_,
+                                     QStringLiteral("练习时也可在虚拟键盘右上角随时切换"), card));
     return card;
 }
 
@@ -178,8 +190,8 @@ QWidget* SettingsScreen::buildUserDataCard(QWidget* parent) {
     AppCard* card = newCard(parent, column);
     column->addWidget(cardHeading(QStringLiteral("用户数据"), card));
     clear_ = new TintedPillButton(QStringLiteral("清空记录"), &AppColors::red, card);
-    recordsRow_ = new SettingRow(QStringLiteral("file-text"), &AppColors::orange, QStringLiteral("本地练习记录"),
-                                 clear_, recordCountLine(0), card);
+    recordsRow_ = new SettingRow(QStringLiteral("file-text"), &AppColors::orange,
+                                 QStringLiteral("本地练习记录"), clear_, recordCountLine(0), card);
     column->addWidget(recordsRow_);
 
     export_ = new OutlinedButton(QStringLiteral("导出备份"), QStringLiteral("upload"), card);
@@ -217,8 +229,9 @@ void SettingsScreen::confirmClear() {
     if (store_.records().isEmpty() || clearDialog_)
         return;
     auto* dialog = new ConfirmDialog(QStringLiteral("清空所有练习记录？"),
-                                     QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"), QStringLiteral("取消"),
-                                     QStringLiteral("清空"), &AppColors::red, window());
+                                     QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
+                                     QStringLiteral("取消"), QStringLiteral("清空"),
+                                     &AppColors::red, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     clearDialog_ = dialog;
     connect(dialog, &QDialog::finished, this, [this](int result) {
@@ -250,26 +263,28 @@ void SettingsScreen::importBackup() {
         return;
     backupRunning_ = true;
     const MethodChannel channel(userDataChannelName(), messenger_);
-    whenAnswered(channel.invokeMethod(QStringLiteral("import")), this, [this](const MethodResult& answer) {
-        if (answer.kind == MethodResult::Kind::success && !answer.value.isValid()) {
-            backupRunning_ = false; // the user cancelled the open panel
-            return;
-        }
-        if (answer.kind != MethodResult::Kind::success || answer.value.typeId() != QMetaType::QString) {
-            backupRunning_ = false;
-            return showMessage(importFailedMessage());
-        }
-        store_.importUserData(answer.value.toString())
-            .then(this,
-                  [this](const WriteOutcome& outcome) {
-                      backupRunning_ = false;
-                      showMessage(outcome.ok ? importedMessage() : importFailedMessage());
-                  })
-            .onFailed(this, [this] {
+    whenAnswered(
+        channel.invokeMethod(QStringLiteral("import")), this, [this](const MethodResult& answer) {
+            if (answer.kind == MethodResult::Kind::success && !answer.value.isValid()) {
+                backupRunning_ = false; // the user cancelled the open panel
+                return;
+            }
+            if (answer.kind != MethodResult::Kind::success ||
+                answer.value.typeId() != QMetaType::QString) {
                 backupRunning_ = false;
-                showMessage(importFailedMessage());
-            });
-    });
+                return showMessage(importFailedMessage());
+            }
+            store_.importUserData(answer.value.toString())
+                .then(this,
+                      [this](const WriteOutcome& outcome) {
+                          backupRunning_ = false;
+                          showMessage(outcome.ok ? importedMessage() : importFailedMessage());
+                      })
+                .onFailed(this, [this] {
+                    backupRunning_ = false;
+                    showMessage(importFailedMessage());
+                });
+        });
 }
 
 void SettingsScreen::showMessage(const QString& text) {

@@ -42,7 +42,9 @@ public:
     static QString exportedMessage() { return QStringLiteral("已导出备份"); }
     static QString exportFailedMessage() { return QStringLiteral("导出失败，请重新选择保存位置"); }
     static QString importedMessage() { return QStringLiteral("备份已合并到本机数据"); }
-    static QString importFailedMessage() { return QStringLiteral("导入失败，请检查备份文件后重试"); }
+    static QString importFailedMessage() {
+        return QStringLiteral("导入失败，请检查备份文件后重试");
+    }
     static QString recordCountLine(qsizetype count);
 
     // The parts a test or a screenshot reaches for.

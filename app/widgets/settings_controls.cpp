@@ -49,7 +49,9 @@ void animateTo(QVariantAnimation* a, QWidget* w, double from, double to,
     a->start();
 }
 
-const AppPalette& themePalette() { return AppTheme::instance().palette(); }
+const AppPalette& themePalette() {
+    return AppTheme::instance().palette();
+}
 
 } // namespace
 
@@ -57,7 +59,10 @@ const AppPalette& themePalette() { return AppTheme::instance().palette(); }
 
 ThemedLabel::ThemedLabel(const QString& text, double size, QFont::Weight weight,
                          QColor AppPalette::*role, QWidget* parent)
-    : QLabel(text, parent), size_(size), weight_(weight), role_(role) {
+    : QLabel(text, parent)
+    , size_(size)
+    , weight_(weight)
+    , role_(role) {
     restyle();
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { restyle(); });
 }
@@ -71,7 +76,8 @@ void ThemedLabel::restyle() {
 
 // --- Divider ---
 
-Divider::Divider(QWidget* parent) : QWidget(parent) {
+Divider::Divider(QWidget* parent)
+    : QWidget(parent) {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -83,7 +89,9 @@ void Divider::paintEvent(QPaintEvent*) {
 
 // --- FlowLayout ---
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), spacing_(spacing) {
+FlowLayout::FlowLayout(QWidget* parent, int spacing)
+    : QLayout(parent)
+    , spacing_(spacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -92,7 +100,9 @@ FlowLayout::~FlowLayout() {
         delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+void FlowLayout::addItem(QLayoutItem* item) {
+    items_.push_back(item);
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < count() ? items_[size_t(index)] : nullptr;
@@ -123,7 +133,9 @@ QSize FlowLayout::minimumSize() const {
     return s;
 }
 
-int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const {
+    return arrange(QRect(0, 0, width, 0), false);
+}
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
@@ -154,8 +166,11 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
 class SettingRowLabel final : public QWidget {
 public:
     SettingRowLabel(QString icon, ColorSource color, QString title, QString detail, QWidget* parent)
-        : QWidget(parent), icon_(std::move(icon)), color_(std::move(color)), title_(std::move(title)),
-          detail_(std::move(detail)) {
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , color_(std::move(color))
+        , title_(std::move(title))
+        , detail_(std::move(detail)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(title_);
     }
@@ -169,7 +184,8 @@ public:
     QSize sizeHint() const override {
         const QFontMetricsF title(appText(12.5, QFont::Medium)), detail(appText(10));
         const double text = title.height() + (detail_.isEmpty() ? 0 : 2 + detail.height());
-        const double w = 34 + 12 + std::max(title.horizontalAdvance(title_), detail.horizontalAdvance(detail_));
+        const double w =
+            34 + 12 + std::max(title.horizontalAdvance(title_), detail.horizontalAdvance(detail_));
         return QSizeF(w, std::max(34.0, text)).toSize() + QSize(1, 1);
     }
     QSize minimumSizeHint() const override { return {34 + 12 + 60, sizeHint().height()}; }
@@ -196,7 +212,8 @@ protected:
         if (!detail_.isEmpty()) {
             p.setFont(detailFont);
             p.setPen(themePalette().textFaint);
-            p.drawText(QRectF(x, top + tfm.height() + 2, w, dfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRectF(x, top + tfm.height() + 2, w, dfm.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter,
                        dfm.elidedText(detail_, Qt::ElideRight, w));
         }
     }
@@ -207,13 +224,14 @@ private:
     QString title_, detail_;
 };
 
-SettingRow::SettingRow(QString icon, ColorSource color, QString title, QWidget* control, QString detail,
-                       QWidget* parent)
+SettingRow::SettingRow(QString icon, ColorSource color, QString title, QWidget* control,
+                       QString detail, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    label_ = new SettingRowLabel(std::move(icon), std::move(color), std::move(title), std::move(detail), this);
+    label_ = new SettingRowLabel(std::move(icon), std::move(color), std::move(title),
+                                 std::move(detail), this);
     row->addWidget(label_, 1);
     if (control) {
         control->setParent(this);
@@ -221,8 +239,12 @@ SettingRow::SettingRow(QString icon, ColorSource color, QString title, QWidget* 
     }
 }
 
-void SettingRow::setDetail(const QString& detail) { label_->setDetail(detail); }
-const QString& SettingRow::detail() const { return label_->detail(); }
+void SettingRow::setDetail(const QString& detail) {
+    label_->setDetail(detail);
+}
+const QString& SettingRow::detail() const {
+    return label_->detail();
+}
 
 // --- AppearanceSelector ---
 
@@ -248,7 +270,8 @@ int choiceIndex(AppearanceMode mode) {
 }
 } // namespace
 
-AppearanceSelector::AppearanceSelector(QWidget* parent) : QWidget(parent) {
+AppearanceSelector::AppearanceSelector(QWidget* parent)
+    : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -269,7 +292,8 @@ double AppearanceSelector::segmentWidth() const {
 
 QSize AppearanceSelector::sizeHint() const {
     const QFontMetricsF fm(appText(12, QFont::DemiBold));
-    return QSizeF(3 * segmentWidth() + 2 * selectorInset, std::ceil(fm.height() + 16) + 2 * selectorInset)
+    return QSizeF(3 * segmentWidth() + 2 * selectorInset,
+                  std::ceil(fm.height() + 16) + 2 * selectorInset)
         .toSize();
 }
 
@@ -324,12 +348,14 @@ void AppearanceSelector::paintEvent(QPaintEvent*) {
 
     const double w = segmentWidth();
     const double inner = std::max(2.0, radius - selectorInset);
-    const QRectF raised(selectorInset + raisedAt_ * w, selectorInset, w, height() - 2 * selectorInset);
+    const QRectF raised(selectorInset + raisedAt_ * w, selectorInset, w,
+                        height() - 2 * selectorInset);
     // A faint shadow: black at 6 %, 2 down, softened by a few widening strokes.
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 1; --i) {
         p.setBrush(QColor(0, 0, 0, int(255 * 0.06 / i)));
-        p.drawRoundedRect(raised.translated(0, 2).adjusted(-i + 1, -i + 1, i - 1, i - 1), inner, inner);
+        p.drawRoundedRect(raised.translated(0, 2).adjusted(-i + 1, -i + 1, i - 1, i - 1), inner,
+                          inner);
     }
     p.setPen(QPen(pal.border, 1));
     p.setBrush(pal.card);
@@ -348,11 +374,12 @@ void AppearanceSelector::paintEvent(QPaintEvent*) {
         const QRectF r = choiceRect(c.mode);
         const double contentW = choiceIcon + 6 + QFontMetricsF(font).horizontalAdvance(label);
         const double x = r.center().x() - contentW / 2;
-        paintIcon(p, QRectF(x, r.top(), choiceIcon, r.height()), QString::fromLatin1(c.icon), choiceIcon, ink);
+        paintIcon(p, QRectF(x, r.top(), choiceIcon, r.height()), QString::fromLatin1(c.icon),
+                  choiceIcon, ink);
         p.setFont(font);
         p.setPen(ink);
-        p.drawText(QRectF(x + choiceIcon + 6, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   label);
+        p.drawText(QRectF(x + choiceIcon + 6, r.top(), r.right() - x, r.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, label);
     }
 }
 
@@ -363,10 +390,14 @@ constexpr double dot = 14;
 constexpr double dotStep = 8;
 constexpr double chipPadX = 12;
 constexpr double checkSize = 13.8;
-double dotsWidth() { return dot + 2 * dotStep; }
+double dotsWidth() {
+    return dot + 2 * dotStep;
+}
 } // namespace
 
-SkinChip::SkinChip(QString skinId, QWidget* parent) : ClickableWidget(parent), skinId_(std::move(skinId)) {
+SkinChip::SkinChip(QString skinId, QWidget* parent)
+    : ClickableWidget(parent)
+    , skinId_(std::move(skinId)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(ThemeTokens::skin(skinId_).name);
@@ -390,8 +421,9 @@ void SkinChip::setSelected(bool selected) {
 QSize SkinChip::sizeHint() const {
     // Sized for the bolder, checked state, so choosing a skin does not move the chips.
     const QFontMetricsF fm(appText(12, QFont::DemiBold));
-    const double w = chipPadX + dotsWidth() + 9 + fm.horizontalAdvance(ThemeTokens::skin(skinId_).name) + 7 +
-                     checkSize + chipPadX;
+    const double w = chipPadX + dotsWidth() + 9 +
+                     fm.horizontalAdvance(ThemeTokens::skin(skinId_).name) + 7 + checkSize +
+                     chipPadX;
     return QSizeF(w, std::max(fm.height(), dot) + 16).toSize();
 }
 
@@ -433,13 +465,15 @@ void SkinChip::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(x, 0, nameW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, skin.name);
     if (shown_ > 0) {
         p.setOpacity(shown_);
-        paintIcon(p, QRectF(x + nameW + 7, 0, checkSize, height()), QStringLiteral("check"), checkSize, own);
+        paintIcon(p, QRectF(x + nameW + 7, 0, checkSize, height()), QStringLiteral("check"),
+                  checkSize, own);
     }
 }
 
 // --- ToggleSwitch ---
 
-ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+ToggleSwitch::ToggleSwitch(QWidget* parent)
+    : QAbstractButton(parent) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -478,7 +512,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 28));
     p.drawEllipse(knob.translated(0, 1));
-    p.setBrush(mix(AppTheme::instance().isDark() ? pal.textSecondary : QColor(Qt::white), accent, thumb_));
+    p.setBrush(
+        mix(AppTheme::instance().isDark() ? pal.textSecondary : QColor(Qt::white), accent, thumb_));
     p.drawEllipse(knob);
     if (hasFocus()) {
         p.setPen(QPen(withOpacity(accent, 0.6), 1.5));
@@ -489,7 +524,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 
 // --- TextScaleSlider ---
 
-TextScaleSlider::TextScaleSlider(QWidget* parent) : QWidget(parent) {
+TextScaleSlider::TextScaleSlider(QWidget* parent)
+    : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -517,15 +553,22 @@ TextScaleSlider::TextScaleSlider(QWidget* parent) : QWidget(parent) {
 void TextScaleSlider::restyle() {
     const AppPalette& pal = AppTheme::instance().palette();
     const QColor accent = AppColors::accent();
-    slider_->setStyleSheet(
-        QStringLiteral("QSlider { min-height: 22px; background: transparent; }"
-                       "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
-                       "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %2; }"
-                       "QSlider::handle:horizontal { width: 16px; height: 16px; margin: -6px 0; border-radius: 8px;"
-                       " background: %3; border: 2px solid %2; }")
-            .arg(pal.border.name(), accent.name(), pal.card.name()));
+    const QString sheet =
+        QStringLiteral(
+            "QSlider { min-height: 22px; background: transparent; }"
+            "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
+            "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %2; }"
+            "QSlider::handle:horizontal { width: 16px; height: 16px; margin: -6px 0; "
+            "border-radius: 8px;"
+            " background: %3; border: 2px solid %2; }")
+            .arg(pal.border.name(), accent.name(), pal.card.name());
+    // A text size step changes no colour: skip the repolish a new style sheet would cost.
+    if (sheet != slider_->styleSheet())
+        slider_->setStyleSheet(sheet);
     // Wide enough for "125%" in the current text size, so the slider does not shift.
-    value_->setFixedWidth(int(std::ceil(QFontMetricsF(value_->font()).horizontalAdvance(QStringLiteral("125%")))) + 2);
+    value_->setFixedWidth(
+        int(std::ceil(QFontMetricsF(value_->font()).horizontalAdvance(QStringLiteral("125%")))) +
+        2);
 }
 
 void TextScaleSlider::setScale(double scale) {
@@ -552,7 +595,9 @@ constexpr double outlinedIcon = 13.8;
 }
 
 OutlinedButton::OutlinedButton(QString label, QString icon, QWidget* parent)
-    : ClickableWidget(parent), label_(std::move(label)), icon_(std::move(icon)) {
+    : ClickableWidget(parent)
+    , label_(std::move(label))
+    , icon_(std::move(icon)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(label_);
@@ -561,7 +606,8 @@ OutlinedButton::OutlinedButton(QString label, QString icon, QWidget* parent)
 
 QSize OutlinedButton::sizeHint() const {
     const QFontMetricsF fm(appText(12.5, QFont::Medium));
-    return QSizeF(16 + outlinedIcon + 7 + fm.horizontalAdvance(label_) + 16, std::max(fm.height(), outlinedIcon) + 18)
+    return QSizeF(16 + outlinedIcon + 7 + fm.horizontalAdvance(label_) + 16,
+                  std::max(fm.height(), outlinedIcon) + 18)
         .toSize();
 }
 
@@ -573,7 +619,8 @@ void OutlinedButton::paintEvent(QPaintEvent*) {
     const AppPalette& pal = themePalette();
     const double radius = ThemeTokens::activeMetrics().controlRadius;
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(hasFocus() ? withOpacity(AppColors::accent(), 0.7) : pal.border, hasFocus() ? 1.5 : 1));
+    p.setPen(QPen(hasFocus() ? withOpacity(AppColors::accent(), 0.7) : pal.border,
+                  hasFocus() ? 1.5 : 1));
     p.setBrush(isPressed() ? pal.border : isHovered() ? pal.muted : Qt::transparent);
     p.drawRoundedRect(r, radius, radius);
     const QFont font = appText(12.5, QFont::Medium);
@@ -582,13 +629,16 @@ void OutlinedButton::paintEvent(QPaintEvent*) {
     paintIcon(p, QRectF(x, 0, outlinedIcon, height()), icon_, outlinedIcon, pal.textSecondary);
     p.setFont(font);
     p.setPen(pal.textPrimary);
-    p.drawText(QRectF(x + outlinedIcon + 7, 0, r.right() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+    p.drawText(QRectF(x + outlinedIcon + 7, 0, r.right() - x, height()),
+               Qt::AlignVCenter | Qt::AlignLeft, label_);
 }
 
 // --- TintedPillButton ---
 
 TintedPillButton::TintedPillButton(QString label, ColorSource color, QWidget* parent)
-    : ClickableWidget(parent), label_(std::move(label)), color_(std::move(color)) {
+    : ClickableWidget(parent)
+    , label_(std::move(label))
+    , color_(std::move(color)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(label_);

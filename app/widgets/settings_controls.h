@@ -23,8 +23,8 @@ struct ThemeSkin;
 // interface text scale), word-wrapped when asked.
 class ThemedLabel final : public QLabel {
 public:
-    ThemedLabel(const QString& text, double size, QFont::Weight weight,
-                QColor AppPalette::*role, QWidget* parent = nullptr);
+    ThemedLabel(const QString& text, double size, QFont::Weight weight, QColor AppPalette::*role,
+                QWidget* parent = nullptr);
     void restyle();
 
 private:
@@ -87,7 +87,9 @@ public:
     explicit AppearanceSelector(QWidget* parent = nullptr);
     void setCurrent(AppearanceMode mode);
     AppearanceMode current() const { return current_; }
-    void setChooseHandler(std::function<void(AppearanceMode)> handler) { choose_ = std::move(handler); }
+    void setChooseHandler(std::function<void(AppearanceMode)> handler) {
+        choose_ = std::move(handler);
+    }
     // The area of one choice, for tests and for the pointer.
     QRectF choiceRect(AppearanceMode mode) const;
     QSize sizeHint() const override;

@@ -17,11 +17,15 @@ namespace keyquill {
 namespace {
 constexpr double paddingX = 18;
 constexpr double paddingY = 10;
-QFont toastFont() { return appText(12, QFont::Medium); }
+QFont toastFont() {
+    return appText(12, QFont::Medium);
+}
 } // namespace
 
 Toast::Toast(QWidget* window, QString text, std::chrono::milliseconds hold)
-    : QWidget(window), text_(std::move(text)), fade_(new QVariantAnimation(this)) {
+    : QWidget(window)
+    , text_(std::move(text))
+    , fade_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("toast"));
     // The message informs; it never takes a click meant for what lies under it.
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -56,7 +56,8 @@ static void BM_TextSizeStep(benchmark::State& state) {
     AppStore& store = fixture.store();
     // What the application root does on every change of the store.
     QObject::connect(&store, &AppStore::changed, &fixture.root(), [&] {
-        AppTheme::instance().apply(store.appearanceModeOption(), store.skinId(), store.interfaceTextScale());
+        AppTheme::instance().apply(store.appearanceModeOption(), store.skinId(),
+                                   store.interfaceTextScale());
         for (QWidget* w : fixture.root().findChildren<QWidget*>())
             w->updateGeometry();
     });
@@ -78,7 +79,8 @@ static void BM_TextSizeStep(benchmark::State& state) {
 BENCHMARK(BM_TextSizeStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installApplicationFont();
     benchmark::Initialize(&argc, argv);

@@ -93,13 +93,16 @@ Points layoutPoints() {
     points.exportButton = centre(screen->exportButton());
     points.importButton = centre(screen->importButton());
     points.clearButton = centre(screen->clearButton());
-    for (QWidget* w : {static_cast<QWidget*>(screen->exportButton()), static_cast<QWidget*>(screen->clearButton())})
+    for (QWidget* w : {static_cast<QWidget*>(screen->exportButton()),
+                       static_cast<QWidget*>(screen->clearButton())})
         if (w->mapTo(&root, QPoint(0, w->height())).y() > windowSize.height())
             fail(QStringLiteral("the user data card is below the window"));
-    ConfirmDialog dialog(QStringLiteral("清空所有练习记录？"), QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
+    ConfirmDialog dialog(QStringLiteral("清空所有练习记录？"),
+                         QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
                          QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red);
     dialog.show();
-    points.confirmButton = dialog.confirmButton()->mapTo(&dialog, dialog.confirmButton()->rect().center());
+    points.confirmButton =
+        dialog.confirmButton()->mapTo(&dialog, dialog.confirmButton()->rect().center());
     return points;
 }
 
@@ -115,7 +118,9 @@ QString run(const QString& program, const QStringList& args, const QProcessEnvir
 
 class Session {
 public:
-    Session(QString keyquill, const QString& tmp) : keyquill_(std::move(keyquill)), tmp_(tmp) {}
+    Session(QString keyquill, const QString& tmp)
+        : keyquill_(std::move(keyquill))
+        , tmp_(tmp) {}
     ~Session() {
         for (QProcess* p : {&app_, &xvfb_}) {
             if (p->state() != QProcess::NotRunning) {
@@ -129,17 +134,20 @@ public:
 
     void start() {
         int n = 140;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             ++n;
         display_ = QStringLiteral(":%1").arg(n);
-        xvfb_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1400x1500x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1400x1500x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!xvfb_.waitForStarted())
             fail(QStringLiteral("Xvfb does not start"));
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), display_);
-        if (!waitFor([&] { return xdotool({QStringLiteral("getdisplaygeometry")}).contains(u' '); }, 10000))
+        if (!waitFor([&] { return xdotool({QStringLiteral("getdisplaygeometry")}).contains(u' '); },
+                     10000))
             fail(QStringLiteral("the virtual display does not answer"));
 
         QProcessEnvironment appEnv = env_;
@@ -149,18 +157,35 @@ public:
         appEnv.insert(QStringLiteral("KEYQUILL_TEST_HARNESS"), QStringLiteral("true"));
         appEnv.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         // Qt's own file dialogs: no desktop whose native panels a platform theme would bring.
-        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME",
+                                 "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION"})
             appEnv.remove(QString::fromLatin1(name));
         app_.setProcessEnvironment(appEnv);
         app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app_.start(keyquill_, {});
         if (!app_.waitForStarted())
             fail(QStringLiteral("KeyQuill does not start"));
-        if (!waitFor([&] { return !(window_ = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^KeyQuill$")}).section(u'\n', 0, 0)).isEmpty(); }, 20000))
+        if (!waitFor(
+                [&] {
+                    return !(window_ =
+                                 xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^KeyQuill$")})
+                                     .section(u'\n', 0, 0))
+                                .isEmpty();
+                },
+                20000))
             fail(QStringLiteral("KeyQuill opens no window"));
         xdotool({QStringLiteral("windowmove"), window_, QStringLiteral("0"), QStringLiteral("0")});
-        xdotool({QStringLiteral("windowsize"), window_, QString::number(windowSize.width()), QString::number(windowSize.height())});
-        if (!waitFor([&] { return xdotool({QStringLiteral("getwindowgeometry"), window_}).contains(QStringLiteral("%1x%2").arg(windowSize.width()).arg(windowSize.height())); }, 5000))
+        xdotool({QStringLiteral("windowsize"), window_, QString::number(windowSize.width()),
+                 QString::number(windowSize.height())});
+        if (!waitFor(
+                [&] {
+                    return xdotool({QStringLiteral("getwindowgeometry"), window_})
+                        .contains(QStringLiteral("%1x%2")
+                                      .arg(windowSize.width())
+                                      .arg(windowSize.height()));
+                },
+                5000))
             fail(QStringLiteral("the window keeps another size"));
         QThread::msleep(1500); // start-up ends and the first frames paint
     }
@@ -168,7 +193,8 @@ public:
     QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args, env_); }
 
     void clickIn(const QString& window, QPoint at) {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y())});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(at.x()), QString::number(at.y())});
         QThread::msleep(120); // hover first, as a hand would
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(200);
@@ -178,16 +204,19 @@ public:
     // The program's other visible window (a dialog), once it is up.
     QString waitForDialog(const QString& titlePattern) {
         QString found;
-        if (!waitFor([&] {
-                const QStringList windows =
-                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern})
-                        .split(u'\n', Qt::SkipEmptyParts);
-                found.clear();
-                for (const QString& w : windows)
-                    if (w != window_)
-                        found = w;
-                return !found.isEmpty();
-            }, 10000))
+        if (!waitFor(
+                [&] {
+                    const QStringList windows =
+                        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), titlePattern})
+                            .split(u'\n', Qt::SkipEmptyParts);
+                    found.clear();
+                    for (const QString& w : windows)
+                        if (w != window_)
+                            found = w;
+                    return !found.isEmpty();
+                },
+                10000))
             fail(QStringLiteral("no dialog named ") + titlePattern);
         QThread::msleep(600); // its contents settle (the file list loads)
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), found});
@@ -196,7 +225,8 @@ public:
 
     // Types a path into the file dialog's name field and confirms it.
     void choosePath(const QString& dialog, const QString& path) {
-        xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("ctrl+a")});
+        xdotool(
+            {QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("ctrl+a")});
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), path});
         QThread::msleep(200);
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -210,7 +240,9 @@ private:
     QProcessEnvironment env_;
 };
 
-QJsonArray recordsOnDisk(const QString& file) { return QJsonDocument::fromJson(test::readBytes(file)).array(); }
+QJsonArray recordsOnDisk(const QString& file) {
+    return QJsonDocument::fromJson(test::readBytes(file)).array();
+}
 
 QStringList idsOf(const QJsonArray& records) {
     QStringList ids;
@@ -230,8 +262,10 @@ void checkBackupFormat(const QByteArray& text) {
             fail(QStringLiteral("the backup has no array ") + QLatin1String(key));
     if (backup.keys().size() != 5)
         fail(QStringLiteral("the backup holds other keys"));
-    if (!text.startsWith("{\n  \"format\": \"keyquill-user-data\",\n  \"version\": 1,\n  \"records\": [\n    {\n      \"id\": "))
-        fail(QStringLiteral("the backup is not indented by two spaces in key order:\n") + QString::fromUtf8(text.left(200)));
+    if (!text.startsWith("{\n  \"format\": \"keyquill-user-data\",\n  \"version\": 1,\n  "
+                         "\"records\": [\n    {\n      \"id\": "))
+        fail(QStringLiteral("the backup is not indented by two spaces in key order:\n") +
+             QString::fromUtf8(text.left(200)));
     if (backup.value(QStringLiteral("records")).toArray().size() != 3)
         fail(QStringLiteral("the backup does not hold the three records"));
 }
@@ -257,7 +291,8 @@ int main(int argc, char** argv) {
         QDir().mkpath(tmp.path() + QStringLiteral("/out"));
         QByteArray records = "[";
         for (const QByteArray& id : recordIds)
-            records += (records.size() > 1 ? "," : "") + test::recordJson(id, "2024-03-0" + id.right(1) + "T09:00:00.000000");
+            records += (records.size() > 1 ? "," : "") +
+                       test::recordJson(id, "2024-03-0" + id.right(1) + "T09:00:00.000000");
         test::writeBytes(recordsFile, records + "]");
         const QStringList original = idsOf(recordsOnDisk(recordsFile));
 
@@ -281,7 +316,12 @@ int main(int argc, char** argv) {
         session.click(points.clearButton);
         const QString confirm = session.waitForDialog(QStringLiteral("^清空所有练习记录？$"));
         session.clickIn(confirm, points.confirmButton);
-        if (!waitFor([&] { return QFile::exists(recordsFile) && recordsOnDisk(recordsFile).isEmpty() && test::readBytes(recordsFile).startsWith("["); }, 10000))
+        if (!waitFor(
+                [&] {
+                    return QFile::exists(recordsFile) && recordsOnDisk(recordsFile).isEmpty() &&
+                           test::readBytes(recordsFile).startsWith("[");
+                },
+                10000))
             fail(QStringLiteral("records.json still holds records after clearing"));
 
         step(QStringLiteral("import the backup through the open dialog"));
@@ -289,7 +329,8 @@ int main(int argc, char** argv) {
         const QString openDialog = session.waitForDialog(QStringLiteral("."));
         session.choosePath(openDialog, backupFile);
         if (!waitFor([&] { return idsOf(recordsOnDisk(recordsFile)) == original; }, 10000))
-            fail(QStringLiteral("the records did not come back: ") + idsOf(recordsOnDisk(recordsFile)).join(u','));
+            fail(QStringLiteral("the records did not come back: ") +
+                 idsOf(recordsOnDisk(recordsFile)).join(u','));
         if (!session.appRunning())
             fail(QStringLiteral("KeyQuill ended during the test"));
         step(QStringLiteral("the records are back"));

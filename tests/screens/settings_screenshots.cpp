@@ -33,7 +33,8 @@ bool save(QWidget& widget, const QString& path) {
 
 // What the application root does on every change of the settings.
 void applySettings(AppStore& store, QWidget& root) {
-    AppTheme::instance().apply(store.appearanceModeOption(), store.skinId(), store.interfaceTextScale());
+    AppTheme::instance().apply(store.appearanceModeOption(), store.skinId(),
+                               store.interfaceTextScale());
     for (QWidget* w : root.findChildren<QWidget*>())
         w->updateGeometry();
 }
@@ -42,8 +43,9 @@ void applySettings(AppStore& store, QWidget& root) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")) +
-                        QStringLiteral("/settings");
+    const QString out =
+        (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")) +
+        QStringLiteral("/settings");
     QDir().mkpath(out);
     installApplicationFont();
     AppTheme::instance().setAnimated(false);
@@ -81,12 +83,13 @@ int main(int argc, char** argv) {
                     store.setSkinId(QString::fromLatin1(skin));
                     store.setAppearanceMode(mode);
                     store.setInterfaceTextScale(scale);
-                    const QString name = QStringLiteral("%1/settings-%2x%3-%4-%5-%6")
-                                             .arg(out)
-                                             .arg(size.width())
-                                             .arg(size.height())
-                                             .arg(QString::fromLatin1(skin), appearanceModeName(mode))
-                                             .arg(scale, 0, 'f', 2);
+                    const QString name =
+                        QStringLiteral("%1/settings-%2x%3-%4-%5-%6")
+                            .arg(out)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(QString::fromLatin1(skin), appearanceModeName(mode))
+                            .arg(scale, 0, 'f', 2);
                     ok &= save(root, name + QStringLiteral(".png"));
                     // The whole page, as if the window were tall enough.
                     if (auto* area = shell->content()->findChild<QScrollArea*>())
@@ -109,13 +112,16 @@ int main(int argc, char** argv) {
             {SettingsScreen::importFailedMessage(), "import-failed"}};
         for (const auto& [text, name] : messages) {
             showToast(screen, text, 60s);
-            ok &= save(root, QStringLiteral("%1/toast-%2-%3.png").arg(out, QString::fromLatin1(name),
-                                                                      appearanceModeName(mode)));
+            ok &= save(root, QStringLiteral("%1/toast-%2-%3.png")
+                                 .arg(out, QString::fromLatin1(name), appearanceModeName(mode)));
         }
-        ConfirmDialog dialog(QStringLiteral("清空所有练习记录？"), QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
-                             QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red, &root);
+        ConfirmDialog dialog(QStringLiteral("清空所有练习记录？"),
+                             QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
+                             QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red,
+                             &root);
         dialog.show();
-        ok &= save(dialog, QStringLiteral("%1/confirm-clear-%2.png").arg(out, appearanceModeName(mode)));
+        ok &= save(dialog,
+                   QStringLiteral("%1/confirm-clear-%2.png").arg(out, appearanceModeName(mode)));
     }
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "services/sound_service.h"
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
+#include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "user_data_channel.h"
 #include "widgets/confirm_dialog.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPromise>
 #include <QSlider>
@@ -76,7 +78,8 @@ void click(QWidget* w, QPoint at = {}) {
 }
 
 // Answers every call on the user-data channel with `answer` and keeps the last call.
-void answerWith(ChannelMessenger& messenger, MethodCall* last, std::function<MethodResult()> answer) {
+void answerWith(ChannelMessenger& messenger, MethodCall* last,
+                std::function<MethodResult()> answer) {
     messenger.setHandler(userDataChannelName(), [last, answer](const MethodCall& call) {
         if (last)
             *last = call;
@@ -86,7 +89,8 @@ void answerWith(ChannelMessenger& messenger, MethodCall* last, std::function<Met
 
 class FakePlayer final : public AudioPlayer {
 public:
-    explicit FakePlayer(int& plays) : plays_(plays) {}
+    explicit FakePlayer(int& plays)
+        : plays_(plays) {}
     void setVolume(double) override {}
     QFuture<bool> load(const QString&) override { return QtFuture::makeReadyFuture(true); }
     QFuture<void> stop() override { return QtFuture::makeReadyFuture(); }
@@ -103,7 +107,9 @@ public:
     QFuture<std::optional<QString>> chooseSaveFile(QWidget*, const QString&) override {
         return QtFuture::makeReadyFuture(file);
     }
-    QFuture<std::optional<QString>> chooseOpenFile(QWidget*) override { return QtFuture::makeReadyFuture(file); }
+    QFuture<std::optional<QString>> chooseOpenFile(QWidget*) override {
+        return QtFuture::makeReadyFuture(file);
+    }
 };
 
 QByteArray backupOf(const QByteArray& records) {
@@ -129,7 +135,8 @@ private Q_SLOTS:
         QCOMPARE(s.store().skinId(), QStringLiteral("cute"));
         QVERIFY(s.screen->skinChip(QStringLiteral("cute"))->isSelected());
         QVERIFY(!s.screen->skinChip(QStringLiteral("default"))->isSelected());
-        QCOMPARE(s.screen->skinDescription()->text(), QStringLiteral("天空蓝配奶油黄，圆角更软，像贴纸本"));
+        QCOMPARE(s.screen->skinDescription()->text(),
+                 QStringLiteral("天空蓝配奶油黄，圆角更软，像贴纸本"));
 
         s.store().waitForPendingWrites();
         const QByteArray settings = test::readBytes(s.file("settings.json"));
@@ -140,8 +147,9 @@ private Q_SLOTS:
     void switchesWriteTheStoreAndSoundFollowsAtOnce() {
         int plays = 0;
         ManualClock clock;
-        SoundService sounds([&plays](const QString&) { return std::make_unique<FakePlayer>(plays); },
-                            QStringLiteral("/nonexistent"), clock);
+        SoundService sounds(
+            [&plays](const QString&) { return std::make_unique<FakePlayer>(plays); },
+            QStringLiteral("/nonexistent"), clock);
         QFuture<void> ready = sounds.init();
         QTRY_VERIFY(ready.isFinished());
         Screen s(&sounds);
@@ -182,15 +190,25 @@ private Q_SLOTS:
         option.sliderPosition = option.sliderValue = slider->value();
         option.orientation = Qt::Horizontal;
         const QPoint handle =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+            slider->style()
+                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+                .center();
 
         QList<double> stored;
-        connect(&s.store(), &AppStore::changed, this, [&] { stored << s.store().interfaceTextScale(); });
+        connect(&s.store(), &AppStore::changed, this, [&] {
+            stored << s.store().interfaceTextScale();
+            // What the application root does: the whole interface takes the new size at once.
+            AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"),
+                                       s.store().interfaceTextScale());
+            for (QWidget* w : s.fixture.root().findChildren<QWidget*>())
+                w->updateGeometry();
+        });
+        const double headingBefore = s.screen->findChild<QLabel*>()->font().pixelSize();
         QTest::mousePress(slider, Qt::LeftButton, {}, handle);
         for (int x = handle.x(); x <= slider->width() + 10; x += 2) {
             const QPoint at(x, handle.y());
-            QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(slider, &move);
         }
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, handle.y()));
@@ -198,6 +216,8 @@ private Q_SLOTS:
         QCOMPARE(stored, (QList<double>{1.05, 1.1, 1.15, 1.2, 1.25}));
         QCOMPARE(s.screen->textScaleSlider()->valueText(), QStringLiteral("125%"));
         QCOMPARE(slider->accessibleName(), QStringLiteral("界面文字大小 125%"));
+        QVERIFY(s.screen->findChild<QLabel*>()->font().pixelSize() > headingBefore * 1.2);
+        AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
         s.store().waitForPendingWrites();
         QVERIFY(test::readBytes(s.file("settings.json")).contains(R"("interfaceTextScale": 1.25)"));
     }
@@ -219,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(!s.screen->clearDialog());
 
         s.addRecords(3);
-        QCOMPARE(s.screen->recordsRow()->detail(), QStringLiteral("共 3 条记录 · 保存在本机应用数据目录"));
+        QCOMPARE(s.screen->recordsRow()->detail(),
+                 QStringLiteral("共 3 条记录 · 保存在本机应用数据目录"));
         click(s.screen->clearButton());
         ConfirmDialog* dialog = s.screen->clearDialog();
         QVERIFY(dialog && dialog->isVisible());
@@ -276,10 +297,12 @@ private Q_SLOTS:
     void importMergesTheChosenBackup() {
         Screen s;
         s.addRecords(1);
-        const QByteArray backup = backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
-                                           test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]");
+        const QByteArray backup =
+            backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
+                     test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]");
         MethodCall call;
-        answerWith(s.messenger, &call, [&] { return MethodResult::success(QString::fromUtf8(backup)); });
+        answerWith(s.messenger, &call,
+                   [&] { return MethodResult::success(QString::fromUtf8(backup)); });
         click(s.screen->importButton());
         QCOMPARE(call.method, QStringLiteral("import"));
         QTRY_COMPARE(s.toastText(), SettingsScreen::importedMessage());
@@ -305,16 +328,20 @@ private Q_SLOTS:
         QTest::newRow("not json") << QByteArray("this is not a backup");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("json array") << QByteArray("[1,2,3]");
-        QTest::newRow("other format")
-            << QByteArray(R"({"format":"other","version":1,"records":[],"articles":[],"writingEntries":[]})");
-        QTest::newRow("version 2") << QByteArray(backupOf("[]")).replace(R"("version":1)", R"("version":2)");
+        QTest::newRow("other format") << QByteArray(
+            R"({"format":"other","version":1,"records":[],"articles":[],"writingEntries":[]})");
+        QTest::newRow("version 2")
+            << QByteArray(backupOf("[]")).replace(R"("version":1)", R"("version":2)");
         QTest::newRow("version as text")
             << QByteArray(backupOf("[]")).replace(R"("version":1)", R"("version":"1")");
         QTest::newRow("one bad record")
-            << backupOf("[" + good + "," + QByteArray(good).replace(R"("speed":100)", R"("speed":"fast")") + "]");
+            << backupOf("[" + good + "," +
+                        QByteArray(good).replace(R"("speed":100)", R"("speed":"fast")") + "]");
         QTest::newRow("entries missing")
-            << QByteArray(R"({"format":"keyquill-user-data","version":1,"records":[)" + good + R"(],"articles":[]})");
-        QTest::newRow("invalid utf-8") << QByteArray(backupOf("[" + good + "]")).replace("词", "\xff\xfe");
+            << QByteArray(R"({"format":"keyquill-user-data","version":1,"records":[)" + good +
+                          R"(],"articles":[]})");
+        QTest::newRow("invalid utf-8")
+            << QByteArray(backupOf("[" + good + "]")).replace("词", "\xff\xfe");
         // Large files are built in the test itself: `head`, then 50 MB of `fill`, then `tail`.
         QTest::newRow("50 MB of text") << QByteArray("x");
         QTest::newRow("50 MB deep nesting") << QByteArray("[");
@@ -366,8 +393,8 @@ private Q_SLOTS:
 
         auto promise = std::make_shared<QPromise<MethodResult>>();
         promise->start();
-        ChannelMessenger::instance().setHandler(userDataChannelName(),
-                                                [promise](const MethodCall&) { return promise->future(); });
+        ChannelMessenger::instance().setHandler(
+            userDataChannelName(), [promise](const MethodCall&) { return promise->future(); });
         shell->navigate(SettingsRoute{});
         auto* screen = qobject_cast<SettingsScreen*>(shell->content());
         QVERIFY(screen);
