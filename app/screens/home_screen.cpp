@@ -17,8 +17,8 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLinearGradient>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -43,7 +43,8 @@ ColorSource paletteColor(QColor AppPalette::*role) {
 // The white "开始练习" button of the hero card.
 class HeroButton final : public ClickableWidget {
 public:
-    HeroButton(std::function<void()> action, QWidget* parent) : ClickableWidget(parent) {
+    HeroButton(std::function<void()> action, QWidget* parent)
+        : ClickableWidget(parent) {
         setObjectName(QStringLiteral("heroStartButton"));
         setAccessibleName(label());
         setAction(std::move(action));
@@ -52,7 +53,8 @@ public:
     static QString label() { return QStringLiteral("开始练习"); }
     QSize sizeHint() const override {
         const QFontMetricsF fm(appText(13, QFont::DemiBold));
-        return QSizeF(20 + 13.8 + 7 + fm.horizontalAdvance(label()) + 22, fm.height() + 16).toSize();
+        return QSizeF(20 + 13.8 + 7 + fm.horizontalAdvance(label()) + 22, fm.height() + 16)
+            .toSize();
     }
 
 protected:
@@ -69,7 +71,8 @@ protected:
         paintIcon(p, QRectF(20, r.top(), 13.8, r.height()), QStringLiteral("play"), 13.8, ink);
         p.setFont(appText(13, QFont::DemiBold));
         p.setPen(ink);
-        p.drawText(QRectF(20 + 13.8 + 7, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
+        p.drawText(QRectF(20 + 13.8 + 7, r.top(), r.width(), r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label());
     }
 };
 
@@ -78,7 +81,9 @@ class HeroCard final : public QWidget {
 public:
     static constexpr int cardHeight = 210;
 
-    HeroCard(std::function<void()> start, QWidget* parent) : QWidget(parent), button_(new HeroButton(std::move(start), this)) {
+    HeroCard(std::function<void()> start, QWidget* parent)
+        : QWidget(parent)
+        , button_(new HeroButton(std::move(start), this)) {
         setFixedHeight(cardHeight + shadowRoom);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
@@ -98,7 +103,8 @@ protected:
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 4; ++i) {
             p.setBrush(QColor(47, 107, 255, 10));
-            p.drawRoundedRect(QRectF(6 - i, 10 - i, r.width() - 12 + 2 * i, cardHeight + 2 * i - 6), radius, radius);
+            p.drawRoundedRect(QRectF(6 - i, 10 - i, r.width() - 12 + 2 * i, cardHeight + 2 * i - 6),
+                              radius, radius);
         }
         const QRectF body(0, 0, r.width(), cardHeight);
         QPainterPath shape;
@@ -126,11 +132,12 @@ protected:
         const QFont chipFont = appText(11, QFont::DemiBold);
         const QFontMetricsF cfm(chipFont);
         const QString chip = QStringLiteral("每日十分钟");
-        const QRectF chipRect(padding, 22, 12 + 12 + 5 + cfm.horizontalAdvance(chip) + 12, cfm.height() + 6);
+        const QRectF chipRect(padding, 22, 12 + 12 + 5 + cfm.horizontalAdvance(chip) + 12,
+                              cfm.height() + 6);
         p.setBrush(QColor(255, 255, 255, 46));
         p.drawRoundedRect(chipRect, chipRect.height() / 2, chipRect.height() / 2);
-        paintIcon(p, QRectF(chipRect.left() + 12, chipRect.top(), 12, chipRect.height()), QStringLiteral("sparkles"), 12,
-                  Qt::white);
+        paintIcon(p, QRectF(chipRect.left() + 12, chipRect.top(), 12, chipRect.height()),
+                  QStringLiteral("sparkles"), 12, Qt::white);
         p.setFont(chipFont);
         p.setPen(Qt::white);
         p.drawText(chipRect.adjusted(12 + 12 + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, chip);
@@ -141,17 +148,22 @@ protected:
         double y = chipRect.bottom() + 8;
         const double textW = std::min(430.0, body.width() - 2 * padding);
         p.setFont(titleFont);
-        p.drawText(QRectF(padding, y, body.width() - 2 * padding, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   tfm.elidedText(QStringLiteral("从基准键位开始"), Qt::ElideRight, body.width() - 2 * padding));
+        p.drawText(QRectF(padding, y, body.width() - 2 * padding, tfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   tfm.elidedText(QStringLiteral("从基准键位开始"), Qt::ElideRight,
+                                  body.width() - 2 * padding));
         y += tfm.height() + 2;
         p.setFont(appText(13));
         p.setPen(QColor(255, 255, 255, 225));
         const double lineRoom = button_->geometry().top() - 8 - y;
         const QFontMetricsF lfm(p.font());
         // The last line needs only its own height, not the gap to a next one.
-        const int lines = std::max(1, int((lineRoom + lfm.lineSpacing() - lfm.height()) / lfm.lineSpacing()));
-        paintWrappedText(p, QRectF(padding, y, textW, lineRoom),
-                         QStringLiteral("双手归位，眼睛看屏幕。把每一个按键敲准，速度会自己长出来。"), std::min(lines, 2));
+        const int lines =
+            std::max(1, int((lineRoom + lfm.lineSpacing() - lfm.height()) / lfm.lineSpacing()));
+        paintWrappedText(
+            p, QRectF(padding, y, textW, lineRoom),
+            QStringLiteral("双手归位，眼睛看屏幕。把每一个按键敲准，速度会自己长出来。"),
+            std::min(lines, 2));
     }
 
 private:
@@ -166,7 +178,10 @@ QWidget* headingRow(const QString& title, QWidget* trailing, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(cardInset(), 0, cardInset(), 0);
     layout->setSpacing(12);
-    layout->addWidget(new TextLine(title, [] { return appText(16, QFont::Bold); }, paletteColor(&AppPalette::textPrimary), row), 1);
+    layout->addWidget(new TextLine(
+                          title, [] { return appText(16, QFont::Bold); },
+                          paletteColor(&AppPalette::textPrimary), row),
+                      1);
     if (trailing) {
         trailing->setParent(row);
         layout->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -177,7 +192,10 @@ QWidget* headingRow(const QString& title, QWidget* trailing, QWidget* parent) {
 // An icon centred in its box, in `textFaint`.
 class IconBox final : public QWidget {
 public:
-    IconBox(QString icon, double size, QWidget* parent) : QWidget(parent), icon_(std::move(icon)), size_(size) {
+    IconBox(QString icon, double size, QWidget* parent)
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , size_(size) {
         setFixedHeight(int(std::ceil(size + 8)));
     }
 
@@ -195,7 +213,10 @@ private:
 // A thin line between two rows.
 class Divider final : public QWidget {
 public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit Divider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(1);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -211,12 +232,16 @@ AppRoute modeTarget(PracticeMode mode) {
     return PickerRoute{mode};
 }
 
-QString roundedText(double value) { return QString::number(static_cast<long long>(std::llround(value))); }
+QString roundedText(double value) {
+    return QString::number(static_cast<long long>(std::llround(value)));
+}
 
 } // namespace
 
 HomeScreen::HomeScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
-    : QWidget(parent), navigate_(std::move(navigate)), hour_([] { return QTime::currentTime().hour(); }) {
+    : QWidget(parent)
+    , navigate_(std::move(navigate))
+    , hour_([] { return QTime::currentTime().hour(); }) {
     setObjectName(QStringLiteral("homeScreen"));
     build();
     refresh();
@@ -253,12 +278,14 @@ void HomeScreen::build() {
     greetingLayout->setSpacing(16);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    greeting_ = new TextLine(QString(), [] { return appText(24, QFont::Bold); }, paletteColor(&AppPalette::textPrimary),
-                             greetingRow);
+    greeting_ = new TextLine(
+        QString(), [] { return appText(24, QFont::Bold); }, paletteColor(&AppPalette::textPrimary),
+        greetingRow);
     greeting_->setObjectName(QStringLiteral("greeting"));
     texts->addWidget(greeting_);
-    texts->addWidget(new TextLine(QStringLiteral("让指尖跟上思绪，从稳定的指法开始。"), [] { return appText(13); },
-                                  paletteColor(&AppPalette::textSecondary), greetingRow));
+    texts->addWidget(new TextLine(
+        QStringLiteral("让指尖跟上思绪，从稳定的指法开始。"), [] { return appText(13); },
+        paletteColor(&AppPalette::textSecondary), greetingRow));
     greetingLayout->addLayout(texts, 1);
     idlePill_ = new Pill(QStringLiteral("今天还没有练习"), QStringLiteral("sparkles"),
                          paletteColor(&AppPalette::textSecondary), greetingRow);
@@ -275,17 +302,22 @@ void HomeScreen::build() {
     auto* hero = new QWidget(this);
     auto* heroLayout = new QHBoxLayout(hero);
     heroLayout->setContentsMargins(cardInset(), 0, cardInset(), 0);
-    heroLayout->addWidget(new HeroCard(go(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}), hero));
+    heroLayout->addWidget(
+        new HeroCard(go(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}), hero));
     column->addWidget(hero);
     column->addSpacing(6);
 
     // 3. Today and overall.
     auto* tiles = new ResponsiveGrid(170, 14, 4, this);
     tiles->setBleed(cardShadowMargins());
-    todayTile_ = new StatTile(QStringLiteral("今日练习"), QString(), QStringLiteral("clock"), &AppColors::accent, tiles);
-    streakTile_ = new StatTile(QStringLiteral("连续天数"), QString(), QStringLiteral("flame"), &AppColors::orange, tiles);
-    speedTile_ = new StatTile(QStringLiteral("最佳速度"), QString(), QStringLiteral("zap"), &AppColors::teal, tiles);
-    accuracyTile_ = new StatTile(QStringLiteral("平均正确率"), QString(), QStringLiteral("target"), &AppColors::indigo, tiles);
+    todayTile_ = new StatTile(QStringLiteral("今日练习"), QString(), QStringLiteral("clock"),
+                              &AppColors::accent, tiles);
+    streakTile_ = new StatTile(QStringLiteral("连续天数"), QString(), QStringLiteral("flame"),
+                               &AppColors::orange, tiles);
+    speedTile_ = new StatTile(QStringLiteral("最佳速度"), QString(), QStringLiteral("zap"),
+                              &AppColors::teal, tiles);
+    accuracyTile_ = new StatTile(QStringLiteral("平均正确率"), QString(), QStringLiteral("target"),
+                                 &AppColors::indigo, tiles);
     for (StatTile* tile : {todayTile_, streakTile_, speedTile_, accuracyTile_})
         tiles->addWidget(tile);
     todayTile_->setAccessibleName(QStringLiteral("今日练习"));
@@ -296,20 +328,23 @@ void HomeScreen::build() {
     column->addSpacing(18);
 
     // 4, 5. The practice modes.
-    exerciseCount_ = new TextLine(QString(), [] { return appText(12); }, paletteColor(&AppPalette::textSecondary));
+    exerciseCount_ = new TextLine(
+        QString(), [] { return appText(12); }, paletteColor(&AppPalette::textSecondary));
     column->addWidget(headingRow(QStringLiteral("选择练习模式"), exerciseCount_, this));
     column->addSpacing(10);
     modeGrid_ = new ResponsiveGrid(320, 16, 2, this);
     modeGrid_->setBleed(cardShadowMargins());
     for (PracticeMode mode : homeModes) {
-        modeGrid_->addWidget(new ModeCard(mode, 0, QString(), QString(), go(modeTarget(mode)), modeGrid_));
+        modeGrid_->addWidget(
+            new ModeCard(mode, 0, QString(), QString(), go(modeTarget(mode)), modeGrid_));
     }
     column->addWidget(modeGrid_);
     column->addSpacing(18);
 
     // 6, 7. The latest records.
-    auto* all = new TextLink(QStringLiteral("查看全部"), QString(), [] { return appText(12, QFont::DemiBold); },
-                             &AppColors::accent, &AppColors::accent, go(StatsRoute{}));
+    auto* all = new TextLink(
+        QStringLiteral("查看全部"), QString(), [] { return appText(12, QFont::DemiBold); },
+        &AppColors::accent, &AppColors::accent, go(StatsRoute{}));
     all->setObjectName(QStringLiteral("allRecordsLink"));
     column->addWidget(headingRow(QStringLiteral("最近记录"), all, this));
     column->addSpacing(10);
@@ -317,7 +352,8 @@ void HomeScreen::build() {
     recentCard_->setObjectName(QStringLiteral("recentCard"));
     recentLayout_ = new QVBoxLayout(recentCard_);
     const QMargins shadow = cardShadowMargins();
-    recentLayout_->setContentsMargins(shadow.left() + 18, shadow.top() + 6, shadow.right() + 18, shadow.bottom() + 6);
+    recentLayout_->setContentsMargins(shadow.left() + 18, shadow.top() + 6, shadow.right() + 18,
+                                      shadow.bottom() + 6);
     recentLayout_->setSpacing(0);
     column->addWidget(recentCard_);
     column->addStretch(1);
@@ -331,7 +367,8 @@ void HomeScreen::refresh() {
     const int today = store.todayCount();
     idlePill_->setVisible(today < 1);
     donePill_->setVisible(today >= 1);
-    const QString done = QStringLiteral("今日已完成 ") + QString::number(today) + QStringLiteral(" 次练习");
+    const QString done =
+        QStringLiteral("今日已完成 ") + QString::number(today) + QStringLiteral(" 次练习");
     donePill_->setLabel(done);
     donePill_->setAccessibleName(done);
 
@@ -340,7 +377,9 @@ void HomeScreen::refresh() {
         {todayTile_, formatDurationShort(store.todayDuration())},
         {streakTile_, QString::number(store.currentStreak()) + QStringLiteral(" 天")},
         {speedTile_, best > 0 ? formatSpeed(best) : QStringLiteral("--")},
-        {accuracyTile_, records.isEmpty() ? QStringLiteral("--") : roundedText(store.averageAccuracy()) + QLatin1Char('%')},
+        {accuracyTile_, records.isEmpty()
+                            ? QStringLiteral("--")
+                            : roundedText(store.averageAccuracy()) + QLatin1Char('%')},
     };
     for (const auto& [tile, value] : values) {
         tile->setValue(value);
@@ -356,8 +395,10 @@ void HomeScreen::refresh() {
     const bool hasCatalog = Catalog::hasInstance();
     const int articles = int(store.articles().size());
     const int entries = int(store.writingEntries().size());
-    const int total = (hasCatalog ? int(Catalog::instance().lessons().size() + Catalog::instance().poems().size()) : 0) +
-                      articles + entries;
+    const int total =
+        (hasCatalog ? int(Catalog::instance().lessons().size() + Catalog::instance().poems().size())
+                    : 0) +
+        articles + entries;
     exerciseCount_->setText(QString::number(total) + QStringLiteral(" 个练习"));
 
     for (int i = 0; i < modeGrid_->count(); ++i) {
@@ -374,9 +415,11 @@ void HomeScreen::refresh() {
                 parts << QString::number(articles) + QStringLiteral(" 篇文章");
             meta = parts.join(QStringLiteral(" · "));
         } else if (mode == PracticeMode::free) {
-            meta = entries > 0 ? QStringLiteral("自动保存 · ") + QString::number(entries) + QStringLiteral(" 篇")
+            meta = entries > 0 ? QStringLiteral("自动保存 · ") + QString::number(entries) +
+                                     QStringLiteral(" 篇")
                                : QStringLiteral("自动保存 · 可续写");
-            card->setBadge(entries > 0 ? QString::number(entries) + QStringLiteral(" 篇记录") : QStringLiteral("还没有记录"));
+            card->setBadge(entries > 0 ? QString::number(entries) + QStringLiteral(" 篇记录")
+                                       : QStringLiteral("还没有记录"));
         } else {
             meta = QString::number(lessons) + QStringLiteral(" 课");
         }
@@ -387,7 +430,8 @@ void HomeScreen::refresh() {
 
 void HomeScreen::refreshRecent() {
     const QList<PracticeRecord>& records = AppScope::of(this).records();
-    const QList<PracticeRecord> shown = records.mid(0, std::min<qsizetype>(records.size(), recentLimit));
+    const QList<PracticeRecord> shown =
+        records.mid(0, std::min<qsizetype>(records.size(), recentLimit));
     // Rows are rebuilt only when the records shown change.
     if (recentBuilt_ && shown == recentShown_)
         return;
@@ -404,12 +448,14 @@ void HomeScreen::refreshRecent() {
         layout->setContentsMargins(0, 22, 0, 24);
         layout->setSpacing(6);
         layout->addWidget(new IconBox(QStringLiteral("chart-column"), 26, empty));
-        auto* title = new TextLine(QStringLiteral("还没有练习记录"), [] { return appText(14, QFont::DemiBold); },
-                                   paletteColor(&AppPalette::textPrimary), empty);
+        auto* title = new TextLine(
+            QStringLiteral("还没有练习记录"), [] { return appText(14, QFont::DemiBold); },
+            paletteColor(&AppPalette::textPrimary), empty);
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
-        auto* line = new TextLine(QStringLiteral("完成一次练习后，速度和正确率会记录在这里。"), [] { return appText(12); },
-                                  paletteColor(&AppPalette::textSecondary), empty);
+        auto* line = new TextLine(
+            QStringLiteral("完成一次练习后，速度和正确率会记录在这里。"),
+            [] { return appText(12); }, paletteColor(&AppPalette::textSecondary), empty);
         line->setAlignment(Qt::AlignCenter);
         layout->addWidget(line);
         recentLayout_->addWidget(empty);

@@ -4,8 +4,8 @@
 #include "models/record.h"
 #include "routes.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>

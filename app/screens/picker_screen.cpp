@@ -24,7 +24,9 @@ namespace keyquill {
 // The mode's gradient tile, title and description, and its best speed at the right.
 class ModeHeader final : public QWidget {
 public:
-    ModeHeader(PracticeMode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
+    ModeHeader(PracticeMode mode, QWidget* parent)
+        : QWidget(parent)
+        , mode_(mode) {
         setObjectName(QStringLiteral("modeHeader"));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setContentsMargins(cardInset(), 0, cardInset(), 0);
@@ -37,7 +39,8 @@ public:
     }
     double bestSpeed() const { return best_; }
     QSize sizeHint() const override {
-        const double text = QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(descriptionFont()).height();
+        const double text =
+            QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(descriptionFont()).height();
         return {400, int(std::ceil(std::max(tileSize, text)))};
     }
 
@@ -55,14 +58,18 @@ protected:
             const QFont lf = appText(11), vf = appText(20, QFont::Bold);
             const QFontMetricsF lfm(lf), vfm(vf);
             const QString value = formatSpeed(best_);
-            const double w = std::max(lfm.horizontalAdvance(QStringLiteral("最佳速度")), vfm.horizontalAdvance(value)) + 1;
+            const double w = std::max(lfm.horizontalAdvance(QStringLiteral("最佳速度")),
+                                      vfm.horizontalAdvance(value)) +
+                             1;
             const double top = r.center().y() - (lfm.height() + vfm.height()) / 2;
             p.setFont(lf);
             p.setPen(pal.textFaint);
-            p.drawText(QRectF(right - w, top, w, lfm.height()), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("最佳速度"));
+            p.drawText(QRectF(right - w, top, w, lfm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("最佳速度"));
             p.setFont(vf);
             p.setPen(practiceModeTint(mode_));
-            p.drawText(QRectF(right - w, top + lfm.height(), w, vfm.height()), Qt::AlignRight | Qt::AlignVCenter, value);
+            p.drawText(QRectF(right - w, top + lfm.height(), w, vfm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, value);
             right -= w + 20;
         }
 
@@ -77,7 +84,8 @@ protected:
                    tfm.elidedText(practiceModeTitle(mode_), Qt::ElideRight, w));
         p.setFont(df);
         p.setPen(pal.textSecondary);
-        p.drawText(QRectF(x, top + tfm.height() + 4, w, dfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(x, top + tfm.height() + 4, w, dfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    dfm.elidedText(practiceModeDescription(mode_), Qt::ElideRight, w));
     }
 
@@ -96,9 +104,11 @@ ColorSource paletteColor(QColor AppPalette::*role) {
 }
 } // namespace
 
-PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&)> navigate, QWidget* parent,
-                           std::function<QWidget*(QWidget* parent)> chineseBody)
-    : QWidget(parent), mode_(mode), navigate_(std::move(navigate)) {
+PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&)> navigate,
+                           QWidget* parent, std::function<QWidget*(QWidget* parent)> chineseBody)
+    : QWidget(parent)
+    , mode_(mode)
+    , navigate_(std::move(navigate)) {
     setObjectName(QStringLiteral("pickerScreen"));
     QVBoxLayout* column = makeCenteredPage(this);
     QWidget* page = column->parentWidget();
@@ -106,11 +116,14 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
     auto* backRow = new QWidget(page);
     auto* backLayout = new QHBoxLayout(backRow);
     backLayout->setContentsMargins(cardInset() - 2, 0, cardInset(), 0);
-    auto* back = new TextLink(QStringLiteral("首页"), QStringLiteral("chevron-left"), [] { return appText(12, QFont::Medium); },
-                              paletteColor(&AppPalette::textSecondary), &AppColors::accent, [this] {
-                                  if (navigate_)
-                                      navigate_(HomeRoute{});
-                              });
+    auto* back = new TextLink(
+        QStringLiteral("首页"), QStringLiteral("chevron-left"),
+        [] { return appText(12, QFont::Medium); }, paletteColor(&AppPalette::textSecondary),
+        &AppColors::accent,
+        [this] {
+            if (navigate_)
+                navigate_(HomeRoute{});
+        });
     back->setObjectName(QStringLiteral("backLink"));
     backLayout->addWidget(back);
     backLayout->addStretch(1);
@@ -135,10 +148,12 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
     auto* lessonsLayout = new QHBoxLayout(lessonsRow);
     lessonsLayout->setContentsMargins(cardInset(), 0, cardInset(), 0);
     lessonsLayout->setSpacing(16);
-    lessonsLayout->addWidget(new TextLine(QStringLiteral("选择课程"), [] { return appText(15, QFont::Bold); },
-                                          paletteColor(&AppPalette::textPrimary), lessonsRow));
-    auto* hint = new TextLine(practiceModeLessonHint(mode), [] { return appText(12); },
-                              paletteColor(&AppPalette::textFaint), lessonsRow);
+    lessonsLayout->addWidget(new TextLine(
+        QStringLiteral("选择课程"), [] { return appText(15, QFont::Bold); },
+        paletteColor(&AppPalette::textPrimary), lessonsRow));
+    auto* hint = new TextLine(
+        practiceModeLessonHint(mode), [] { return appText(12); },
+        paletteColor(&AppPalette::textFaint), lessonsRow);
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lessonsLayout->addWidget(hint, 1);
     column->addWidget(lessonsRow);
@@ -150,10 +165,13 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
     if (Catalog::hasInstance()) {
         for (LessonData& lesson : Catalog::instance().lessonsFor(mode)) {
             const AppRoute target = PracticeRoute{mode, lesson.id()};
-            auto* card = new LessonCard(std::move(lesson), std::nullopt, [this, target] {
-                if (navigate_)
-                    navigate_(target);
-            }, grid_);
+            auto* card = new LessonCard(
+                std::move(lesson), std::nullopt,
+                [this, target] {
+                    if (navigate_)
+                        navigate_(target);
+                },
+                grid_);
             grid_->addWidget(card);
             cards_.push_back(card);
         }
@@ -163,7 +181,9 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
     refresh();
 }
 
-double PickerScreen::bestSpeed() const { return header_->bestSpeed(); }
+double PickerScreen::bestSpeed() const {
+    return header_->bestSpeed();
+}
 
 void PickerScreen::refresh() {
     const AppStore& store = AppScope::of(this);
@@ -186,7 +206,8 @@ void PickerScreen::refresh() {
     header_->setBestSpeed(best);
     for (LessonCard* card : cards_) {
         auto it = bestByLesson.constFind(card->lesson().id());
-        card->setBestSpeed(it == bestByLesson.constEnd() ? std::nullopt : std::optional<double>(*it));
+        card->setBestSpeed(it == bestByLesson.constEnd() ? std::nullopt
+                                                         : std::optional<double>(*it));
     }
 }
 

@@ -22,7 +22,8 @@ class PickerScreen final : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     // `chineseBody` makes the content shown below the header of the chinese picker (the library).
-    PickerScreen(PracticeMode mode, std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr,
+    PickerScreen(PracticeMode mode, std::function<void(const AppRoute&)> navigate,
+                 QWidget* parent = nullptr,
                  std::function<QWidget*(QWidget* parent)> chineseBody = {});
 
     PracticeMode mode() const { return mode_; }

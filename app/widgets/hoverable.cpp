@@ -5,7 +5,9 @@
 
 namespace keyquill {
 
-Hoverable::Hoverable(QWidget* parent, Painter painter) : ClickableWidget(parent), painter_(std::move(painter)) {}
+Hoverable::Hoverable(QWidget* parent, Painter painter)
+    : ClickableWidget(parent)
+    , painter_(std::move(painter)) {}
 
 double Hoverable::hoverProgress() const {
     if (animation_ && animation_->state() == QAbstractAnimation::Running)
@@ -25,7 +27,8 @@ void Hoverable::hoverChanged() {
     if (isHovered() == easingIn_)
         return;
     easingIn_ = isHovered();
-    animation_->setDirection(easingIn_ ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    animation_->setDirection(easingIn_ ? QAbstractAnimation::Forward
+                                       : QAbstractAnimation::Backward);
     if (animation_->state() != QAbstractAnimation::Running)
         animation_->start();
 }
@@ -37,8 +40,8 @@ void Hoverable::paintEvent(QPaintEvent*) {
     painter_(p, QRectF(rect()), hoverProgress());
 }
 
-void paintHoverCard(QPainter& painter, const QRectF& body, double radius, double hover, const QColor& borderTint,
-                    double borderOpacity) {
+void paintHoverCard(QPainter& painter, const QRectF& body, double radius, double hover,
+                    const QColor& borderTint, double borderOpacity) {
     if (hover > 0) {
         // A wider, darker halo under the card's own shadow.
         painter.save();

@@ -34,7 +34,7 @@ private:
 
 // The body of a hoverable card: the shared card look, its shadow deepened and its border
 // drawn in `borderTint` at `borderOpacity` as the hover progress grows.
-void paintHoverCard(QPainter& painter, const QRectF& body, double radius, double hover, const QColor& borderTint,
-                    double borderOpacity);
+void paintHoverCard(QPainter& painter, const QRectF& body, double radius, double hover,
+                    const QColor& borderTint, double borderOpacity);
 
 } // namespace keyquill

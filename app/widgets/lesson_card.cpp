@@ -17,11 +17,21 @@ namespace {
 constexpr double padding = 18;
 constexpr qsizetype previewLimit = 46;
 
-QFont titleFont() { return appText(14, QFont::DemiBold); }
-QFont subtitleFont() { return appText(11.5); }
-QFont previewFont() { return appText(12, QFont::Normal, 0, true); }
-QFont footerFont() { return appText(11); }
-QFont badgeFont() { return appText(10, QFont::DemiBold); }
+QFont titleFont() {
+    return appText(14, QFont::DemiBold);
+}
+QFont subtitleFont() {
+    return appText(11.5);
+}
+QFont previewFont() {
+    return appText(12, QFont::Normal, 0, true);
+}
+QFont footerFont() {
+    return appText(11);
+}
+QFont badgeFont() {
+    return appText(10, QFont::DemiBold);
+}
 
 QColor difficultyColor(int difficulty) {
     switch (difficulty) {
@@ -34,12 +44,17 @@ QColor difficultyColor(int difficulty) {
     }
 }
 
-double previewBoxHeight() { return QFontMetricsF(previewFont()).height() + 18; }
+double previewBoxHeight() {
+    return QFontMetricsF(previewFont()).height() + 18;
+}
 } // namespace
 
-LessonCard::LessonCard(LessonData lesson, std::optional<double> bestSpeed, std::function<void()> action,
-                       QWidget* parent)
-    : Hoverable(parent), lesson_(std::move(lesson)), bestSpeed_(bestSpeed), preview_(previewText(lesson_.text())) {
+LessonCard::LessonCard(LessonData lesson, std::optional<double> bestSpeed,
+                       std::function<void()> action, QWidget* parent)
+    : Hoverable(parent)
+    , lesson_(std::move(lesson))
+    , bestSpeed_(bestSpeed)
+    , preview_(previewText(lesson_.text())) {
     setAction(std::move(action));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(lesson_.title());
@@ -73,12 +88,15 @@ QString LessonCard::difficultyLabel(int difficulty) {
 
 QSize LessonCard::sizeHint() const {
     const QMargins s = cardShadowMargins();
-    const double h = padding + QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(subtitleFont()).height() + 12 +
-                     previewBoxHeight() + 12 + QFontMetricsF(footerFont()).height() + padding;
+    const double h = padding + QFontMetricsF(titleFont()).height() + 4 +
+                     QFontMetricsF(subtitleFont()).height() + 12 + previewBoxHeight() + 12 +
+                     QFontMetricsF(footerFont()).height() + padding;
     return {320 + s.left() + s.right(), int(std::ceil(h)) + s.top() + s.bottom()};
 }
 
-QSize LessonCard::minimumSizeHint() const { return {200, sizeHint().height()}; }
+QSize LessonCard::minimumSizeHint() const {
+    return {200, sizeHint().height()};
+}
 
 void LessonCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -97,8 +115,9 @@ void LessonCard::paintEvent(QPaintEvent*) {
     const QFontMetricsF bfm(bf);
     const QString badge = difficultyLabel(lesson_.difficulty());
     const QSizeF badgeSize(bfm.horizontalAdvance(badge) + 16, bfm.height() + 4);
-    const QRectF badgeRect(inner.right() - badgeSize.width(), inner.top() + (tfm.height() - badgeSize.height()) / 2,
-                           badgeSize.width(), badgeSize.height());
+    const QRectF badgeRect(inner.right() - badgeSize.width(),
+                           inner.top() + (tfm.height() - badgeSize.height()) / 2, badgeSize.width(),
+                           badgeSize.height());
     const QColor badgeColor = difficultyColor(lesson_.difficulty());
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(badgeColor, 0.12));
@@ -119,7 +138,8 @@ void LessonCard::paintEvent(QPaintEvent*) {
     const QFontMetricsF sfm(sf);
     p.setFont(sf);
     p.setPen(pal.textSecondary);
-    p.drawText(QRectF(inner.left(), y, inner.width(), sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(inner.left(), y, inner.width(), sfm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
                sfm.elidedText(lesson_.subtitle(), Qt::ElideRight, inner.width()));
     y += sfm.height() + 12;
 

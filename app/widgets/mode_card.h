@@ -13,8 +13,8 @@ namespace keyquill {
 // speed (or a badge) and a meta text. Tapping anywhere runs the action.
 class ModeCard final : public Hoverable {
 public:
-    ModeCard(PracticeMode mode, double bestSpeed, QString meta, QString badge, std::function<void()> action,
-             QWidget* parent = nullptr);
+    ModeCard(PracticeMode mode, double bestSpeed, QString meta, QString badge,
+             std::function<void()> action, QWidget* parent = nullptr);
 
     PracticeMode mode() const { return mode_; }
     void setBestSpeed(double speed);

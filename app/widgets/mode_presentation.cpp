@@ -5,8 +5,8 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 
-#include <QLinearGradient>
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -23,28 +23,42 @@ struct Presentation {
 
 // In the order of PracticeMode.
 constexpr Presentation presentations[] = {
-    {u"从基准键位开始，建立正确的指法记忆", u"双手放在基准键位，眼睛看屏幕，敲对才能继续。", "keyboard"},
-    {u"常用单词与编程词汇，提升连续输入手感", u"保持稳定节奏，注意大写字母需要按 Shift。", "case-lower"},
+    {u"从基准键位开始，建立正确的指法记忆", u"双手放在基准键位，眼睛看屏幕，敲对才能继续。",
+     "keyboard"},
+    {u"常用单词与编程词汇，提升连续输入手感", u"保持稳定节奏，注意大写字母需要按 Shift。",
+     "case-lower"},
     {u"整段英文输入，练习节奏与准确率", u"按标点与空格如实输入，遇到错误会标红。", "file-text"},
-    {u"短文、诗词与自建文章，看汉字敲拼音", u"按提示输入完整拼音，拼完后自动跳到下一个字。", "languages"},
-    {u"想到什么就写什么，每次录入都会自动保存", u"选一篇接着写，或新建一篇，内容会自动保存在本机。", "notebook-pen"},
-    {u"英文单词与小学语文词语，落地前敲出它", u"敲出单词字母或词语拼音即可消除，词语触底会扣掉一颗心。", "gamepad-2"},
+    {u"短文、诗词与自建文章，看汉字敲拼音", u"按提示输入完整拼音，拼完后自动跳到下一个字。",
+     "languages"},
+    {u"想到什么就写什么，每次录入都会自动保存", u"选一篇接着写，或新建一篇，内容会自动保存在本机。",
+     "notebook-pen"},
+    {u"英文单词与小学语文词语，落地前敲出它",
+     u"敲出单词字母或词语拼音即可消除，词语触底会扣掉一颗心。", "gamepad-2"},
 };
 
-const Presentation& of(PracticeMode mode) { return presentations[static_cast<int>(mode)]; }
+const Presentation& of(PracticeMode mode) {
+    return presentations[static_cast<int>(mode)];
+}
 } // namespace
 
-QString practiceModeDescription(PracticeMode mode) { return QString::fromUtf16(of(mode).description); }
+QString practiceModeDescription(PracticeMode mode) {
+    return QString::fromUtf16(of(mode).description);
+}
 
-QString practiceModeLessonHint(PracticeMode mode) { return QString::fromUtf16(of(mode).hint); }
+QString practiceModeLessonHint(PracticeMode mode) {
+    return QString::fromUtf16(of(mode).hint);
+}
 
-QString practiceModeIcon(PracticeMode mode) { return QString::fromLatin1(of(mode).icon); }
+QString practiceModeIcon(PracticeMode mode) {
+    return QString::fromLatin1(of(mode).icon);
+}
 
 QString formatSpeed(double speed) {
     return QString::number(static_cast<long long>(std::llround(speed))) + QStringLiteral(" 字/分");
 }
 
-void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius, double iconSize) {
+void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
+                   double iconSize) {
     const auto colors = practiceModeGradient(mode);
     QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
     gradient.setColorAt(0, colors[0]);
@@ -64,8 +78,8 @@ QColor mixColors(const QColor& from, const QColor& to, double t) {
     if (t >= 1)
         return to;
     auto mix = [t](float a, float b) { return float(a + (b - a) * t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
-                            mix(from.alphaF(), to.alphaF()));
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
 }
 
 QSizeF paintedPillSize(const QString& label, bool withIcon) {
@@ -74,7 +88,8 @@ QSizeF paintedPillSize(const QString& label, bool withIcon) {
     return {10 + iconW + fm.horizontalAdvance(label) + 10, std::max(fm.height(), 10.35) + 8};
 }
 
-void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon, const QColor& color) {
+void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon,
+               const QColor& color) {
     const QRectF r(origin, paintedPillSize(label, !icon.isEmpty()));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -88,7 +103,8 @@ void paintPill(QPainter& painter, const QPointF& origin, const QString& label, c
     }
     painter.setFont(appText(11, QFont::DemiBold));
     painter.setPen(color);
-    painter.drawText(QRectF(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+    painter.drawText(QRectF(x, r.top(), r.right() - x, r.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, label);
     painter.restore();
 }
 
@@ -109,10 +125,12 @@ void paintWrappedText(QPainter& painter, const QRectF& rect, const QString& text
         const bool last = n == maxLines - 1;
         const int end = line.textStart() + line.textLength();
         if (last && end < text.size()) {
-            const QString rest = fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width());
+            const QString rest =
+                fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width());
             painter.drawText(QPointF(rect.left(), y + fm.ascent()), rest);
         } else {
-            painter.drawText(QPointF(rect.left(), y + fm.ascent()), text.mid(line.textStart(), line.textLength()));
+            painter.drawText(QPointF(rect.left(), y + fm.ascent()),
+                             text.mid(line.textStart(), line.textLength()));
         }
         y += fm.lineSpacing();
     }

@@ -10,9 +10,6 @@
 class QPainter;
 class QRectF;
 
-
-
-
 namespace keyquill {
 
 // How a practice mode introduces itself on the picker, the mode cards and the record rows.
@@ -27,7 +24,8 @@ QString practiceModeIcon(PracticeMode mode);
 QString formatSpeed(double speed);
 
 // A rounded tile filled with the mode's gradient (top left to bottom right) and its icon in white.
-void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius, double iconSize);
+void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
+                   double iconSize);
 
 // The colour between `from` (t = 0) and `to` (t = 1).
 QColor mixColors(const QColor& from, const QColor& to, double t);
@@ -35,7 +33,8 @@ QColor mixColors(const QColor& from, const QColor& to, double t);
 // A fully rounded chip painted in place (the look of Pill): the colour at 12 %, the icon and
 // the label in the colour. Its size, and the painting with its top left at `origin`.
 QSizeF paintedPillSize(const QString& label, bool withIcon);
-void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon, const QColor& color);
+void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon,
+               const QColor& color);
 
 // Wraps `text` into `rect` with the painter's font, at most `maxLines` lines, the last one cut
 // with an ellipsis when the text goes on.

@@ -40,12 +40,17 @@ QVBoxLayout* makeCenteredPage(QWidget* screen, int maxWidth) {
     return columnLayout;
 }
 
-int cardInset() { return cardShadowMargins().left(); }
+int cardInset() {
+    return cardShadowMargins().left();
+}
 
 // --- TextLine ---
 
 TextLine::TextLine(QString text, std::function<QFont()> font, ColorSource color, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), font_(std::move(font)), color_(std::move(color)) {
+    : QWidget(parent)
+    , text_(std::move(text))
+    , font_(std::move(font))
+    , color_(std::move(color)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -69,7 +74,9 @@ QSize TextLine::sizeHint() const {
                  int(std::ceil(fm.height())) + m.top() + m.bottom());
 }
 
-QSize TextLine::minimumSizeHint() const { return {0, sizeHint().height()}; }
+QSize TextLine::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
 
 void TextLine::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -82,10 +89,14 @@ void TextLine::paintEvent(QPaintEvent*) {
 
 // --- TextLink ---
 
-TextLink::TextLink(QString text, QString icon, std::function<QFont()> font, ColorSource color, ColorSource hoverColor,
-                   std::function<void()> action, QWidget* parent)
-    : ClickableWidget(parent), text_(std::move(text)), icon_(std::move(icon)), font_(std::move(font)),
-      color_(std::move(color)), hoverColor_(std::move(hoverColor)) {
+TextLink::TextLink(QString text, QString icon, std::function<QFont()> font, ColorSource color,
+                   ColorSource hoverColor, std::function<void()> action, QWidget* parent)
+    : ClickableWidget(parent)
+    , text_(std::move(text))
+    , icon_(std::move(icon))
+    , font_(std::move(font))
+    , color_(std::move(color))
+    , hoverColor_(std::move(hoverColor)) {
     setAction(std::move(action));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text_);

@@ -24,7 +24,8 @@ int cardInset();
 // colour read at paint time. Elided at the right when it does not fit.
 class TextLine : public QWidget {
 public:
-    TextLine(QString text, std::function<QFont()> font, ColorSource color, QWidget* parent = nullptr);
+    TextLine(QString text, std::function<QFont()> font, ColorSource color,
+             QWidget* parent = nullptr);
     void setText(const QString& text);
     const QString& text() const { return text_; }
     void setAlignment(Qt::Alignment alignment);
@@ -45,8 +46,8 @@ private:
 // pointer is over it.
 class TextLink final : public ClickableWidget {
 public:
-    TextLink(QString text, QString icon, std::function<QFont()> font, ColorSource color, ColorSource hoverColor,
-             std::function<void()> action, QWidget* parent = nullptr);
+    TextLink(QString text, QString icon, std::function<QFont()> font, ColorSource color,
+             ColorSource hoverColor, std::function<void()> action, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
     QSize sizeHint() const override;
 

@@ -21,12 +21,20 @@ constexpr double tileSize = 30;
 constexpr double accuracyColumn = 46;
 constexpr double verticalPadding = 11;
 
-QFont titleFont() { return appText(13, QFont::Medium); }
-QFont detailFont() { return appText(11); }
-QFont figureFont() { return appText(13, QFont::DemiBold); }
+QFont titleFont() {
+    return appText(13, QFont::Medium);
+}
+QFont detailFont() {
+    return appText(11);
+}
+QFont figureFont() {
+    return appText(13, QFont::DemiBold);
+}
 } // namespace
 
-RecentRow::RecentRow(PracticeRecord record, QWidget* parent) : QWidget(parent), record_(std::move(record)) {
+RecentRow::RecentRow(PracticeRecord record, QWidget* parent)
+    : QWidget(parent)
+    , record_(std::move(record)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -37,17 +45,21 @@ QString RecentRow::resultText() const {
 }
 
 QString RecentRow::accuracyText() const {
-    return QString::number(static_cast<long long>(std::llround(record_.accuracy))) + QLatin1Char('%');
+    return QString::number(static_cast<long long>(std::llround(record_.accuracy))) +
+           QLatin1Char('%');
 }
 
-QColor RecentRow::accuracyColor() const { return record_.accuracy >= 95 ? AppColors::green() : AppColors::orange(); }
+QColor RecentRow::accuracyColor() const {
+    return record_.accuracy >= 95 ? AppColors::green() : AppColors::orange();
+}
 
 QString RecentRow::detailText() const {
     return practiceModeTitle(record_.mode) + QStringLiteral(" · ") + formatRecordDate(record_.date);
 }
 
 QSize RecentRow::sizeHint() const {
-    const double text = QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(detailFont()).height();
+    const double text =
+        QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(detailFont()).height();
     return {360, int(std::ceil(std::max(text, tileSize) + 2 * verticalPadding))};
 }
 
@@ -88,7 +100,8 @@ void RecentRow::paintEvent(QPaintEvent*) {
                tfm.elidedText(record_.lessonTitle, Qt::ElideRight, textW));
     p.setFont(df);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(textLeft, top + tfm.height() + 2, textW, dfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(textLeft, top + tfm.height() + 2, textW, dfm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
                dfm.elidedText(detailText(), Qt::ElideRight, textW));
 }
 

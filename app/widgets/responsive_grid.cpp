@@ -12,7 +12,10 @@ namespace keyquill {
 class ResponsiveGrid::Layout final : public QLayout {
 public:
     Layout(double minTileWidth, int spacing, int maxColumns, QWidget* parent)
-        : QLayout(parent), minTile_(minTileWidth), gap_(spacing), maxColumns_(maxColumns) {
+        : QLayout(parent)
+        , minTile_(minTileWidth)
+        , gap_(spacing)
+        , maxColumns_(maxColumns) {
         setContentsMargins(0, 0, 0, 0);
     }
     ~Layout() override {
@@ -82,12 +85,14 @@ private:
             int rowHeight = 0;
             for (size_t i = start; i < end; ++i) {
                 const int c = int(i - start);
-                rowHeight = std::max(rowHeight, itemHeight(visible[i], right(c) - left(c) + bleedW) - bleedH);
+                rowHeight = std::max(rowHeight,
+                                     itemHeight(visible[i], right(c) - left(c) + bleedW) - bleedH);
             }
             if (apply) {
                 for (size_t i = start; i < end; ++i) {
                     const int c = int(i - start);
-                    visible[i]->setGeometry(QRect(left(c), y, right(c) - left(c), rowHeight).marginsAdded(bleed_));
+                    visible[i]->setGeometry(
+                        QRect(left(c), y, right(c) - left(c), rowHeight).marginsAdded(bleed_));
                 }
             }
             y += rowHeight + (end < visible.size() ? gap_ : 0);
@@ -103,15 +108,20 @@ private:
 };
 
 ResponsiveGrid::ResponsiveGrid(double minTileWidth, int spacing, int maxColumns, QWidget* parent)
-    : QWidget(parent), layout_(new Layout(minTileWidth, spacing, maxColumns, this)) {
+    : QWidget(parent)
+    , layout_(new Layout(minTileWidth, spacing, maxColumns, this)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void ResponsiveGrid::setBleed(const QMargins& bleed) { layout_->setBleed(bleed); }
+void ResponsiveGrid::setBleed(const QMargins& bleed) {
+    layout_->setBleed(bleed);
+}
 
-void ResponsiveGrid::addWidget(QWidget* widget) { layout_->addWidget(widget); }
+void ResponsiveGrid::addWidget(QWidget* widget) {
+    layout_->addWidget(widget);
+}
 
 void ResponsiveGrid::clear() {
     while (QLayoutItem* item = layout_->takeAt(0)) {
@@ -120,14 +130,18 @@ void ResponsiveGrid::clear() {
     }
 }
 
-int ResponsiveGrid::count() const { return layout_->count(); }
+int ResponsiveGrid::count() const {
+    return layout_->count();
+}
 
 QWidget* ResponsiveGrid::widgetAt(int index) const {
     QLayoutItem* item = layout_->itemAt(index);
     return item ? item->widget() : nullptr;
 }
 
-int ResponsiveGrid::columnCount() const { return layout_->columns(width()); }
+int ResponsiveGrid::columnCount() const {
+    return layout_->columns(width());
+}
 
 int ResponsiveGrid::columnsFor(double width, double minTileWidth, double spacing, int maxColumns) {
     const int fit = int(std::floor((width + spacing) / (minTileWidth + spacing)));

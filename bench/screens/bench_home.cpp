@@ -37,15 +37,17 @@ void writeRecords(const QString& root, int count) {
     for (int i = 0; i < count; ++i) {
         const DateTime date = DateTime::fromMicros(now - qint64(i) * 600'000'000);
         const char* mode = modes[i % 6];
-        out += QStringLiteral(R"(  {"id": "%1", "date": "%2", "mode": "%3", "lessonID": "lesson-%4", "lessonTitle": "课程 %4", )"
-                              R"("speed": %5, "accuracy": %6, "duration": 120.0, "characters": 200, "errors": 3, "score": %7})")
-                   .arg(now - i)
-                   .arg(date.toIsoString(), QString::fromLatin1(mode))
-                   .arg(i % 40)
-                   .arg(40 + i % 150)
-                   .arg(80 + i % 21)
-                   .arg(i % 6 == 5 ? QString::number(i % 900) : QStringLiteral("null"))
-                   .toUtf8();
+        out +=
+            QStringLiteral(
+                R"(  {"id": "%1", "date": "%2", "mode": "%3", "lessonID": "lesson-%4", "lessonTitle": "课程 %4", )"
+                R"("speed": %5, "accuracy": %6, "duration": 120.0, "characters": 200, "errors": 3, "score": %7})")
+                .arg(now - i)
+                .arg(date.toIsoString(), QString::fromLatin1(mode))
+                .arg(i % 40)
+                .arg(40 + i % 150)
+                .arg(80 + i % 21)
+                .arg(i % 6 == 5 ? QString::number(i % 900) : QStringLiteral("null"))
+                .toUtf8();
         out += i + 1 < count ? ",\n" : "\n";
     }
     out += "]\n";
@@ -61,7 +63,8 @@ struct Shell {
 
     explicit Shell(int count) {
         writeRecords(dir.path(), count);
-        store = new AppStore(test::shippedCatalog(), AppStoreOptions{dir.path(), nullptr, nullptr, {}}, &root);
+        store = new AppStore(test::shippedCatalog(),
+                             AppStoreOptions{dir.path(), nullptr, nullptr, {}}, &root);
         AppScope::install(&root, store);
         QFuture<void> loaded = store->load();
         while (!loaded.isFinished())
@@ -92,8 +95,12 @@ void navigateTo(benchmark::State& state, const AppRoute& route) {
     }
 }
 
-void BM_NavigateHome(benchmark::State& state) { navigateTo(state, HomeRoute{}); }
-void BM_NavigateWordsPicker(benchmark::State& state) { navigateTo(state, PickerRoute{PracticeMode::words}); }
+void BM_NavigateHome(benchmark::State& state) {
+    navigateTo(state, HomeRoute{});
+}
+void BM_NavigateWordsPicker(benchmark::State& state) {
+    navigateTo(state, PickerRoute{PracticeMode::words});
+}
 
 // The screen alone, without the shell's cross-fade: made, laid out and painted once, at the
 // size the shell gives it in a 1280 × 800 window.
@@ -112,11 +119,13 @@ void firstFrame(benchmark::State& state, const std::function<QWidget*(QWidget*)>
 }
 
 void BM_HomeFirstFrame(benchmark::State& state) {
-    firstFrame(state, [](QWidget* parent) { return new HomeScreen([](const AppRoute&) {}, parent); });
+    firstFrame(state,
+               [](QWidget* parent) { return new HomeScreen([](const AppRoute&) {}, parent); });
 }
 void BM_KeyboardPickerFirstFrame(benchmark::State& state) {
     firstFrame(state, [](QWidget* parent) {
-        return new PickerScreen(PracticeMode::keyboard, [](const AppRoute&) {}, parent);
+        return new PickerScreen(
+            PracticeMode::keyboard, [](const AppRoute&) {}, parent);
     });
 }
 
@@ -151,7 +160,8 @@ BENCHMARK(BM_RepaintHome)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshHome)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installApplicationFont();
     AppTheme::instance().setAnimated(false);

@@ -24,7 +24,9 @@ using namespace keyquill;
 namespace {
 
 // Lets layouts settle and the route's cross-fade finish.
-void settle() { QTest::qWait(RootShell::crossFadeMs * 3); }
+void settle() {
+    QTest::qWait(RootShell::crossFadeMs * 3);
+}
 
 bool save(QWidget& widget, const QString& path) {
     settle();
@@ -48,8 +50,8 @@ void addRecords(AppStore& store) {
         {PracticeMode::game, "falling", "单词雨 · 三年级上册", 24, 97, 1450, 900},
         {PracticeMode::chinese, "poem-001", "静夜思", 42.2, 98.6, -1, 60},
         {PracticeMode::keyboard, "kb-home", "基准键位：ASDF JKL;", 131.5, 96.4, -1, 12},
-        {PracticeMode::articles, "article-001", "The Quick Brown Fox Jumps Over the Lazy Dog Again and Again", 210.7, 94.6,
-         -1, 3},
+        {PracticeMode::articles, "article-001",
+         "The Quick Brown Fox Jumps Over the Lazy Dog Again and Again", 210.7, 94.6, -1, 3},
     };
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
     int id = 1;
@@ -71,16 +73,18 @@ void addRecords(AppStore& store) {
 }
 
 // The shell with the chinese picker's body replaced by a plain stand-in.
-QWidget* screens(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate, UpdateController& updates,
-                 QWidget* parent) {
-    if (const auto* picker = std::get_if<PickerRoute>(&route); picker && picker->mode == PracticeMode::chinese) {
-        return new PickerScreen(PracticeMode::chinese, navigate, parent, [](QWidget* bodyParent) -> QWidget* {
-            auto* body = new QLabel(QStringLiteral("（中文课程库）"), bodyParent);
-            body->setMinimumHeight(240);
-            body->setAlignment(Qt::AlignCenter);
-            body->setStyleSheet(QStringLiteral("border: 2px dashed #9AA1B0; color: #9AA1B0;"));
-            return body;
-        });
+QWidget* screens(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate,
+                 UpdateController& updates, QWidget* parent) {
+    if (const auto* picker = std::get_if<PickerRoute>(&route);
+        picker && picker->mode == PracticeMode::chinese) {
+        return new PickerScreen(
+            PracticeMode::chinese, navigate, parent, [](QWidget* bodyParent) -> QWidget* {
+                auto* body = new QLabel(QStringLiteral("（中文课程库）"), bodyParent);
+                body->setMinimumHeight(240);
+                body->setAlignment(Qt::AlignCenter);
+                body->setStyleSheet(QStringLiteral("border: 2px dashed #9AA1B0; color: #9AA1B0;"));
+                return body;
+            });
     }
     return RootShell::defaultScreen(route, navigate, updates, parent);
 }
@@ -89,7 +93,8 @@ QWidget* screens(const AppRoute& route, const std::function<void(const AppRoute&
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/home");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/home");
     QDir().mkpath(out);
     installApplicationFont();
     AppTheme::instance().setAnimated(false);
@@ -103,10 +108,11 @@ int main(int argc, char** argv) {
     root.show();
 
     bool ok = true;
-    const std::pair<AppRoute, const char*> pickers[] = {{PickerRoute{PracticeMode::keyboard}, "picker-keyboard"},
-                                                        {PickerRoute{PracticeMode::words}, "picker-words"},
-                                                        {PickerRoute{PracticeMode::articles}, "picker-articles"},
-                                                        {PickerRoute{PracticeMode::chinese}, "picker-chinese"}};
+    const std::pair<AppRoute, const char*> pickers[] = {
+        {PickerRoute{PracticeMode::keyboard}, "picker-keyboard"},
+        {PickerRoute{PracticeMode::words}, "picker-words"},
+        {PickerRoute{PracticeMode::articles}, "picker-articles"},
+        {PickerRoute{PracticeMode::chinese}, "picker-chinese"}};
     const QSize sizes[] = {{1280, 800}, {960, 640}};
     auto shoot = [&](const AppRoute& route, const QString& name) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
@@ -130,8 +136,8 @@ int main(int argc, char** argv) {
         shoot(route, QString::fromLatin1(name));
 
     // The pointer over the first card of the home page and of a picker.
-    const std::pair<AppRoute, const char*> hovered[] = {{HomeRoute{}, "home-hover"},
-                                                        {PickerRoute{PracticeMode::words}, "picker-words-hover"}};
+    const std::pair<AppRoute, const char*> hovered[] = {
+        {HomeRoute{}, "home-hover"}, {PickerRoute{PracticeMode::words}, "picker-words-hover"}};
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
         AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
         root.resize(1280, 800);
@@ -147,7 +153,8 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
-            ok &= save(root, QStringLiteral("%1/%2-%3-1280x800.png").arg(out, QString::fromLatin1(name), appearanceModeName(mode)));
+            ok &= save(root, QStringLiteral("%1/%2-%3-1280x800.png")
+                                 .arg(out, QString::fromLatin1(name), appearanceModeName(mode)));
         }
     }
 
@@ -159,7 +166,9 @@ int main(int argc, char** argv) {
         shell->navigate(StatsRoute{});
         settle();
         shell->navigate(route);
-        ok &= save(root, QStringLiteral("%1/%2-cute-1.25-960x640.png").arg(out, QString::fromLatin1(name)));
+        ok &=
+            save(root,
+                 QStringLiteral("%1/%2-cute-1.25-960x640.png").arg(out, QString::fromLatin1(name)));
     }
 
     // The lower half of the home page, scrolled to the end.

@@ -17,8 +17,7 @@ using namespace keyquill;
 namespace {
 
 // The painted widgets have no meta-object of their own, so findChildren cannot tell them apart.
-template <typename T>
-QList<T*> childrenOf(const QWidget* parent) {
+template <typename T> QList<T*> childrenOf(const QWidget* parent) {
     QList<T*> out;
     for (QWidget* w : parent->findChildren<QWidget*>())
         if (auto* t = dynamic_cast<T*>(w))
@@ -54,8 +53,7 @@ struct HomeFixture {
         screen->resize(1200, 900);
         return *screen;
     }
-    template <typename T>
-    T* find(const QString& name) const {
+    template <typename T> T* find(const QString& name) const {
         return dynamic_cast<T*>(screen->findChild<QWidget*>(name));
     }
     QString pillText() const {
@@ -104,9 +102,9 @@ private Q_SLOTS:
     void greetingByHour_data() {
         QTest::addColumn<int>("hour");
         QTest::addColumn<QString>("greeting");
-        const std::pair<int, const char*> rows[] = {{0, "晚上好"},  {4, "晚上好"},  {5, "早上好"},  {10, "早上好"},
-                                                    {11, "中午好"}, {12, "中午好"}, {13, "下午好"}, {17, "下午好"},
-                                                    {18, "晚上好"}, {23, "晚上好"}};
+        const std::pair<int, const char*> rows[] = {
+            {0, "晚上好"},  {4, "晚上好"},  {5, "早上好"},  {10, "早上好"}, {11, "中午好"},
+            {12, "中午好"}, {13, "下午好"}, {17, "下午好"}, {18, "晚上好"}, {23, "晚上好"}};
         for (const auto& [hour, greeting] : rows)
             QTest::addRow("%02d", hour) << hour << QString::fromUtf8(greeting);
     }
@@ -132,8 +130,9 @@ private Q_SLOTS:
         QCOMPARE(f.pillText(), QStringLiteral("今天还没有练习"));
         QCOMPARE(f.tileValues(), (QStringList{"0 秒", "0 天", "--", "--"}));
         for (ModeCard* card : f.modeCards()) {
-            const QString expected = card->mode() == PracticeMode::free ? QStringLiteral("还没有记录")
-                                                                          : QStringLiteral("尚未练习");
+            const QString expected = card->mode() == PracticeMode::free
+                                         ? QStringLiteral("还没有记录")
+                                         : QStringLiteral("尚未练习");
             QCOMPARE(card->statusText(), expected);
         }
         QVERIFY(f.recentRows().isEmpty());
@@ -145,8 +144,9 @@ private Q_SLOTS:
         f.make();
         const auto cards = f.modeCards();
         QCOMPARE(cards.size(), size_t(5));
-        const PracticeMode order[] = {PracticeMode::keyboard, PracticeMode::words, PracticeMode::articles,
-                                      PracticeMode::chinese, PracticeMode::free};
+        const PracticeMode order[] = {PracticeMode::keyboard, PracticeMode::words,
+                                      PracticeMode::articles, PracticeMode::chinese,
+                                      PracticeMode::free};
         auto* grid = childrenOf<ResponsiveGrid>(f.screen).value(0);
         QVERIFY(grid);
         const Catalog& catalog = Catalog::instance();
@@ -154,11 +154,13 @@ private Q_SLOTS:
             auto* card = f.card(order[i]);
             QVERIFY(card);
             if (order[i] != PracticeMode::chinese && order[i] != PracticeMode::free)
-                QCOMPARE(card->meta(), QString::number(catalog.lessonsFor(order[i]).size()) + QStringLiteral(" 课"));
+                QCOMPARE(card->meta(), QString::number(catalog.lessonsFor(order[i]).size()) +
+                                           QStringLiteral(" 课"));
         }
-        const QString chineseBase = QString::number(catalog.lessonsFor(PracticeMode::chinese).size()) +
-                                    QStringLiteral(" 课 · ") + QString::number(catalog.poems().size()) +
-                                    QStringLiteral(" 首诗词");
+        const QString chineseBase =
+            QString::number(catalog.lessonsFor(PracticeMode::chinese).size()) +
+            QStringLiteral(" 课 · ") + QString::number(catalog.poems().size()) +
+            QStringLiteral(" 首诗词");
         QCOMPARE(f.card(PracticeMode::chinese)->meta(), chineseBase);
         QCOMPARE(f.card(PracticeMode::free)->meta(), QStringLiteral("自动保存 · 可续写"));
         const auto exercises = catalog.lessons().size() + catalog.poems().size();
@@ -168,17 +170,21 @@ private Q_SLOTS:
             countShown |= line->text() == QString::number(exercises) + QStringLiteral(" 个练习");
         QVERIFY(countShown);
 
-        // An article adds the third part and counts as an exercise; a writing entry gives the badge.
+        // An article adds the third part and counts as an exercise; a writing entry gives the
+        // badge.
         AppStore& store = f.root.store();
-        store.saveArticle(CustomArticle{QStringLiteral("1"), QStringLiteral("春"), QStringLiteral("春眠不觉晓"),
-                                        DateTime::fromMicros(1), DateTime::fromMicros(1)});
+        store.saveArticle(CustomArticle{QStringLiteral("1"), QStringLiteral("春"),
+                                        QStringLiteral("春眠不觉晓"), DateTime::fromMicros(1),
+                                        DateTime::fromMicros(1)});
         store.createWritingEntry();
-        QCOMPARE(f.card(PracticeMode::chinese)->meta(), chineseBase + QStringLiteral(" · 1 篇文章"));
+        QCOMPARE(f.card(PracticeMode::chinese)->meta(),
+                 chineseBase + QStringLiteral(" · 1 篇文章"));
         QCOMPARE(f.card(PracticeMode::free)->meta(), QStringLiteral("自动保存 · 1 篇"));
         QCOMPARE(f.card(PracticeMode::free)->statusText(), QStringLiteral("1 篇记录"));
         countShown = false;
         for (TextLine* line : childrenOf<TextLine>(f.screen))
-            countShown |= line->text() == QString::number(exercises + 2) + QStringLiteral(" 个练习");
+            countShown |=
+                line->text() == QString::number(exercises + 2) + QStringLiteral(" 个练习");
         QVERIFY(countShown);
     }
 
@@ -211,7 +217,8 @@ private Q_SLOTS:
         HomeFixture f;
         f.make();
         for (int i = 1; i <= 6; ++i)
-            f.root.store().addRecord(record(QString::number(i), PracticeMode::keyboard, 50 + i, 99, std::nullopt, 10 - i));
+            f.root.store().addRecord(record(QString::number(i), PracticeMode::keyboard, 50 + i, 99,
+                                            std::nullopt, 10 - i));
         QStringList shown;
         for (RecentRow* row : f.recentRows())
             shown << row->record().id;
@@ -232,7 +239,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target"); // an object name or a mode card
         QTest::addColumn<AppRoute>("route");
         QTest::newRow("hero") << "heroStartButton"
-                              << AppRoute(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")});
+                              << AppRoute(PracticeRoute{PracticeMode::keyboard,
+                                                        QStringLiteral("kb-home")});
         QTest::newRow("all records") << "allRecordsLink" << AppRoute(StatsRoute{});
         QTest::newRow("keyboard") << "mode:0" << AppRoute(PickerRoute{PracticeMode::keyboard});
         QTest::newRow("words") << "mode:1" << AppRoute(PickerRoute{PracticeMode::words});

@@ -34,8 +34,9 @@ struct PickerFixture {
     std::vector<AppRoute> routes;
 
     PickerScreen& make(PracticeMode mode, std::function<QWidget*(QWidget*)> body = {}) {
-        auto* screen = new PickerScreen(mode, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(),
-                                        std::move(body));
+        auto* screen = new PickerScreen(
+            mode, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(),
+            std::move(body));
         root.root().resize(1100, 800);
         screen->resize(1100, 800);
         return *screen;
@@ -85,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(f.routes.size(), size_t(1));
         QVERIFY(f.routes.front() == AppRoute(PracticeRoute{mode, lessons.back().id()}));
 
-        auto* back = dynamic_cast<TextLink*>(picker.findChild<QWidget*>(QStringLiteral("backLink")));
+        auto* back =
+            dynamic_cast<TextLink*>(picker.findChild<QWidget*>(QStringLiteral("backLink")));
         QVERIFY(back);
         QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
         QVERIFY(f.routes.back() == AppRoute(HomeRoute{}));
@@ -103,7 +105,7 @@ private Q_SLOTS:
         AppStore& store = f.root.store();
         store.addRecord(record(first, PracticeMode::keyboard, 80));
         store.addRecord(record(first, PracticeMode::keyboard, 120.5));
-        store.addRecord(record(first, PracticeMode::game, 400));     // games never count
+        store.addRecord(record(first, PracticeMode::game, 400));    // games never count
         store.addRecord(record("other", PracticeMode::words, 300)); // another mode
         QCOMPARE(picker.bestSpeed(), 120.5);
         const auto cards = cardsOf(picker);
@@ -119,7 +121,8 @@ private Q_SLOTS:
         PickerScreen& picker = f.make(PracticeMode::game);
         QCOMPARE(picker.bestSpeed(), 0.0);
         // No game lessons in the catalog: the row stays above an empty grid.
-        QCOMPARE(picker.lessonGrid()->count(), int(Catalog::instance().lessonsFor(PracticeMode::game).size()));
+        QCOMPARE(picker.lessonGrid()->count(),
+                 int(Catalog::instance().lessonsFor(PracticeMode::game).size()));
         bool row = false;
         for (QWidget* line : picker.findChildren<QWidget*>())
             if (auto* text = dynamic_cast<TextLine*>(line))

@@ -16,7 +16,9 @@ namespace {
 // A fixed-height child for the grid.
 class Block final : public QWidget {
 public:
-    Block(int height, QWidget* parent) : QWidget(parent), height_(height) {}
+    Block(int height, QWidget* parent)
+        : QWidget(parent)
+        , height_(height) {}
     QSize sizeHint() const override { return {50, height_}; }
 
 private:
@@ -71,12 +73,14 @@ private Q_SLOTS:
         // Each child covers its tile plus the bleed; the tiles follow the rule exactly.
         QCOMPARE(a->geometry().marginsRemoved(QMargins(8, 4, 8, 12)), QRect(8, 4, 342, 124));
         QCOMPARE(b->geometry().marginsRemoved(QMargins(8, 4, 8, 12)), QRect(8 + 358, 4, 342, 124));
-        QCOMPARE(c->geometry().marginsRemoved(QMargins(8, 4, 8, 12)), QRect(8, 4 + 124 + 16, 342, 64));
+        QCOMPARE(c->geometry().marginsRemoved(QMargins(8, 4, 8, 12)),
+                 QRect(8, 4 + 124 + 16, 342, 64));
 
         grid.resize(600 + 16, 400);
         grid.layout()->setGeometry(grid.rect());
         QCOMPARE(grid.columnCount(), 1);
-        QCOMPARE(b->geometry().marginsRemoved(QMargins(8, 4, 8, 12)).topLeft(), QPoint(8, 4 + 84 + 16));
+        QCOMPARE(b->geometry().marginsRemoved(QMargins(8, 4, 8, 12)).topLeft(),
+                 QPoint(8, 4 + 84 + 16));
     }
 
     void lessonPreview_data() {
@@ -85,7 +89,8 @@ private Q_SLOTS:
         const QString s46(46, QLatin1Char('a'));
         QTest::newRow("46 whole") << s46 << s46;
         QTest::newRow("47 cut") << s46 + QLatin1Char('b') << s46;
-        QTest::newRow("line breaks") << QStringLiteral("asdf\njkl;\n") << QStringLiteral("asdf jkl; ");
+        QTest::newRow("line breaks")
+            << QStringLiteral("asdf\njkl;\n") << QStringLiteral("asdf jkl; ");
         QTest::newRow("break at the cut") << QString(45, QLatin1Char('x')) + QStringLiteral("\nyz")
                                           << QString(45, QLatin1Char('x')) + QLatin1Char(' ');
         // Code units, not characters: a surrogate pair counts twice.
@@ -118,11 +123,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("accuracyText");
         QTest::addColumn<bool>("green");
-        QTest::newRow("practice") << int(PracticeMode::words) << 42.5 << 95.0 << -1 << "43 字/分" << "95%" << true;
-        QTest::newRow("rounded up, still orange") << int(PracticeMode::keyboard) << 10.4 << 94.6 << -1 << "10 字/分"
-                                                  << "95%" << false;
-        QTest::newRow("game score") << int(PracticeMode::game) << 30.0 << 100.0 << 1200 << "1200 分" << "100%" << true;
-        QTest::newRow("game without score") << int(PracticeMode::game) << 30.0 << 80.0 << -1 << "0 分" << "80%" << false;
+        QTest::newRow("practice") << int(PracticeMode::words) << 42.5 << 95.0 << -1 << "43 字/分"
+                                  << "95%" << true;
+        QTest::newRow("rounded up, still orange")
+            << int(PracticeMode::keyboard) << 10.4 << 94.6 << -1 << "10 字/分"
+            << "95%" << false;
+        QTest::newRow("game score") << int(PracticeMode::game) << 30.0 << 100.0 << 1200 << "1200 分"
+                                    << "100%" << true;
+        QTest::newRow("game without score")
+            << int(PracticeMode::game) << 30.0 << 80.0 << -1 << "0 分"
+            << "80%" << false;
     }
     void recentRow() {
         QFETCH(int, mode);
@@ -137,7 +147,8 @@ private Q_SLOTS:
         if (score >= 0)
             r.score = score;
         r.lessonTitle = QStringLiteral("基准键位");
-        r.date = DateTime::fromMicros(QDateTime(QDate(2026, 5, 1), QTime(9, 5)).toMSecsSinceEpoch() * 1000);
+        r.date = DateTime::fromMicros(
+            QDateTime(QDate(2026, 5, 1), QTime(9, 5)).toMSecsSinceEpoch() * 1000);
         RecentRow row(r);
         QTEST(row.resultText(), "result");
         QTEST(row.accuracyText(), "accuracyText");
@@ -149,9 +160,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("best");
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("status");
-        QTest::newRow("never") << 0.0 << "" << "尚未练习";
-        QTest::newRow("best") << 87.5 << "" << "最佳 88 字/分";
-        QTest::newRow("badge wins") << 87.5 << "3 篇记录" << "3 篇记录";
+        QTest::newRow("never") << 0.0 << ""
+                               << "尚未练习";
+        QTest::newRow("best") << 87.5 << ""
+                              << "最佳 88 字/分";
+        QTest::newRow("badge wins") << 87.5 << "3 篇记录"
+                                    << "3 篇记录";
     }
     void modeCardStatus() {
         QFETCH(double, best);
