@@ -88,7 +88,10 @@ void navigateTo(benchmark::State& state, const AppRoute& route) {
         state.PauseTiming();
         s.shell->navigate(FreeTypingRoute{});
         s.root.render(&frame);
-        QApplication::processEvents(); // deferred deletion of the old screen
+        // Outside a running event loop the old screens' deferred deletions wait for an
+        // explicit flush; left alone they pile up under the new screen and are painted too.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         s.shell->navigate(route);
         s.root.render(&frame);
