@@ -26,7 +26,10 @@ static void BM_RouteChange(benchmark::State& state) {
         shell->navigate(routes[i++ % std::size(routes)]);
         fixture.root().render(&frame); // the first frame of the new route
         state.PauseTiming();
-        QApplication::processEvents(); // deferred deletions of the old screen
+        QApplication::processEvents();
+        // processEvents leaves deferred deletions alone: without this the old screens pile up
+        // under the new one and every frame paints them all.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
