@@ -1,6 +1,7 @@
 // The typing text view on a long lesson: one typed key to the end of the repaint it causes
 // (a 400-unit Chinese lesson and a 2,000-character English article, 1440 wide), and the
 // view's first frame for the article. Prints the median and the 99th percentile.
+#include "bench_lessons.h"
 #include "engine/typing_session.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
@@ -23,43 +24,8 @@ using namespace keyquill;
 
 namespace {
 
-// 400 units: lines of 14 characters closed by a full stop (passed over), pinyin on each.
-LessonData chineseLesson() {
-    const std::pair<const char*, const char*> chars[] = {
-        {"春", "chun"}, {"眠", "mian"}, {"不", "bu"}, {"觉", "jue"},  {"晓", "xiao"},
-        {"处", "chu"},  {"闻", "wen"},  {"啼", "ti"}, {"鸟", "niao"}, {"夜", "ye"},
-        {"来", "lai"},  {"风", "feng"}, {"雨", "yu"}, {"声", "sheng"}};
-    std::vector<PracticeUnit> units;
-    while (units.size() < 400) {
-        for (const auto& [c, py] : chars)
-            units.push_back(
-                {QString::fromUtf8(c), QString::fromLatin1(py), QString::fromLatin1(py), false});
-        units.push_back({QStringLiteral("。"), std::nullopt, std::nullopt, false});
-        units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
-    }
-    units.resize(400);
-    return LessonData("bench-zh", PracticeMode::chinese, "春晓", "", 1, "", std::move(units));
-}
-
-// About 2,000 characters of prose in lines of at most 72.
-LessonData englishArticle() {
-    const QString prose = QStringLiteral(
-        "The quick brown fox jumps over the lazy dog while the patient teacher counts every key. "
-        "Learning to type well takes steady practice, calm hands and eyes that stay on the text. ");
-    std::vector<PracticeUnit> units;
-    int column = 0;
-    for (int i = 0; units.size() < 2000; ++i) {
-        const QString c = prose.mid(i % prose.size(), 1);
-        if (c == QLatin1String(" ") && column > 64) {
-            units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
-            column = 0;
-            continue;
-        }
-        units.push_back({c, c, std::nullopt, false});
-        ++column;
-    }
-    return LessonData("bench-en", PracticeMode::articles, "Article", "", 1, "", std::move(units));
-}
+LessonData chineseLesson() { return bench::chineseLesson400(); }
+LessonData englishArticle() { return bench::englishArticle2000(); }
 
 struct Page {
     QWidget root;
