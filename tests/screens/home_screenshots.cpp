@@ -4,7 +4,7 @@
 //   home_screenshots <output folder>
 #include "screens/picker_screen.h"
 #include "screens/root_shell.h"
-#include "support/shell_fixture.h"
+#include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "widgets/hoverable.h"
@@ -93,19 +93,10 @@ QWidget* screens(const AppRoute& route, const std::function<void(const AppRoute&
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/home");
-    QDir().mkpath(out);
-    installApplicationFont();
-    AppTheme::instance().setAnimated(false);
-
+    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots/home"));
     test::StoreRoot fixture;
     QWidget& root = fixture.root();
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new RootShell(test::disabledUpdates(), &root, &screens);
-    layout->addWidget(shell);
-    root.show();
+    RootShell* shell = test::showShell(fixture, {1280, 800}, &screens);
 
     bool ok = true;
     const std::pair<AppRoute, const char*> pickers[] = {

@@ -5,7 +5,7 @@
 //
 //   library_screenshots <output folder>
 #include "screens/chinese_library_screen.h"
-#include "support/shell_fixture.h"
+#include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/components.h"
 #include "theme/text_styles.h"
@@ -68,10 +68,7 @@ PracticeRecord record(const QString& lessonID, double speed) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/library");
-    QDir().mkpath(out);
-    installApplicationFont();
-    AppTheme::instance().setAnimated(false);
+    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots/library"));
 
     test::StoreRoot fixture;
     auto* rootColumn = new QVBoxLayout(&fixture.root());

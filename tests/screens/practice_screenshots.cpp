@@ -8,7 +8,7 @@
 #include "models/keyboard_variant.h"
 #include "screens/practice_screen.h"
 #include "screens/root_shell.h"
-#include "support/shell_fixture.h"
+#include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "widgets/display_settings.h"
@@ -61,19 +61,10 @@ void type(PracticeScreen* screen, const QString& text) { QTest::keyClicks(screen
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/practice");
-    QDir().mkpath(out);
-    installApplicationFont();
-    AppTheme::instance().setAnimated(false);
-
+    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots/practice"));
     test::StoreRoot fixture;
     QWidget& root = fixture.root();
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new RootShell(test::disabledUpdates(), &root);
-    layout->addWidget(shell);
-    root.resize(1280, 800);
-    root.show();
+    RootShell* shell = test::showShell(fixture);
     Shot shot{root, shell, out};
     AppStore& store = fixture.store();
     store.setSoundEnabled(false);

@@ -4,13 +4,7 @@ keyquill_test(tst_settings_screen SOURCES tst_settings_screen.cpp WIDGETS)
 target_link_libraries(tst_settings_screen PRIVATE keyquill_host)
 
 # A person looks at these pictures; the test only checks that every one was written.
-add_executable(keyquill_settings_screenshots settings_screenshots.cpp)
-target_link_libraries(keyquill_settings_screenshots PRIVATE App Qt6::Test Qt6::Widgets)
-target_include_directories(keyquill_settings_screenshots PRIVATE ${KEYQUILL_TESTS_DIR})
-target_compile_definitions(keyquill_settings_screenshots PRIVATE KEYQUILL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_test(NAME settings_screenshots COMMAND keyquill_settings_screenshots ${CMAKE_BINARY_DIR}/screenshots)
-set_tests_properties(settings_screenshots PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;KEYQUILL_TEST_HARNESS=true" TIMEOUT 300)
+keyquill_screenshot_tool(settings_screenshots settings_screenshots.cpp settings)
 
 # End to end: the real program in its own virtual display, driven by xdotool.
 add_executable(keyquill_e2e_backup e2e_backup.cpp)

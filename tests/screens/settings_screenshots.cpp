@@ -5,7 +5,7 @@
 //   keyquill_settings_screenshots <output folder>
 #include "screens/root_shell.h"
 #include "screens/settings_screen.h"
-#include "support/shell_fixture.h"
+#include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "widgets/confirm_dialog.h"
@@ -43,12 +43,7 @@ void applySettings(AppStore& store, QWidget& root) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out =
-        (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")) +
-        QStringLiteral("/settings");
-    QDir().mkpath(out);
-    installApplicationFont();
-    AppTheme::instance().setAnimated(false);
+    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots/settings"));
 
     test::StoreRoot fixture;
     AppStore& store = fixture.store();

@@ -4,7 +4,7 @@
 //
 //   keyquill_screenshots <output folder>
 #include "screens/root_shell.h"
-#include "support/shell_fixture.h"
+#include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "widgets/app_update_card.h"
@@ -35,19 +35,10 @@ bool save(QWidget& widget, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(out);
-    installApplicationFont();
-    AppTheme::instance().setAnimated(false);
-
+    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots"));
     test::StoreRoot fixture;
     QWidget& root = fixture.root();
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new RootShell(test::disabledUpdates(), &root);
-    layout->addWidget(shell);
-    root.resize(1280, 800);
-    root.show();
+    RootShell* shell = test::showShell(fixture);
 
     bool ok = true;
     const std::pair<AppRoute, const char*> routes[] = {

@@ -6,7 +6,7 @@
 //   stats_screenshots <output folder>
 #include "screens/root_shell.h"
 #include "screens/stats_screen.h"
-#include "support/shell_fixture.h"
+#include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "widgets/charts.h"
@@ -66,10 +66,7 @@ QList<PracticeRecord> varied(int count) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/stats");
-    QDir().mkpath(out);
-    installApplicationFont();
-    AppTheme::instance().setAnimated(false);
+    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots/stats"));
 
     bool ok = true;
     const std::pair<QList<PracticeRecord>, const char*> states[] = {
@@ -83,12 +80,7 @@ int main(int argc, char** argv) {
         for (const PracticeRecord& r : runs)
             fixture.store().addRecord(r);
         QWidget& root = fixture.root();
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* shell = new RootShell(test::disabledUpdates(), &root);
-        layout->addWidget(shell);
-        root.resize(1280, 800);
-        root.show();
+        RootShell* shell = test::showShell(fixture);
         shell->navigate(StatsRoute{});
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
             AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "screens/root_shell.h"
+#include "support/shell_fixture.h"
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
+
+#include <QDir>
+#include <QString>
+#include <QVBoxLayout>
+
+namespace keyquill::test {
+
+// The start of every screenshot tool: the folder from the first argument (else `fallback`),
+// created; the interface font; no palette animation, so every picture shows its final colours.
+inline QString screenshotFolder(int argc, char** argv, const QString& fallback) {
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : fallback;
+    QDir().mkpath(out);
+    installApplicationFont();
+    AppTheme::instance().setAnimated(false);
+    return out;
+}
+
+// A shell filling the fixture's root, which is shown at `size`.
+inline RootShell* showShell(StoreRoot& fixture, QSize size = {1280, 800}, ScreenFactory screens = {}) {
+    QWidget& root = fixture.root();
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new RootShell(disabledUpdates(), &root, std::move(screens));
+    layout->addWidget(shell);
+    root.resize(size);
+    root.show();
+    return shell;
+}
+
+} // namespace keyquill::test
