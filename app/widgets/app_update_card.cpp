@@ -139,7 +139,7 @@ AppUpdateCard::AppUpdateCard(UpdateController& controller, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
-    column->setContentsMargins(contentsMargins());
+    column->setContentsMargins(0, 0, 0, 0); // the card's own margins already pad it
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     header_ = new UpdateCardHeader(this);
