@@ -6,11 +6,12 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "widgets/app_slider.h"
-#include "widgets/app_switch.h"
+#include "widgets/settings_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -72,18 +73,6 @@ QLabel* label(const QString& text, QWidget* parent, const char* role) {
     return l;
 }
 
-// A thin line between groups of settings.
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(17); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 8, width(), 1), AppTheme::instance().palette().border);
-    }
-};
-
 // A small icon drawn in a fixed colour role.
 class IconLabel final : public QWidget {
 public:
@@ -140,7 +129,9 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
     scale_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextScale(v); });
     width_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextWidth(v); });
 
+    column->addSpacing(8);
     column->addWidget(new Divider(this));
+    column->addSpacing(8);
     if (chinese) {
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
@@ -148,8 +139,8 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
         texts->addWidget(label(QStringLiteral("显示拼音"), this, "title"));
         texts->addWidget(label(QStringLiteral("关闭后只显示汉字和田字格"), this, "hint"));
         row->addLayout(texts, 1);
-        pinyin_ = new AppSwitch(this);
-        pinyin_->setToggleHandler([this](bool on) { AppScope::of(this).setShowPinyin(on); });
+        pinyin_ = new ToggleSwitch(this);
+        connect(pinyin_, &QAbstractButton::clicked, this, [this](bool on) { AppScope::of(this).setShowPinyin(on); });
         row->addWidget(pinyin_, 0, Qt::AlignVCenter);
         column->addLayout(row);
         column->addSpacing(10);
@@ -206,8 +197,10 @@ void PracticeDisplaySettings::refresh() {
     width_->setDoubleValue(store.practiceTextWidth());
     scaleValue_->setText(percent(scale_->doubleValue()));
     widthValue_->setText(percent(width_->doubleValue()));
-    if (pinyin_)
+    if (pinyin_) {
+        const QSignalBlocker quiet(pinyin_);
         pinyin_->setChecked(store.showPinyin());
+    }
     const PracticeFont font = store.practiceFontOption();
     for (FontChip* chip : chips_)
         if (chip)

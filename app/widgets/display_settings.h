@@ -12,7 +12,7 @@ class QLabel;
 namespace keyquill {
 
 class AppSlider;
-class AppSwitch;
+class ToggleSwitch;
 class FontChip;
 
 // The practice display settings: text size, text area width and, for Chinese lessons, pinyin
@@ -25,7 +25,7 @@ public:
 
     AppSlider* textScaleSlider() const { return scale_; }
     AppSlider* textWidthSlider() const { return width_; }
-    AppSwitch* pinyinSwitch() const { return pinyin_; }
+    ToggleSwitch* pinyinSwitch() const { return pinyin_; }
 
 private:
     void restyle();
@@ -35,7 +35,7 @@ private:
     AppSlider* width_;
     QLabel* scaleValue_;
     QLabel* widthValue_;
-    AppSwitch* pinyin_ = nullptr;
+    ToggleSwitch* pinyin_ = nullptr;
     std::array<FontChip*, 4> chips_{};
 };
 

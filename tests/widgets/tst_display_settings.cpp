@@ -1,7 +1,7 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "widgets/app_slider.h"
-#include "widgets/app_switch.h"
+#include "widgets/settings_controls.h"
 #include "widgets/display_settings.h"
 
 #include <QLabel>
