@@ -8,8 +8,9 @@
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
-#include "widgets/tian_zi_ge.h"
 #include "widgets/mode_presentation.h"
+#include "widgets/page_column.h"
+#include "widgets/tian_zi_ge.h"
 #include "widgets/typing_text_view.h"
 #include "widgets/virtual_keyboard.h"
 
@@ -27,12 +28,15 @@ namespace keyquill {
 
 namespace {
 
-QColor accuracyColor(double accuracy) { return accuracy >= 95 ? AppColors::green() : AppColors::orange(); }
+QColor accuracyColor(double accuracy) {
+    return accuracy >= 95 ? AppColors::green() : AppColors::orange();
+}
 
 bool isHan(QStringView c) {
     if (c.isEmpty())
         return false;
-    const char32_t cp = c.size() > 1 && c[0].isHighSurrogate() ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+    const char32_t cp = c.size() > 1 && c[0].isHighSurrogate() ? QChar::surrogateToUcs4(c[0], c[1])
+                                                               : c[0].unicode();
     return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
 }
 
@@ -47,57 +51,28 @@ const PracticeUnit* currentUnit(const TypingSession& session) {
     return &units[std::size_t(session.index())];
 }
 
-// One line of text whose font and colour are read when painting.
-class TextLine final : public QWidget {
-public:
-    TextLine(QString text, std::function<QFont()> font, ColorSource color, Qt::Alignment align, QWidget* parent,
-             bool wrap = false)
-        : QWidget(parent), text_(std::move(text)), font_(std::move(font)), color_(std::move(color)), align_(align),
-          wrap_(wrap) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        const QFontMetricsF fm(font_());
-        return QSizeF(fm.horizontalAdvance(text_) + 2, wrap_ ? fm.height() * 2 : fm.height() + 2).toSize();
-    }
-    bool hasHeightForWidth() const override { return wrap_; }
-    int heightForWidth(int w) const override {
-        const QFontMetricsF fm(font_());
-        return int(std::ceil(fm.boundingRect(QRectF(0, 0, w, 1e6), int(align_) | Qt::TextWordWrap, text_).height())) + 2;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setFont(font_());
-        p.setPen(color_());
-        const QFontMetricsF fm(font());
-        if (wrap_)
-            p.drawText(rect(), int(align_ | Qt::AlignVCenter) | Qt::TextWordWrap, text_);
-        else
-            p.drawText(rect(), int(align_ | Qt::AlignVCenter),
-                       QFontMetricsF(font_()).elidedText(text_, Qt::ElideRight, width()));
-    }
-
-private:
-    QString text_;
-    std::function<QFont()> font_;
-    ColorSource color_;
-    Qt::Alignment align_;
-    bool wrap_;
-};
+// A centred line of the overlay cards.
+TextLine* centredLine(const QString& text, std::function<QFont()> font, ColorSource color,
+                      QWidget* parent) {
+    auto* line = new TextLine(text, std::move(font), std::move(color), parent);
+    line->setAlignment(Qt::AlignCenter);
+    return line;
+}
 
 // The lesson's title above its subtitle, each cut with an ellipsis.
 class TitleBlock final : public QWidget {
 public:
     TitleBlock(QString title, QString subtitle, QWidget* parent)
-        : QWidget(parent), title_(std::move(title)), subtitle_(std::move(subtitle)) {
+        : QWidget(parent)
+        , title_(std::move(title))
+        , subtitle_(std::move(subtitle)) {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setMinimumWidth(60);
     }
     QSize sizeHint() const override {
         const QFontMetricsF t(appText(17, QFont::Bold)), s(appText(10));
-        return QSizeF(std::max(t.horizontalAdvance(title_), s.horizontalAdvance(subtitle_)), t.height() + s.height() + 2)
+        return QSizeF(std::max(t.horizontalAdvance(title_), s.horizontalAdvance(subtitle_)),
+                      t.height() + s.height() + 2)
             .toSize();
     }
 
@@ -114,7 +89,8 @@ protected:
                    t.elidedText(title_, Qt::ElideRight, width()));
         p.setFont(sf);
         p.setPen(pal.textFaint);
-        p.drawText(QRectF(0, top + t.height() + 2, width(), s.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(0, top + t.height() + 2, width(), s.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    s.elidedText(subtitle_, Qt::ElideRight, width()));
     }
 
@@ -126,8 +102,11 @@ private:
 class ResultMetric final : public QWidget {
 public:
     ResultMetric(QString label, QString value, QString unit, ColorSource color, QWidget* parent)
-        : QWidget(parent), label_(std::move(label)), value_(std::move(value)), unit_(std::move(unit)),
-          color_(std::move(color)) {
+        : QWidget(parent)
+        , label_(std::move(label))
+        , value_(std::move(value))
+        , unit_(std::move(unit))
+        , color_(std::move(color)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
@@ -139,7 +118,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const QFont vf = appText(26, QFont::Bold), uf = appText(11, QFont::Medium), lf = appText(11);
+        const QFont vf = appText(26, QFont::Bold), uf = appText(11, QFont::Medium),
+                    lf = appText(11);
         const QFontMetricsF v(vf), u(uf), l(lf);
         const double uw = unit_.isEmpty() ? 0 : u.horizontalAdvance(unit_) + 3;
         const double total = v.horizontalAdvance(value_) + uw;
@@ -165,19 +145,26 @@ private:
 
 class VerticalDivider final : public QWidget {
 public:
-    explicit VerticalDivider(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+    explicit VerticalDivider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedWidth(1);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(QRectF(0, height() * 0.15, 1, height() * 0.7), AppTheme::instance().palette().border);
+        p.fillRect(QRectF(0, height() * 0.15, 1, height() * 0.7),
+                   AppTheme::instance().palette().border);
     }
 };
 
 // A round badge with an icon in the accent.
 class Badge final : public QWidget {
 public:
-    Badge(QString icon, ColorSource color, QWidget* parent) : QWidget(parent), icon_(std::move(icon)), color_(std::move(color)) {
+    Badge(QString icon, ColorSource color, QWidget* parent)
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , color_(std::move(color)) {
         setFixedSize(60, 60);
     }
 
@@ -202,15 +189,19 @@ private:
 // --- header ---
 
 PracticeHeader::PracticeHeader(const LessonData& lesson, QWidget* parent)
-    : QWidget(parent), back(new IconBtn(QStringLiteral("chevron-left"), QStringLiteral("返回课程列表"), this)),
-      sound(new IconBtn(QStringLiteral("volume-2"), {}, this)),
-      keyboard(new IconBtn(QStringLiteral("keyboard"), {}, this)),
-      restart(new IconBtn(QStringLiteral("rotate-ccw"), QStringLiteral("重新开始 (⌘R)"), this)),
-      pause(new IconBtn(QStringLiteral("pause"), QStringLiteral("暂停 (Esc)"), this)),
-      time(new HeaderStat(QStringLiteral("时间"), QStringLiteral("00:00"), QStringLiteral("timer"), &AppColors::indigo, this)),
-      speed(new HeaderStat(QStringLiteral("速度"), QStringLiteral("0"), QStringLiteral("gauge"), &AppColors::accent, this)),
-      accuracy(new HeaderStat(QStringLiteral("正确率"), QStringLiteral("100%"), QStringLiteral("target"),
-                              [this] { return accuracyColor(accuracy_); }, this)) {
+    : QWidget(parent)
+    , back(new IconBtn(QStringLiteral("chevron-left"), QStringLiteral("返回课程列表"), this))
+    , sound(new IconBtn(QStringLiteral("volume-2"), {}, this))
+    , keyboard(new IconBtn(QStringLiteral("keyboard"), {}, this))
+    , restart(new IconBtn(QStringLiteral("rotate-ccw"), QStringLiteral("重新开始 (⌘R)"), this))
+    , pause(new IconBtn(QStringLiteral("pause"), QStringLiteral("暂停 (Esc)"), this))
+    , time(new HeaderStat(QStringLiteral("时间"), QStringLiteral("00:00"), QStringLiteral("timer"),
+                          &AppColors::indigo, this))
+    , speed(new HeaderStat(QStringLiteral("速度"), QStringLiteral("0"), QStringLiteral("gauge"),
+                           &AppColors::accent, this))
+    , accuracy(new HeaderStat(
+          QStringLiteral("正确率"), QStringLiteral("100%"), QStringLiteral("target"),
+          [this] { return accuracyColor(accuracy_); }, this)) {
     back->setObjectName(QStringLiteral("back"));
     sound->setObjectName(QStringLiteral("sound"));
     keyboard->setObjectName(QStringLiteral("keyboardToggle"));
@@ -224,7 +215,9 @@ PracticeHeader::PracticeHeader(const LessonData& lesson, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(back);
-    row->addWidget(new Pill(practiceModeTitle(mode), practiceModeIcon(mode), [mode] { return practiceModeTint(mode); }, this));
+    row->addWidget(new Pill(
+        practiceModeTitle(mode), practiceModeIcon(mode), [mode] { return practiceModeTint(mode); },
+        this));
     row->addSpacing(2);
     row->addWidget(new TitleBlock(lesson.title(), lesson.subtitle(), this), 1);
     row->addSpacing(6);
@@ -247,7 +240,9 @@ void PracticeHeader::setFigures(const TypingSession& session) {
 
 // --- prompt bar ---
 
-PromptBar::PromptBar(const TypingSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+PromptBar::PromptBar(const TypingSession& session, QWidget* parent)
+    : QWidget(parent)
+    , session_(session) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -288,7 +283,8 @@ void PromptBar::paintEvent(QPaintEvent*) {
         capText = unit->c == QStringLiteral(" ") ? QStringLiteral("␣") : unit->c;
     if (!finished && unit && chinese && isHan(unit->c)) {
         const QRectF square(capRect.center().x() - 16, capRect.center().y() - 16, 32, 32);
-        paintTianZiGe(p, square, withOpacity(accent, 0.55), withOpacity(accent, 0.28), std::nullopt, 1);
+        paintTianZiGe(p, square, withOpacity(accent, 0.55), withOpacity(accent, 0.28), std::nullopt,
+                      1);
         p.setFont(kaiText(font_, 25));
         p.setPen(accent);
         p.drawText(square, Qt::AlignCenter, capText);
@@ -303,9 +299,11 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const QFont countFont = appText(13, QFont::DemiBold);
     const QFontMetricsF lfm(labelFont), cfm(countFont);
     const QString count = QString::number(session_.completedUnits()) + QStringLiteral(" / ") +
-                          QString::number(session_.lesson().characterCount()) + QStringLiteral(" ") +
+                          QString::number(session_.lesson().characterCount()) +
+                          QStringLiteral(" ") +
                           (chinese ? QStringLiteral("字") : QStringLiteral("字符"));
-    const double rightW = std::max(cfm.horizontalAdvance(count), lfm.horizontalAdvance(QStringLiteral("已完成"))) + 2;
+    const double rightW =
+        std::max(cfm.horizontalAdvance(count), lfm.horizontalAdvance(QStringLiteral("已完成"))) + 2;
     const double blockH = lfm.height() + 3 + cfm.height();
     const double top = (height() - blockH) / 2;
     const QRectF right(width() - 18 - rightW, top, rightW, blockH);
@@ -315,8 +313,8 @@ void PromptBar::paintEvent(QPaintEvent*) {
                chinese ? QStringLiteral("已完成") : QStringLiteral("进度"));
     p.setFont(countFont);
     p.setPen(pal.textPrimary);
-    p.drawText(QRectF(right.left(), top + lfm.height() + 3, rightW, cfm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               count);
+    p.drawText(QRectF(right.left(), top + lfm.height() + 3, rightW, cfm.height()),
+               Qt::AlignRight | Qt::AlignVCenter, count);
 
     // The prompt between them.
     const double x = capRect.right() + 16;
@@ -326,12 +324,14 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const double ptop = (height() - lfm.height() - 3 - kfm.height()) / 2;
     QString label;
     if (chinese)
-        label = !unit || hasNonAscii(unit->c) ? QStringLiteral("当前字的拼音") : QStringLiteral("当前输入");
+        label = !unit || hasNonAscii(unit->c) ? QStringLiteral("当前字的拼音")
+                                              : QStringLiteral("当前输入");
     else
         label = QStringLiteral("下一个按键");
     p.setFont(labelFont);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(x, ptop, std::max(0.0, maxX - x), lfm.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.drawText(QRectF(x, ptop, std::max(0.0, maxX - x), lfm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, label);
     const double baseline = ptop + lfm.height() + 3 + kfm.ascent();
     p.setFont(keyFont);
     p.save();
@@ -347,7 +347,8 @@ void PromptBar::paintEvent(QPaintEvent*) {
         QString key = QStringLiteral(" ");
         if (unit)
             key = unit->c == QStringLiteral(" ") ? QStringLiteral("空格") : unit->c;
-        const QFont keyTextFont = key == QStringLiteral("空格") ? appText(17, QFont::DemiBold) : keyFont;
+        const QFont keyTextFont =
+            key == QStringLiteral("空格") ? appText(17, QFont::DemiBold) : keyFont;
         p.setFont(keyTextFont);
         p.setPen(accent);
         p.drawText(QPointF(x, baseline), key);
@@ -356,14 +357,16 @@ void PromptBar::paintEvent(QPaintEvent*) {
         const QFont hintFont = appText(12);
         p.setFont(hintFont);
         p.setPen(pal.textSecondary);
-        p.drawText(QPointF(kx, baseline), hint && !hint->isEmpty() ? *hint : QStringLiteral("保持节奏"));
+        p.drawText(QPointF(kx, baseline),
+                   hint && !hint->isEmpty() ? *hint : QStringLiteral("保持节奏"));
     }
     p.restore();
 }
 
 // --- resize handle ---
 
-ResizeHandle::ResizeHandle(QWidget* parent) : QWidget(parent) {
+ResizeHandle::ResizeHandle(QWidget* parent)
+    : QWidget(parent) {
     setCursor(Qt::SizeVerCursor);
     setAttribute(Qt::WA_Hover);
 }
@@ -420,9 +423,11 @@ void ResizeHandle::paintEvent(QPaintEvent*) {
 // --- practice area ---
 
 PracticeArea::PracticeArea(TypingSession& session, QWidget* parent)
-    : QWidget(parent), text(new TypingTextView(session, this)),
-      settings(new IconBtn(QStringLiteral("sliders-horizontal"), QStringLiteral("练习显示"), this)),
-      handle(new ResizeHandle(this)), keyboard(new VirtualKeyboard(this)) {
+    : QWidget(parent)
+    , text(new TypingTextView(session, this))
+    , settings(new IconBtn(QStringLiteral("sliders-horizontal"), QStringLiteral("练习显示"), this))
+    , handle(new ResizeHandle(this))
+    , keyboard(new VirtualKeyboard(this)) {
     settings->setObjectName(QStringLiteral("displaySettings"));
     handle->setObjectName(QStringLiteral("resizeHandle"));
 }
@@ -447,7 +452,9 @@ double PracticeArea::keyboardExtent() const {
     return keyboardShown_ ? std::clamp(wished_, minKeyboard, maxKeyboardHeight()) : 0;
 }
 
-void PracticeArea::resizeEvent(QResizeEvent*) { layoutParts(); }
+void PracticeArea::resizeEvent(QResizeEvent*) {
+    layoutParts();
+}
 
 void PracticeArea::layoutParts() {
     const int w = width();
@@ -467,7 +474,9 @@ void PracticeArea::layoutParts() {
 // --- footer ---
 
 PracticeFooter::PracticeFooter(PracticeMode mode, QWidget* parent)
-    : QWidget(parent), mode_(mode), anim_(new QVariantAnimation(this)) {
+    : QWidget(parent)
+    , mode_(mode)
+    , anim_(new QVariantAnimation(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     anim_->setDuration(220);
     anim_->setEasingCurve(QEasingCurve::OutCubic);
@@ -499,7 +508,9 @@ void PracticeFooter::setPaused(bool paused) {
     }
 }
 
-QSize PracticeFooter::sizeHint() const { return QSizeF(400, 5 + 7 + QFontMetricsF(appText(10.5)).height()).toSize(); }
+QSize PracticeFooter::sizeHint() const {
+    return QSizeF(400, 5 + 7 + QFontMetricsF(appText(10.5)).height()).toSize();
+}
 
 void PracticeFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -526,14 +537,17 @@ void PracticeFooter::paintEvent(QPaintEvent*) {
     const QFont f = appText(10.5);
     const QFontMetricsF fm(f);
     p.setFont(f);
-    const QString right = paused_ ? QStringLiteral("已暂停") : QStringLiteral("Esc 暂停 · ⌘R 重新开始");
+    const QString right =
+        paused_ ? QStringLiteral("已暂停") : QStringLiteral("Esc 暂停 · ⌘R 重新开始");
     const double rw = fm.horizontalAdvance(right) + 2;
     const QRectF line(0, 12, width(), fm.height());
     p.setPen(paused_ ? AppColors::orange() : pal.textFaint);
     p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, right);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(0, 12, std::max(0.0, width() - rw - 16), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(hints[std::size_t(mode_)], Qt::ElideRight, std::max(0.0, width() - rw - 16)));
+    p.drawText(
+        QRectF(0, 12, std::max(0.0, width() - rw - 16), fm.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        fm.elidedText(hints[std::size_t(mode_)], Qt::ElideRight, std::max(0.0, width() - rw - 16)));
 }
 
 // --- overlays ---
@@ -541,7 +555,8 @@ void PracticeFooter::paintEvent(QPaintEvent*) {
 namespace {
 class OverlayCard final : public QWidget {
 public:
-    explicit OverlayCard(QWidget* parent) : QWidget(parent) {}
+    explicit OverlayCard(QWidget* parent)
+        : QWidget(parent) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -552,7 +567,9 @@ protected:
 } // namespace
 
 PracticeOverlay::PracticeOverlay(double dim, int cardWidth, QWidget* parent)
-    : QWidget(parent), dim_(dim), card_(new OverlayCard(this)) {
+    : QWidget(parent)
+    , dim_(dim)
+    , card_(new OverlayCard(this)) {
     setObjectName(QStringLiteral("overlay"));
     const QMargins shadow = cardShadowMargins();
     card_->setFixedWidth(cardWidth + shadow.left() + shadow.right());
@@ -570,8 +587,9 @@ void PracticeOverlay::addActions(std::vector<Action> actions) {
     row->setSpacing(10);
     row->addStretch(1);
     for (Action& a : actions) {
-        ClickableWidget* button = a.primary ? static_cast<ClickableWidget*>(new PrimaryButton(a.label, {}, card_))
-                                            : static_cast<ClickableWidget*>(new SecondaryButton(a.label, card_));
+        ClickableWidget* button =
+            a.primary ? static_cast<ClickableWidget*>(new PrimaryButton(a.label, {}, card_))
+                      : static_cast<ClickableWidget*>(new SecondaryButton(a.label, card_));
         button->setObjectName(a.objectName);
         button->setAction(std::move(a.run));
         row->addWidget(button, 0, Qt::AlignTop); // bodies line up; the primary's shadow hangs below
@@ -582,51 +600,63 @@ void PracticeOverlay::addActions(std::vector<Action> actions) {
     resizeEvent(nullptr);
 }
 
-PracticeOverlay* PracticeOverlay::paused(double progress, std::vector<Action> actions, QWidget* parent) {
+PracticeOverlay* PracticeOverlay::paused(double progress, std::vector<Action> actions,
+                                         QWidget* parent) {
     auto* o = new PracticeOverlay(0.22, 390, parent);
     o->setObjectName(QStringLiteral("pausedOverlay"));
     auto* column = static_cast<QVBoxLayout*>(o->card_->layout());
-    column->addWidget(new Badge(QStringLiteral("pause"), &AppColors::accent, o->card_), 0, Qt::AlignHCenter);
+    column->addWidget(new Badge(QStringLiteral("pause"), &AppColors::accent, o->card_), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(6);
-    column->addWidget(new TextLine(QStringLiteral("练习已暂停"), [] { return appText(18, QFont::Bold); },
-                                   [] { return AppTheme::instance().palette().textPrimary; }, Qt::AlignHCenter, o->card_));
-    column->addWidget(new TextLine(QStringLiteral("已完成 ") + QString::number(std::lround(progress * 100)) +
-                                       QStringLiteral("%，休息一下再继续。"),
-                                   [] { return appText(12.5); }, [] { return AppTheme::instance().palette().textSecondary; },
-                                   Qt::AlignHCenter, o->card_));
+    column->addWidget(centredLine(
+        QStringLiteral("练习已暂停"), [] { return appText(18, QFont::Bold); },
+        [] { return AppTheme::instance().palette().textPrimary; }, o->card_));
+    column->addWidget(centredLine(
+        QStringLiteral("已完成 ") + QString::number(std::lround(progress * 100)) +
+            QStringLiteral("%，休息一下再继续。"),
+        [] { return appText(12.5); }, [] { return AppTheme::instance().palette().textSecondary; },
+        o->card_));
     o->addActions(std::move(actions));
     return o;
 }
 
-PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const QString& lessonTitle, bool chinese,
-                                           std::vector<Action> actions, QWidget* parent) {
+PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const QString& lessonTitle,
+                                           bool chinese, std::vector<Action> actions,
+                                           QWidget* parent) {
     auto* o = new PracticeOverlay(0.30, 420, parent);
     o->setObjectName(QStringLiteral("finishedOverlay"));
     auto* column = static_cast<QVBoxLayout*>(o->card_->layout());
-    column->addWidget(new Badge(QStringLiteral("trophy"), &AppColors::accent, o->card_), 0, Qt::AlignHCenter);
+    column->addWidget(new Badge(QStringLiteral("trophy"), &AppColors::accent, o->card_), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(6);
-    column->addWidget(new TextLine(QStringLiteral("练习完成"), [] { return appText(19, QFont::Bold); },
-                                   [] { return AppTheme::instance().palette().textPrimary; }, Qt::AlignHCenter, o->card_));
-    column->addWidget(new TextLine(lessonTitle + QStringLiteral(" · 成绩已保存"), [] { return appText(12); },
-                                   [] { return AppTheme::instance().palette().textSecondary; }, Qt::AlignHCenter, o->card_));
+    column->addWidget(centredLine(
+        QStringLiteral("练习完成"), [] { return appText(19, QFont::Bold); },
+        [] { return AppTheme::instance().palette().textPrimary; }, o->card_));
+    column->addWidget(centredLine(
+        lessonTitle + QStringLiteral(" · 成绩已保存"), [] { return appText(12); },
+        [] { return AppTheme::instance().palette().textSecondary; }, o->card_));
     column->addSpacing(14);
     auto* metrics = new QHBoxLayout;
     metrics->setSpacing(0);
     const double accuracy = record.accuracy;
-    metrics->addWidget(new ResultMetric(QStringLiteral("速度"), QString::number(std::lround(record.speed)),
+    metrics->addWidget(new ResultMetric(QStringLiteral("速度"),
+                                        QString::number(std::lround(record.speed)),
                                         QStringLiteral("字/分"), &AppColors::accent, o->card_));
     metrics->addWidget(new VerticalDivider(o->card_));
-    metrics->addWidget(new ResultMetric(QStringLiteral("正确率"), QString::number(std::lround(accuracy)), QStringLiteral("%"),
-                                        [accuracy] { return accuracyColor(accuracy); }, o->card_));
+    metrics->addWidget(new ResultMetric(
+        QStringLiteral("正确率"), QString::number(std::lround(accuracy)), QStringLiteral("%"),
+        [accuracy] { return accuracyColor(accuracy); }, o->card_));
     metrics->addWidget(new VerticalDivider(o->card_));
-    metrics->addWidget(new ResultMetric(QStringLiteral("用时"), formatClock(record.duration), {}, &AppColors::indigo, o->card_));
+    metrics->addWidget(new ResultMetric(QStringLiteral("用时"), formatClock(record.duration), {},
+                                        &AppColors::indigo, o->card_));
     column->addLayout(metrics);
     column->addSpacing(10);
-    column->addWidget(new TextLine(QStringLiteral("错按 ") + QString::number(record.errors) + QStringLiteral(" 次 · 完成 ") +
-                                       QString::number(record.characters) + QStringLiteral(" ") +
-                                       (chinese ? QStringLiteral("字") : QStringLiteral("字符")),
-                                   [] { return appText(11.5); }, [] { return AppTheme::instance().palette().textFaint; },
-                                   Qt::AlignHCenter, o->card_));
+    column->addWidget(centredLine(
+        QStringLiteral("错按 ") + QString::number(record.errors) + QStringLiteral(" 次 · 完成 ") +
+            QString::number(record.characters) + QStringLiteral(" ") +
+            (chinese ? QStringLiteral("字") : QStringLiteral("字符")),
+        [] { return appText(11.5); }, [] { return AppTheme::instance().palette().textFaint; },
+        o->card_));
     o->addActions(std::move(actions));
     return o;
 }
@@ -636,12 +666,15 @@ void PracticeOverlay::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0, 0, 0, int(std::round(255 * dim_))));
 }
 
-void PracticeOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void PracticeOverlay::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void PracticeOverlay::resizeEvent(QResizeEvent*) {
     const QSize s = card_->sizeHint().expandedTo(card_->minimumSizeHint());
     const int h = card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : s.height();
-    card_->setGeometry((width() - card_->width()) / 2, std::max(0, (height() - h) / 2), card_->width(), h);
+    card_->setGeometry((width() - card_->width()) / 2, std::max(0, (height() - h) / 2),
+                       card_->width(), h);
 }
 
 } // namespace keyquill

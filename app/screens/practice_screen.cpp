@@ -21,15 +21,19 @@
 
 namespace keyquill {
 
-PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate, QWidget* parent)
+PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
+                               QWidget* parent)
     : PracticeScreen(std::move(lesson), std::move(navigate), parent, Clock::system(),
                      int(TypingSession::defaultFlashDuration.count())) {}
 
-PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate, QWidget* parent,
-                               const Clock& clock, int flashMs)
-    : QWidget(parent), lesson_(std::move(lesson)), navigate_(std::move(navigate)),
-      session_(new TypingSession(lesson_, clock, std::chrono::milliseconds(flashMs), this)),
-      focus_(new KeyboardFocus(this)), clock_(new QTimer(this)) {
+PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
+                               QWidget* parent, const Clock& clock, int flashMs)
+    : QWidget(parent)
+    , lesson_(std::move(lesson))
+    , navigate_(std::move(navigate))
+    , session_(new TypingSession(lesson_, clock, std::chrono::milliseconds(flashMs), this))
+    , focus_(new KeyboardFocus(this))
+    , clock_(new QTimer(this)) {
     setObjectName(QStringLiteral("practice:") + lesson_.id());
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -95,14 +99,17 @@ void PracticeScreen::refresh() {
     const bool sound = store.soundEnabled();
     header_->sound->setActive(sound);
     header_->sound->setIcon(sound ? QStringLiteral("volume-2") : QStringLiteral("volume-x"));
-    header_->sound->setToolTip(sound ? QStringLiteral("关闭按键音效") : QStringLiteral("开启按键音效"));
+    header_->sound->setToolTip(sound ? QStringLiteral("关闭按键音效")
+                                     : QStringLiteral("开启按键音效"));
     const bool keyboard = store.showKeyboard();
     header_->keyboard->setActive(keyboard);
-    header_->keyboard->setToolTip(keyboard ? QStringLiteral("隐藏虚拟键盘") : QStringLiteral("显示虚拟键盘"));
+    header_->keyboard->setToolTip(keyboard ? QStringLiteral("隐藏虚拟键盘")
+                                           : QStringLiteral("显示虚拟键盘"));
     area_->setKeyboardShown(keyboard);
     area_->keyboard->setVariant(store.keyboardVariantOption());
-    area_->text->setDisplay(TypingTextView::Display{store.practiceTextScale(), store.practiceTextWidth(),
-                                                    store.showPinyin(), store.practiceFontOption()});
+    area_->text->setDisplay(TypingTextView::Display{store.practiceTextScale(),
+                                                    store.practiceTextWidth(), store.showPinyin(),
+                                                    store.practiceFontOption()});
     prompt_->setPracticeFont(store.practiceFontOption());
 }
 
@@ -145,7 +152,9 @@ void PracticeScreen::togglePause() {
     refocus();
 }
 
-void PracticeScreen::refocus() { focus_->setRefocusToken(++focusToken_); }
+void PracticeScreen::refocus() {
+    focus_->setRefocusToken(++focusToken_);
+}
 
 void PracticeScreen::showDisplaySettings() {
     auto* dialog = new DisplaySettingsDialog(lesson_.mode() == PracticeMode::chinese, this);
@@ -174,7 +183,9 @@ void PracticeScreen::sessionChanged() {
     updatePhase();
 }
 
-void PracticeScreen::updateFigures() { header_->setFigures(*session_); }
+void PracticeScreen::updateFigures() {
+    header_->setFigures(*session_);
+}
 
 void PracticeScreen::updatePhase() {
     const SessionPhase phase = session_->phase();
@@ -189,11 +200,13 @@ void PracticeScreen::updatePhase() {
         clock_->start();
     else
         clock_->stop();
-    focus_->setTypingEnabled(!finished && (phase == SessionPhase::ready || phase == SessionPhase::running));
+    focus_->setTypingEnabled(!finished &&
+                             (phase == SessionPhase::ready || phase == SessionPhase::running));
     footer_->setPaused(phase == SessionPhase::paused);
     const bool paused = phase == SessionPhase::paused;
     header_->pause->setIcon(paused ? QStringLiteral("play") : QStringLiteral("pause"));
-    header_->pause->setToolTip(paused ? QStringLiteral("继续 (Esc)") : QStringLiteral("暂停 (Esc)"));
+    header_->pause->setToolTip(paused ? QStringLiteral("继续 (Esc)")
+                                      : QStringLiteral("暂停 (Esc)"));
     if (finished)
         header_->pause->setAction({});
     else
@@ -205,34 +218,42 @@ void PracticeScreen::updatePhase() {
         overlay_ = nullptr;
     }
     const PracticeMode mode = lesson_.mode();
-    const auto backToLessons = PracticeOverlay::Action{QStringLiteral("返回课程"), QStringLiteral("backToLessons"), false,
-                                                       [this, mode] { navigate_(PickerRoute{mode}); }};
+    const auto backToLessons =
+        PracticeOverlay::Action{QStringLiteral("返回课程"), QStringLiteral("backToLessons"), false,
+                                [this, mode] { navigate_(PickerRoute{mode}); }};
     if (finished) {
         std::vector<PracticeOverlay::Action> actions;
-        const auto next = Catalog::hasInstance()
-                              ? Catalog::instance().nextLesson(lesson_, AppScope::of(this).articles())
-                              : std::nullopt;
+        const auto next =
+            Catalog::hasInstance()
+                ? Catalog::instance().nextLesson(lesson_, AppScope::of(this).articles())
+                : std::nullopt;
         if (next) {
             actions.push_back({QStringLiteral("下一课"), QStringLiteral("nextLesson"), true,
-                               [this, mode, id = next->id()] { navigate_(PracticeRoute{mode, id}); }});
-            actions.push_back({QStringLiteral("再练一次"), QStringLiteral("again"), false, [this] { restart(); }});
+                               [this, mode, id = next->id()] {
+                                   navigate_(PracticeRoute{mode, id});
+                               }});
+            actions.push_back({QStringLiteral("再练一次"), QStringLiteral("again"), false,
+                               [this] { restart(); }});
         } else {
-            actions.push_back({QStringLiteral("再练一次"), QStringLiteral("again"), true, [this] { restart(); }});
+            actions.push_back(
+                {QStringLiteral("再练一次"), QStringLiteral("again"), true, [this] { restart(); }});
         }
         actions.push_back(backToLessons);
-        overlay_ = PracticeOverlay::finished(session_->makeRecord(), lesson_.title(), mode == PracticeMode::chinese,
-                                             std::move(actions), this);
+        overlay_ =
+            PracticeOverlay::finished(session_->makeRecord(), lesson_.title(),
+                                      mode == PracticeMode::chinese, std::move(actions), this);
     } else if (paused) {
-        overlay_ = PracticeOverlay::paused(session_->progress(),
-                                           {{QStringLiteral("继续练习"), QStringLiteral("resume"), true,
-                                             [this] {
-                                                 session_->resume();
-                                                 refocus();
-                                             }},
-                                            {QStringLiteral("重新开始"), QStringLiteral("overlayRestart"), false,
-                                             [this] { restart(); }},
-                                            backToLessons},
-                                           this);
+        overlay_ =
+            PracticeOverlay::paused(session_->progress(),
+                                    {{QStringLiteral("继续练习"), QStringLiteral("resume"), true,
+                                      [this] {
+                                          session_->resume();
+                                          refocus();
+                                      }},
+                                     {QStringLiteral("重新开始"), QStringLiteral("overlayRestart"),
+                                      false, [this] { restart(); }},
+                                     backToLessons},
+                                    this);
     }
     if (overlay_) {
         overlay_->setGeometry(rect());

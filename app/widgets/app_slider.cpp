@@ -16,7 +16,9 @@ constexpr double knobRadius = 8;
 }
 
 AppSlider::AppSlider(double minimum, double maximum, double step, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), minimum_(minimum), step_(step) {
+    : QSlider(Qt::Horizontal, parent)
+    , minimum_(minimum)
+    , step_(step) {
     setRange(0, int(std::lround((maximum - minimum) / step)));
     setSingleStep(1);
     setPageStep(1);

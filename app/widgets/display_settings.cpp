@@ -21,7 +21,9 @@ namespace keyquill {
 // One font choice, its label drawn in its own face.
 class FontChip final : public ClickableWidget {
 public:
-    FontChip(PracticeFont font, QWidget* parent) : ClickableWidget(parent), font_(font) {
+    FontChip(PracticeFont font, QWidget* parent)
+        : ClickableWidget(parent)
+        , font_(font) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     void setSelected(bool selected) {
@@ -64,7 +66,9 @@ private:
 
 namespace {
 
-QString percent(double value) { return QString::number(std::lround(value * 100)) + QStringLiteral("%"); }
+QString percent(double value) {
+    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
+}
 
 QLabel* label(const QString& text, QWidget* parent, const char* role) {
     auto* l = new QLabel(text, parent);
@@ -77,7 +81,10 @@ QLabel* label(const QString& text, QWidget* parent, const char* role) {
 class IconLabel final : public QWidget {
 public:
     IconLabel(QString icon, double size, bool accent, QWidget* parent)
-        : QWidget(parent), icon_(std::move(icon)), size_(size), accent_(accent) {
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , size_(size)
+        , accent_(accent) {
         setFixedSize(int(size_ + 16), int(size_ + 16));
     }
 
@@ -91,7 +98,8 @@ protected:
             p.setBrush(withOpacity(accent, 0.12));
             p.drawRoundedRect(QRectF(rect()), 10, 10);
         }
-        paintIcon(p, QRectF(rect()), icon_, size_, accent_ ? accent : AppTheme::instance().palette().textFaint);
+        paintIcon(p, QRectF(rect()), icon_, size_,
+                  accent_ ? accent : AppTheme::instance().palette().textFaint);
     }
 
 private:
@@ -103,14 +111,18 @@ private:
 } // namespace
 
 PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
-    : QWidget(parent), chinese_(chinese), scale_(new AppSlider(0.75, 1.6, 0.05, this)),
-      width_(new AppSlider(0.55, 1.0, 0.05, this)), scaleValue_(label({}, this, "value")),
-      widthValue_(label({}, this, "value")) {
+    : QWidget(parent)
+    , chinese_(chinese)
+    , scale_(new AppSlider(0.75, 1.6, 0.05, this))
+    , width_(new AppSlider(0.55, 1.0, 0.05, this))
+    , scaleValue_(label({}, this, "value"))
+    , widthValue_(label({}, this, "value")) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    const auto sliderRow = [&](const QString& title, const QString& hint, QLabel* value, AppSlider* slider) {
+    const auto sliderRow = [&](const QString& title, const QString& hint, QLabel* value,
+                               AppSlider* slider) {
         auto* head = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -123,9 +135,11 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
         column->addSpacing(8);
     };
     sliderRow(QStringLiteral("文本大小"),
-              chinese ? QStringLiteral("田字格会随字号一起缩放") : QStringLiteral("四线三格会随字号一起缩放"),
+              chinese ? QStringLiteral("田字格会随字号一起缩放")
+                      : QStringLiteral("四线三格会随字号一起缩放"),
               scaleValue_, scale_);
-    sliderRow(QStringLiteral("文本区域宽度"), QStringLiteral("示例文本在区域内居中显示"), widthValue_, width_);
+    sliderRow(QStringLiteral("文本区域宽度"), QStringLiteral("示例文本在区域内居中显示"),
+              widthValue_, width_);
     scale_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextScale(v); });
     width_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextWidth(v); });
 
@@ -140,7 +154,8 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
         texts->addWidget(label(QStringLiteral("关闭后只显示汉字和田字格"), this, "hint"));
         row->addLayout(texts, 1);
         pinyin_ = new ToggleSwitch(this);
-        connect(pinyin_, &QAbstractButton::clicked, this, [this](bool on) { AppScope::of(this).setShowPinyin(on); });
+        connect(pinyin_, &QAbstractButton::clicked, this,
+                [this](bool on) { AppScope::of(this).setShowPinyin(on); });
         row->addWidget(pinyin_, 0, Qt::AlignVCenter);
         column->addLayout(row);
         column->addSpacing(10);
@@ -161,7 +176,8 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(new IconLabel(QStringLiteral("pen-line"), 16, false, this), 0, Qt::AlignTop);
-        row->addWidget(label(QStringLiteral("英文示例文本使用课本标准手写体，铺在四线三格上；基线落在第三条线，字母主体占中间一格。"),
+        row->addWidget(label(QStringLiteral("英文示例文本使用课本标准手写体，铺在四线三格上；基线落"
+                                            "在第三条线，字母主体占中间一格。"),
                              this, "note"),
                        1);
         column->addLayout(row);
@@ -208,7 +224,8 @@ void PracticeDisplaySettings::refresh() {
 }
 
 DisplaySettingsDialog::DisplaySettingsDialog(bool chinese, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), panel_(nullptr) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , panel_(nullptr) {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
     setWindowTitle(QStringLiteral("练习显示"));

@@ -8,7 +8,8 @@
 
 namespace keyquill {
 
-KeyboardFocus::KeyboardFocus(QWidget* parent) : QWidget(parent) {
+KeyboardFocus::KeyboardFocus(QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("typing-capture"));
     setFocusPolicy(Qt::StrongFocus);
     // Drills want the keys themselves, not what an input method composes from them.
@@ -56,7 +57,9 @@ void KeyboardFocus::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-void KeyboardFocus::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
+void KeyboardFocus::keyReleaseEvent(QKeyEvent* event) {
+    event->ignore();
+}
 
 void KeyboardFocus::inputMethodEvent(QInputMethodEvent* event) {
     // Only reached when a platform input method ignores the widget's wish; its committed text
@@ -80,7 +83,8 @@ bool KeyboardFocus::event(QEvent* event) {
     } else if (event->type() == QEvent::ShortcutOverride && typingEnabled_) {
         // Letters typed in a drill are never shortcuts of some other widget.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
+        if (!key->text().isEmpty() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
             event->accept();
     }
     return QWidget::event(event);

@@ -13,10 +13,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +38,8 @@ double cpuMs() {
 }
 
 void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& lesson) {
-    auto* screen = new PracticeScreen(lesson, [](const AppRoute&) {}, &fixture.root());
+    auto* screen = new PracticeScreen(
+        lesson, [](const AppRoute&) {}, &fixture.root());
     screen->resize(fixture.root().size());
     screen->show();
     QTest::qWait(300);
@@ -55,15 +56,18 @@ void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& 
         QApplication::processEvents(); // the repaint the key asked for
         samples.push_back(timer.nsecsElapsed() / 1e6);
         if (qEnvironmentVariableIsSet("BENCH_TRACE") && samples.back() > 2)
-            std::printf("  slow key %d: %.2f ms (line %d)\n", i, samples.back(), session.currentLineID());
+            std::printf("  slow key %d: %.2f ms (line %d)\n", i, samples.back(),
+                        session.currentLineID());
     }
-    std::printf("key press to end of repaint, %s: median %.3f ms, p99 %.3f ms (budget 1 ms / 3 ms)\n", name,
-                percentile(samples, 0.5), percentile(samples, 0.99));
+    std::printf(
+        "key press to end of repaint, %s: median %.3f ms, p99 %.3f ms (budget 1 ms / 3 ms)\n", name,
+        percentile(samples, 0.5), percentile(samples, 0.99));
 
     // Idle mid-run: only the clock refresh runs.
     if (screen->session().finished())
         screen->restart();
-    QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, screen->session().nextKey().value_or(QStringLiteral("a")));
+    QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier,
+                    screen->session().nextKey().value_or(QStringLiteral("a")));
     screen->handleKey(event);
     QTest::qWait(500);
     const double before = cpuMs();
@@ -80,7 +84,8 @@ void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installApplicationFont();
     AppTheme::instance().setAnimated(false);
@@ -99,7 +104,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     for (int i = 0; i < 60; ++i) {
         timer.start();
-        auto* screen = new PracticeScreen(article, [](const AppRoute&) {}, &fixture.root());
+        auto* screen = new PracticeScreen(
+            article, [](const AppRoute&) {}, &fixture.root());
         screen->resize(fixture.root().size());
         screen->show();
         fixture.root().render(&frame);
@@ -107,7 +113,8 @@ int main(int argc, char** argv) {
         delete screen;
         QApplication::processEvents();
     }
-    std::printf("practice screen first frame, 2,000-character article: median %.2f ms, p99 %.2f ms (budget 30 ms)\n",
+    std::printf("practice screen first frame, 2,000-character article: median %.2f ms, p99 %.2f ms "
+                "(budget 30 ms)\n",
                 percentile(samples, 0.5), percentile(samples, 0.99));
     return 0;
 }

@@ -55,7 +55,9 @@ QString keys(const LessonData& lesson, int units) {
     return out;
 }
 
-void type(PracticeScreen* screen, const QString& text) { QTest::keyClicks(screen->keyboardFocus(), text); }
+void type(PracticeScreen* screen, const QString& text) {
+    QTest::keyClicks(screen->keyboardFocus(), text);
+}
 
 } // namespace
 
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
             root.resize(size);
             const QString s = QString::number(size.width());
             for (const auto& [route, name] : lessons) {
-                const QString base = QStringLiteral("practice-%1-%2-%3").arg(QString::fromLatin1(name), m, s);
+                const QString base =
+                    QStringLiteral("practice-%1-%2-%3").arg(QString::fromLatin1(name), m, s);
                 PracticeScreen* screen = shot.open(route);
                 shot.save(base + QStringLiteral("-ready"));
                 type(screen, keys(screen->lesson(), 14));
@@ -103,16 +106,17 @@ int main(int argc, char** argv) {
     type(screen, keys(screen->lesson(), 3));
     shot.save(QStringLiteral("practice-chinese-no-keyboard"));
     store.setShowKeyboard(true);
-    for (const KeyboardVariant v :
-         {KeyboardVariant::full104, KeyboardVariant::compact98, KeyboardVariant::compact87, KeyboardVariant::compact68}) {
+    for (const KeyboardVariant v : {KeyboardVariant::full104, KeyboardVariant::compact98,
+                                    KeyboardVariant::compact87, KeyboardVariant::compact68}) {
         store.setKeyboardVariant(v);
         screen = shot.open({PracticeMode::words, QStringLiteral("words-common-1")});
         type(screen, keys(screen->lesson(), 4));
         shot.save(QStringLiteral("practice-variant-") + keyboardVariantName(v));
     }
     for (const bool chinese : {true, false}) {
-        screen = shot.open(chinese ? PracticeRoute{PracticeMode::chinese, QStringLiteral("poem-002")}
-                                   : PracticeRoute{PracticeMode::articles, QStringLiteral("art-panda")});
+        screen =
+            shot.open(chinese ? PracticeRoute{PracticeMode::chinese, QStringLiteral("poem-002")}
+                              : PracticeRoute{PracticeMode::articles, QStringLiteral("art-panda")});
         screen->showDisplaySettings();
         QTest::qWait(50);
         auto* dialog = screen->findChild<DisplaySettingsDialog*>();

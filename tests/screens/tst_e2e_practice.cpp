@@ -24,7 +24,8 @@ namespace {
 
 constexpr QSize windowSize(1180, 780); // the host window's initial size
 
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 20000) {
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+            int timeoutMs = 20000) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
@@ -60,13 +61,15 @@ private Q_SLOTS:
         for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo"})
             QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
         QTemporaryDir locatorData, appData, runtime;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
 
         qputenv("XDG_DATA_HOME", locatorData.path().toLocal8Bit());
         AppTheme::instance().setAnimated(false);
         const std::optional<QPoint> start = locateButton(QStringLiteral("开始练习"));
         QVERIFY2(start, "the home screen has no 开始练习 button");
-        const auto lesson = Catalog::instance().baseLesson(PracticeMode::keyboard, QStringLiteral("kb-home"));
+        const auto lesson =
+            Catalog::instance().baseLesson(PracticeMode::keyboard, QStringLiteral("kb-home"));
         QVERIFY(lesson);
         QString keys;
         for (const PracticeUnit& u : lesson->units())
@@ -77,12 +80,14 @@ private Q_SLOTS:
 
         // A free display of our own.
         int n = 120;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             ++n;
         const QString display = QStringLiteral(":%1").arg(n);
         QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("1440x900x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(xvfb.waitForStarted());
         auto cleanupXvfb = qScopeGuard([&] {
             xvfb.terminate();
@@ -95,12 +100,14 @@ private Q_SLOTS:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("KEYQUILL_TEST_HARNESS"));
-        QVERIFY(QTest::qWaitFor([&] {
-            QProcess probe;
-            probe.setProcessEnvironment(env);
-            probe.start(QStringLiteral("xdpyinfo"), {});
-            return probe.waitForFinished(2000) && probe.exitCode() == 0;
-        }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QProcess probe;
+                probe.setProcessEnvironment(env);
+                probe.start(QStringLiteral("xdpyinfo"), {});
+                return probe.waitForFinished(2000) && probe.exitCode() == 0;
+            },
+            10000));
 
         QProcess app;
         app.setProcessEnvironment(env);
@@ -113,14 +120,20 @@ private Q_SLOTS:
                 app.kill();
         });
         QString window;
-        QVERIFY(QTest::qWaitFor([&] {
-            window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                     QStringLiteral("^KeyQuill$")}, env, 3000)
-                         .section(QLatin1Char('\n'), 0, 0);
-            return !window.isEmpty();
-        }, 15000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                window = run(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^KeyQuill$")},
+                             env, 3000)
+                             .section(QLatin1Char('\n'), 0, 0);
+                return !window.isEmpty();
+            },
+            15000));
         QTest::qWait(1500); // start-up and the first frames
-        const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
+        const QString geometry =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
         int x = 0, y = 0;
         for (const QString& line : geometry.split(QLatin1Char('\n'))) {
             if (line.startsWith(QStringLiteral("X=")))
@@ -128,24 +141,32 @@ private Q_SLOTS:
             if (line.startsWith(QStringLiteral("Y=")))
                 y = line.mid(2).toInt();
         }
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + start->x()),
-                                        QString::number(y + start->y()), QStringLiteral("click"), QStringLiteral("1")},
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + start->x()),
+             QString::number(y + start->y()), QStringLiteral("click"), QStringLiteral("1")},
             env);
         QTest::qWait(RootShell::crossFadeMs + 800); // the drill opens and takes the keys
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
-        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), keys}, env, 60000);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), keys}, env,
+            60000);
 
         const QString recordsPath = appData.path() + QStringLiteral("/KeyQuill/records.json");
         QByteArray text;
-        QVERIFY2(QTest::qWaitFor([&] {
-            QFile f(recordsPath);
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            text = f.readAll();
-            const QJsonDocument doc = QJsonDocument::fromJson(text);
-            return doc.isArray() && !doc.array().isEmpty();
-        }, 15000), "no record was saved");
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         QFile f(recordsPath);
+                         if (!f.open(QIODevice::ReadOnly))
+                             return false;
+                         text = f.readAll();
+                         const QJsonDocument doc = QJsonDocument::fromJson(text);
+                         return doc.isArray() && !doc.array().isEmpty();
+                     },
+                     15000),
+                 "no record was saved");
 
         const QJsonArray records = QJsonDocument::fromJson(text).array();
         QCOMPARE(records.size(), 1);
@@ -159,8 +180,8 @@ private Q_SLOTS:
         for (const QByteArray& line : text.split('\n'))
             if (line.startsWith("    \""))
                 order << QString::fromUtf8(line.mid(5, line.indexOf('"', 5) - 5));
-        QCOMPARE(order, QStringList({"id", "date", "mode", "lessonID", "lessonTitle", "speed", "accuracy", "duration",
-                                     "characters", "errors", "score"}));
+        QCOMPARE(order, QStringList({"id", "date", "mode", "lessonID", "lessonTitle", "speed",
+                                     "accuracy", "duration", "characters", "errors", "score"}));
         // Two-space indentation.
         QVERIFY(text.startsWith("[\n  {\n    \"id\": "));
     }

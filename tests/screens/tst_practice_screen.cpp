@@ -32,9 +32,12 @@ QString keysOf(const LessonData& l) {
     return keys;
 }
 
-void type(PracticeScreen& screen, const QString& keys) { QTest::keyClicks(screen.keyboardFocus(), keys); }
+void type(PracticeScreen& screen, const QString& keys) {
+    QTest::keyClicks(screen.keyboardFocus(), keys);
+}
 
-bool handled(PracticeScreen& screen, int key, Qt::KeyboardModifiers mods, const QString& text, bool repeat = false) {
+bool handled(PracticeScreen& screen, int key, Qt::KeyboardModifiers mods, const QString& text,
+             bool repeat = false) {
     QKeyEvent event(QEvent::KeyPress, key, mods, text, repeat);
     return screen.handleKey(event);
 }
@@ -56,7 +59,8 @@ struct Screen {
     ManualClock clock;
     PracticeScreen* screen;
     explicit Screen(const LessonData& l)
-        : screen(new PracticeScreen(l, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(), clock, 20)) {
+        : screen(new PracticeScreen(
+              l, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(), clock, 20)) {
         root.root().resize(1280, 800);
         screen->resize(1280, 800);
         root.root().show();
@@ -117,15 +121,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("handled");
         QTest::addColumn<int>("typed"); // correct keys counted afterwards
         QTest::addColumn<int>("phase");
-        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << false << true << 1 << int(SessionPhase::running);
-        QTest::newRow("held letter types once") << int(Qt::Key_A) << 0 << "a" << true << false << 0 << int(SessionPhase::ready);
-        QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << false << false << 0 << int(SessionPhase::ready);
-        QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << false << false << 0 << int(SessionPhase::ready);
-        QTest::newRow("ctrl+r restarts") << int(Qt::Key_R) << int(Qt::ControlModifier) << "\x12" << false << true << 0 << int(SessionPhase::ready);
-        QTest::newRow("ctrl+shift+r is no restart") << int(Qt::Key_R) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                                    << "\x12" << false << false << 0 << int(SessionPhase::ready);
-        QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << false << true << 0 << int(SessionPhase::ready);
-        QTest::newRow("held backspace") << int(Qt::Key_Backspace) << 0 << "\b" << true << true << 0 << int(SessionPhase::ready);
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << false << true << 1
+                                << int(SessionPhase::running);
+        QTest::newRow("held letter types once")
+            << int(Qt::Key_A) << 0 << "a" << true << false << 0 << int(SessionPhase::ready);
+        QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << false << false << 0
+                             << int(SessionPhase::ready);
+        QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << false << false << 0
+                               << int(SessionPhase::ready);
+        QTest::newRow("ctrl+r restarts") << int(Qt::Key_R) << int(Qt::ControlModifier) << "\x12"
+                                         << false << true << 0 << int(SessionPhase::ready);
+        QTest::newRow("ctrl+shift+r is no restart")
+            << int(Qt::Key_R) << int(Qt::ControlModifier | Qt::ShiftModifier) << "\x12" << false
+            << false << 0 << int(SessionPhase::ready);
+        QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << false << true << 0
+                                << int(SessionPhase::ready);
+        QTest::newRow("held backspace")
+            << int(Qt::Key_Backspace) << 0 << "\b" << true << true << 0 << int(SessionPhase::ready);
     }
     void keyHandling() {
         QFETCH(int, key);
@@ -201,8 +213,9 @@ private Q_SLOTS:
         auto* area = qobject_cast<PracticeArea*>(handle->parentWidget());
         const QPoint start = handle->rect().center();
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 2000), handle->mapToGlobal(start - QPoint(0, 2000)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 2000),
+                         handle->mapToGlobal(start - QPoint(0, 2000)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(0, 2000));
         QCOMPARE(area->keyboardExtent(), area->maxKeyboardHeight());

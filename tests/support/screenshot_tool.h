@@ -22,7 +22,8 @@ inline QString screenshotFolder(int argc, char** argv, const QString& fallback) 
 }
 
 // A shell filling the fixture's root, which is shown at `size`.
-inline RootShell* showShell(StoreRoot& fixture, QSize size = {1280, 800}, ScreenFactory screens = {}) {
+inline RootShell* showShell(StoreRoot& fixture, QSize size = {1280, 800},
+                            ScreenFactory screens = {}) {
     QWidget& root = fixture.root();
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "widgets/app_slider.h"
-#include "widgets/settings_controls.h"
 #include "widgets/display_settings.h"
+#include "widgets/settings_controls.h"
 
 #include <QLabel>
 #include <QTest>
@@ -22,7 +22,8 @@ private Q_SLOTS:
         QTest::keyClick(size, Qt::Key_End);
         QCOMPARE(root.store().practiceTextScale(), 1.6);
         const auto labels = panel->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "160%"; }));
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text() == "160%"; }));
         QTest::keyClick(size, Qt::Key_Left);
         QCOMPARE(root.store().practiceTextScale(), 1.55);
         QTest::keyClick(panel->textWidthSlider(), Qt::Key_Home);
@@ -41,7 +42,8 @@ private Q_SLOTS:
         QCOMPARE(panel.pinyinSwitch() != nullptr, chinese);
         const auto labels = panel.findChildren<QLabel*>();
         const auto has = [&](const QString& text) {
-            return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+            return std::any_of(labels.begin(), labels.end(),
+                               [&](QLabel* l) { return l->text() == text; });
         };
         QCOMPARE(has("中文字体"), chinese);
         QCOMPARE(has("田字格会随字号一起缩放"), chinese);
@@ -57,7 +59,8 @@ private Q_SLOTS:
         const bool pinyin = root.store().showPinyin();
         QTest::mouseClick(panel->pinyinSwitch(), Qt::LeftButton);
         QCOMPARE(root.store().showPinyin(), !pinyin);
-        // The chip of 宋体 sits second; clicking it writes the font, and the store change comes back.
+        // The chip of 宋体 sits second; clicking it writes the font, and the store change comes
+        // back.
         auto* songti = panel->findChild<ClickableWidget*>("font:songti");
         QVERIFY(songti);
         QTest::mouseClick(songti, Qt::LeftButton);
