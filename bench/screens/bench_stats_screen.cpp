@@ -69,6 +69,7 @@ void BM_StatsFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto* screen = new StatsScreen([](const AppRoute&) {}, &root);
         layout->addWidget(screen);
+        screen->show(); // a widget added to a shown parent would only show on the next loop turn
         layout->activate();
         root.render(&frame); // the first frame
         state.PauseTiming();
