@@ -38,6 +38,8 @@ static void BM_SettingsFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto* screen = new SettingsScreen(*updates, &fixture.root());
         layout->addWidget(screen);
+        screen->show(); // a widget added to a shown parent would only show on the next loop turn
+        layout->activate();
         fixture.root().render(&frame);
         state.PauseTiming();
         delete screen;
