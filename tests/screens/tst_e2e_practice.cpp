@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,7 +131,6 @@ private Q_SLOTS:
                 return !window.isEmpty();
             },
             15000));
-        QTest::qWait(1500); // start-up and the first frames
         const QString geometry =
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
@@ -141,6 +141,22 @@ private Q_SLOTS:
             if (line.startsWith(QStringLiteral("Y=")))
                 y = line.mid(2).toInt();
         }
+        // The home screen is up once the hero's blue shows above the button (start-up takes
+        // longer on a busy machine).
+        const auto heroShows = [&] {
+            const QString pixel =
+                run(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                     QStringLiteral("1x1+%1+%2").arg(x + start->x()).arg(y + start->y() - 40),
+                     QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("txt:-")},
+                    env, 5000);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\\((\\d+),(\\d+),(\\d+)"))
+                    .match(pixel.section(QLatin1Char('\n'), 1));
+            return m.hasMatch() && m.captured(3).toInt() > 180 && m.captured(1).toInt() < 160;
+        };
+        QVERIFY2(QTest::qWaitFor(heroShows, 20000), "the home screen did not show");
+        QTest::qWait(300);
         run(QStringLiteral("xdotool"),
             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
         run(QStringLiteral("xdotool"),
