@@ -32,12 +32,15 @@ namespace {
 // shell once everything it needs has loaded.
 class KeyQuillApp final : public QWidget {
 public:
-    explicit KeyQuillApp(QWidget* parent) : QWidget(parent) {
+    explicit KeyQuillApp(QWidget* parent)
+        : QWidget(parent) {
         installApplicationFont();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
         auto loading = Catalog::load();
+        // The user's files are read while the content loads; the store takes them over.
+        files_ = AppStore::readAhead({});
         warmUp();
         loading.then(this, [this](const Result<CatalogPtr>& catalog) {
             if (!catalog.ok()) {
@@ -59,7 +62,8 @@ protected:
         if (!failure_.isEmpty()) {
             p.setFont(appText(13));
             p.setPen(AppTheme::instance().palette().textSecondary);
-            p.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, failure_);
+            p.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap,
+                       failure_);
         }
     }
 
@@ -84,8 +88,9 @@ private:
     // frame will need anyway: the interface fonts and the icons of the sidebar and title bar.
     void warmUp() {
         const qreal dpr = devicePixelRatioF();
-        for (const QFont& font : {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
-                                  appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
+        for (const QFont& font :
+             {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
+              appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
             QFontMetricsF(font).horizontalAdvance(QStringLiteral("键位练习KeyQuill"));
         QStringList icons = Sidebar::iconNames();
         icons << QStringLiteral("sun") << QStringLiteral("moon");
@@ -98,7 +103,7 @@ private:
     void loadStore(CatalogPtr catalog) {
         store_ = new AppStore(std::move(catalog), {}, this);
         AppScope::install(this, store_);
-        store_->load().then(this, [this] {
+        store_->load(files_).then(this, [this] {
             SoundService::instance().init().then(this, [this] {
                 SoundService::instance().setEnabled(store_->soundEnabled());
                 showShell();
@@ -109,14 +114,16 @@ private:
     void showShell() {
         applySettings();
         connect(store_, &AppStore::changed, this, [this] { applySettings(); });
-        shell_ = new RootShell(std::make_unique<UpdateController>(UpdateService::forCurrentApp()), this);
+        shell_ =
+            new RootShell(std::make_unique<UpdateController>(UpdateService::forCurrentApp()), this);
         shell_->installEventFilter(this);
         layout()->addWidget(shell_);
     }
 
     void applySettings() {
         const double scale = AppTheme::instance().interfaceTextScale();
-        AppTheme::instance().apply(store_->appearanceModeOption(), store_->skinId(), store_->interfaceTextScale());
+        AppTheme::instance().apply(store_->appearanceModeOption(), store_->skinId(),
+                                   store_->interfaceTextScale());
         if (scale != store_->interfaceTextScale()) {
             // Every text changes size: layouts measure again.
             for (QWidget* w : findChildren<QWidget*>())
@@ -124,6 +131,7 @@ private:
         }
     }
 
+    QFuture<AppStore::LoadedFiles> files_;
     AppStore* store_ = nullptr;
     RootShell* shell_ = nullptr;
     QString failure_;
@@ -131,6 +139,8 @@ private:
 
 } // namespace
 
-QWidget* createRootView(QWidget* parent) { return new KeyQuillApp(parent); }
+QWidget* createRootView(QWidget* parent) {
+    return new KeyQuillApp(parent);
+}
 
 } // namespace keyquill

@@ -57,15 +57,6 @@ bool isBuiltInSkinId(QStringView id) {
     return id == u"default" || id == u"cute";
 }
 
-struct AppStore::LoadedFiles {
-    std::optional<QString> directory;
-    QString error;
-    QList<PracticeRecord> records;
-    std::vector<CustomArticle> articles;
-    std::vector<WritingEntry> entries;
-    QStringList unreadable;
-};
-
 AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
     : QObject(parent)
     , catalog_(std::move(catalog))
@@ -88,7 +79,15 @@ qint64 AppStore::nowMicros() const {
 
 // ---------------------------------------------------------------- load
 
+QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot) {
+    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot);
+}
+
 QFuture<void> AppStore::load() {
+    return load(readAhead(options_.applicationDataRoot));
+}
+
+QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     // The game defaults come first, so they hold even when the folder cannot be used.
     settings_.gameLevelID = catalog_->defaultLevel().id;
     settings_.gameChineseTextbookID = catalog_->defaultTextbookFor(GameScript::chinese).id;
@@ -97,20 +96,19 @@ QFuture<void> AppStore::load() {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
-    QtConcurrent::run(&AppStore::readDataFolder, options_.applicationDataRoot)
-        .then(this, [this, promise](LoadedFiles files) {
-            if (!files.directory) {
-                debugLog(QStringLiteral("无法打开用户数据目录：") + files.error);
-                Q_EMIT changed();
-                promise->finish();
-                return;
-            }
-            applyLoadedFiles(files);
-            migrateLegacyData().then(this, [this, promise] {
-                finishLoad();
-                promise->finish();
-            });
+    files.then(this, [this, promise](LoadedFiles loaded) {
+        if (!loaded.directory) {
+            debugLog(QStringLiteral("无法打开用户数据目录：") + loaded.error);
+            Q_EMIT changed();
+            promise->finish();
+            return;
+        }
+        applyLoadedFiles(loaded);
+        migrateLegacyData().then(this, [this, promise] {
+            finishLoad();
+            promise->finish();
         });
+    });
     return done;
 }
 

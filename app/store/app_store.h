@@ -52,10 +52,27 @@ public:
     explicit AppStore(CatalogPtr catalog, AppStoreOptions options = {}, QObject* parent = nullptr);
     ~AppStore() override;
 
+    // What the data folder holds, as read on a worker thread.
+    struct LoadedFiles {
+        std::optional<QString> directory;
+        QString error;
+        QList<PracticeRecord> records;
+        std::vector<CustomArticle> articles;
+        std::vector<WritingEntry> entries;
+        QStringList unreadable;
+    };
+    // Starts finding or creating the data folder and reading the three collections on a worker
+    // thread. Start-up calls it before the content has loaded (the store needs the content, the
+    // reading does not) and hands the future to load(), so the two overlap.
+    static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot);
+
     // Finds or creates the data folder, reads the three collections, imports the data of an
     // earlier installation once, then reads the settings. Never fails (errors are logged);
     // notifies once at the end. The future finishes on this object's thread.
     QFuture<void> load();
+    // The same over collections whose reading already started (readAhead of this store's
+    // application-data root).
+    QFuture<void> load(QFuture<LoadedFiles> files);
 
     // --- state ---
     // Newest first. An implicitly shared list: a save shares it instead of copying it, and
@@ -162,7 +179,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct LoadedFiles;
     static LoadedFiles readDataFolder(QString root);
     void applyLoadedFiles(LoadedFiles& files);
     void finishLoad();
