@@ -17,6 +17,9 @@ constexpr bool isChineseCodePoint(char32_t cp) {
     return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
 }
 
+// Whether the first code point of `text` is a Chinese character (false for empty text).
+bool startsWithChineseCodePoint(QStringView text);
+
 // Calls f(char32_t) for every code point of `text`; surrogate pairs are decoded, a lone
 // surrogate is passed on as it is.
 template <class F> void forEachCodePoint(QStringView text, F&& f) {

@@ -32,14 +32,6 @@ QColor accuracyColor(double accuracy) {
     return accuracy >= 95 ? AppColors::green() : AppColors::orange();
 }
 
-bool isHan(QStringView c) {
-    if (c.isEmpty())
-        return false;
-    const char32_t cp = c.size() > 1 && c[0].isHighSurrogate() ? QChar::surrogateToUcs4(c[0], c[1])
-                                                               : c[0].unicode();
-    return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
-}
-
 bool hasNonAscii(QStringView c) {
     return std::any_of(c.begin(), c.end(), [](QChar ch) { return ch.unicode() > 127; });
 }
@@ -281,7 +273,7 @@ void PromptBar::paintEvent(QPaintEvent*) {
     QString capText = finished ? QStringLiteral("✓") : QStringLiteral(" ");
     if (!finished && unit)
         capText = unit->c == QStringLiteral(" ") ? QStringLiteral("␣") : unit->c;
-    if (!finished && unit && chinese && isHan(unit->c)) {
+    if (!finished && unit && chinese && startsWithChineseCodePoint(unit->c)) {
         const QRectF square(capRect.center().x() - 16, capRect.center().y() - 16, 32, 32);
         paintTianZiGe(p, square, withOpacity(accent, 0.55), withOpacity(accent, 0.28), std::nullopt,
                       1);
@@ -382,8 +374,11 @@ void ResizeHandle::leaveEvent(QEvent*) {
 }
 
 void ResizeHandle::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        pressY_ = event->globalPosition().y();
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressY_ = event->globalPosition().y();
+    if (onDragStart)
+        onDragStart();
 }
 
 void ResizeHandle::mouseMoveEvent(QMouseEvent* event) {

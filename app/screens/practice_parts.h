@@ -63,7 +63,9 @@ class ResizeHandle final : public QWidget {
     Q_OBJECT
 public:
     explicit ResizeHandle(QWidget* parent);
-    // Called with the drag distance since the press (down is positive) and at the release.
+    // Called at the press, with the drag distance since the press (down is positive), and at
+    // the release.
+    std::function<void()> onDragStart;
     std::function<void(double dy)> onDrag;
     std::function<void()> onDragEnd;
     bool isHovered() const { return hovered_; }
@@ -142,8 +144,8 @@ public:
     // Paused: progress 0..1.
     static PracticeOverlay* paused(double progress, std::vector<Action> actions, QWidget* parent);
     // Finished: the record of the run, whether the lesson is Chinese.
-    static PracticeOverlay* finished(const PracticeRecord& record, const QString& lessonTitle, bool chinese,
-                                     std::vector<Action> actions, QWidget* parent);
+    static PracticeOverlay* finished(const PracticeRecord& record, const QString& lessonTitle,
+                                     bool chinese, std::vector<Action> actions, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -71,10 +71,11 @@ PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRo
         AppScope::of(this).setKeyboardVariant(v);
         refocus();
     });
-    area_->handle->onDrag = [this, start = 0.0](double dy) mutable {
-        if (dy == 0)
-            start = area_->keyboardExtent();
-        setKeyboardHeight(start - dy, false);
+    // Dragging up makes the keyboard taller, from the height it had at the press.
+    auto dragStart = std::make_shared<double>(0);
+    area_->handle->onDragStart = [this, dragStart] { *dragStart = area_->keyboardExtent(); };
+    area_->handle->onDrag = [this, dragStart](double dy) {
+        setKeyboardHeight(*dragStart - dy, false);
     };
     area_->handle->onDragEnd = [this] { setKeyboardHeight(area_->keyboardExtent(), true); };
 
@@ -82,8 +83,7 @@ PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRo
     clock_->setInterval(clockIntervalMs);
     connect(clock_, &QTimer::timeout, this, &PracticeScreen::updateFigures);
 
-    keyboardHeight_ = AppScope::of(this).practiceKeyboardHeight();
-    area_->setKeyboardHeight(keyboardHeight_);
+    area_->setKeyboardHeight(AppScope::of(this).practiceKeyboardHeight());
     refresh();
     sessionChanged();
 }
@@ -165,10 +165,8 @@ void PracticeScreen::showDisplaySettings() {
 
 void PracticeScreen::setKeyboardHeight(double height, bool save) {
     area_->setKeyboardHeight(height);
-    keyboardHeight_ = area_->keyboardExtent();
-    area_->setKeyboardHeight(keyboardHeight_);
     if (save)
-        AppScope::of(this).setPracticeKeyboardHeight(keyboardHeight_);
+        AppScope::of(this).setPracticeKeyboardHeight(area_->keyboardExtent());
 }
 
 void PracticeScreen::sessionChanged() {

@@ -42,7 +42,6 @@ public:
     const LessonData& lesson() const { return lesson_; }
     KeyboardFocus* keyboardFocus() const { return focus_; }
     bool recordSaved() const { return recordSaved_; }
-    double keyboardHeight() const { return keyboardHeight_; }
     // The key handler the typing area uses; answers whether the event was handled.
     bool handleKey(const QKeyEvent& event);
 
@@ -75,11 +74,8 @@ private:
     QTimer* clock_;
     bool recordSaved_ = false;
     int focusToken_ = 0;
-    double keyboardHeight_ = 220;
     int shownPhase_ = -1;
-    bool shownFlash_ = false;
 
-    friend class PracticeArea;
 };
 
 } // namespace keyquill

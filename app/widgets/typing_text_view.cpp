@@ -35,17 +35,6 @@ QColor withOpacity(QColor c, double opacity) {
     return c;
 }
 
-bool startsWithChinese(const QString& text) {
-    bool chinese = false;
-    bool first = true;
-    forEachCodePoint(text, [&](char32_t cp) {
-        if (first)
-            chinese = isChineseCodePoint(cp);
-        first = false;
-    });
-    return chinese;
-}
-
 QString joinedText(const LessonLine& line) {
     QString text;
     for (const PracticeUnit& unit : line.units)
@@ -697,7 +686,7 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
     const double s = scale();
     if (!slot) {
         slot = std::make_unique<Cell>();
-        slot->chinese = startsWithChinese(u.c);
+        slot->chinese = startsWithChineseCodePoint(u.c);
         slot->space = u.c == QLatin1String(" ");
         slot->pinyin.setText(u.py && !u.py->isEmpty() ? *u.py : QStringLiteral(" "));
         slot->pinyin.setTextFormat(Qt::PlainText);

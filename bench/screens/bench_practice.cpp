@@ -2,7 +2,7 @@
 // the end of the repaint it causes (400-unit Chinese lesson, 2,000-character English article),
 // the CPU it spends per second while idle mid-run, and its first frame for the article.
 // Prints median and 99th percentile.
-#include "bench_lessons.h"
+#include "bench_support.h"
 #include "engine/typing_session.h"
 #include "screens/practice_screen.h"
 #include "store/app_store.h"
@@ -25,11 +25,6 @@
 using namespace keyquill;
 
 namespace {
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 double cpuMs() {
     timespec ts{};
@@ -61,7 +56,7 @@ void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& 
     }
     std::printf(
         "key press to end of repaint, %s: median %.3f ms, p99 %.3f ms (budget 1 ms / 3 ms)\n", name,
-        percentile(samples, 0.5), percentile(samples, 0.99));
+        bench::percentile(samples, 0.5), bench::percentile(samples, 0.99));
 
     // Idle mid-run: only the clock refresh runs.
     if (screen->session().finished())
@@ -115,6 +110,6 @@ int main(int argc, char** argv) {
     }
     std::printf("practice screen first frame, 2,000-character article: median %.2f ms, p99 %.2f ms "
                 "(budget 30 ms)\n",
-                percentile(samples, 0.5), percentile(samples, 0.99));
+                bench::percentile(samples, 0.5), bench::percentile(samples, 0.99));
     return 0;
 }

@@ -1,7 +1,7 @@
 // The typing text view on a long lesson: one typed key to the end of the repaint it causes
 // (a 400-unit Chinese lesson and a 2,000-character English article, 1440 wide), and the
 // view's first frame for the article. Prints the median and the 99th percentile.
-#include "bench_lessons.h"
+#include "bench_support.h"
 #include "engine/typing_session.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
@@ -40,13 +40,6 @@ struct Page {
         QApplication::processEvents();
     }
 };
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 // CPU time of this thread: the work a key causes, without the wait for the window's next
 // frame tick (and without the other processes of a busy machine).
@@ -116,12 +109,12 @@ void typeAndRepaint(benchmark::State& state, const LessonData& lesson) {
             repaintSamples.push_back(us);
         state.SetIterationTime(us / 1e6);
     }
-    state.counters["median_us"] = percentile(samples, 0.5);
-    state.counters["p99_us"] = percentile(samples, 0.99);
+    state.counters["median_us"] = bench::percentile(samples, 0.5);
+    state.counters["p99_us"] = bench::percentile(samples, 0.99);
     state.counters["repaints"] = repaints;
     // The same over the keys that repainted something.
-    state.counters["repaint_median_us"] = percentile(repaintSamples, 0.5);
-    state.counters["repaint_p99_us"] = percentile(repaintSamples, 0.99);
+    state.counters["repaint_median_us"] = bench::percentile(repaintSamples, 0.5);
+    state.counters["repaint_p99_us"] = bench::percentile(repaintSamples, 0.99);
 }
 
 void BM_KeyRepaintChinese400(benchmark::State& state) {
@@ -153,8 +146,8 @@ void BM_FirstFrameEnglish2000(benchmark::State& state) {
         state.SetIterationTime(us / 1e6);
         delete view;
     }
-    state.counters["median_us"] = percentile(samples, 0.5);
-    state.counters["p99_us"] = percentile(samples, 0.99);
+    state.counters["median_us"] = bench::percentile(samples, 0.5);
+    state.counters["p99_us"] = bench::percentile(samples, 0.99);
 }
 
 } // namespace
@@ -171,14 +164,3 @@ BENCHMARK(BM_FirstFrameEnglish2000)
     ->UseManualTime()
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    installApplicationFont();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

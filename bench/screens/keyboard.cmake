@@ -1,4 +1,2 @@
 # keyboard benchmarks (link the App library).
-add_executable(bench_keyboard bench_keyboard.cpp)
-target_link_libraries(bench_keyboard PRIVATE App Qt6::Widgets benchmark::benchmark)
-add_dependencies(bench_keyboard keyquill_assets)
+keyquill_widget_bench(bench_keyboard bench_keyboard.cpp)

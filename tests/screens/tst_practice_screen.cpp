@@ -224,6 +224,22 @@ private Q_SLOTS:
         QCOMPARE(s.root.store().practiceKeyboardHeight(), std::min(520.0, area->keyboardExtent()));
     }
 
+    void resizeHandleDragsFromTheCurrentHeight() {
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+        auto* handle = s.screen->findChild<ResizeHandle*>("resizeHandle");
+        auto* area = qobject_cast<PracticeArea*>(handle->parentWidget());
+        const double before = area->keyboardExtent();
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        // The first move already has a distance: the keyboard grows by it, it does not jump.
+        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 30), handle->mapToGlobal(start - QPoint(0, 30)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(0, 30));
+        QCOMPARE(area->keyboardExtent(), before + 30);
+        QCOMPARE(s.root.store().practiceKeyboardHeight(), before + 30);
+    }
+
     void headerButtonsWriteTheStore() {
         Screen s(lesson(PracticeMode::keyboard, "kb-home"));
         const bool sound = s.root.store().soundEnabled();

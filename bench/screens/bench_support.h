@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -12,12 +14,14 @@ namespace keyquill::bench {
 // 400 units: lines of 14 characters closed by a full stop (passed over), pinyin on each.
 inline LessonData chineseLesson400() {
     const std::pair<const char*, const char*> chars[] = {
-        {"春", "chun"}, {"眠", "mian"}, {"不", "bu"},   {"觉", "jue"}, {"晓", "xiao"}, {"处", "chu"},  {"闻", "wen"},
-        {"啼", "ti"},   {"鸟", "niao"}, {"夜", "ye"},   {"来", "lai"}, {"风", "feng"}, {"雨", "yu"},   {"声", "sheng"}};
+        {"春", "chun"}, {"眠", "mian"}, {"不", "bu"}, {"觉", "jue"},  {"晓", "xiao"},
+        {"处", "chu"},  {"闻", "wen"},  {"啼", "ti"}, {"鸟", "niao"}, {"夜", "ye"},
+        {"来", "lai"},  {"风", "feng"}, {"雨", "yu"}, {"声", "sheng"}};
     std::vector<PracticeUnit> units;
     while (units.size() < 400) {
         for (const auto& [c, py] : chars)
-            units.push_back({QString::fromUtf8(c), QString::fromLatin1(py), QString::fromLatin1(py), false});
+            units.push_back(
+                {QString::fromUtf8(c), QString::fromLatin1(py), QString::fromLatin1(py), false});
         units.push_back({QStringLiteral("。"), std::nullopt, std::nullopt, false});
         units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
     }
@@ -43,6 +47,14 @@ inline LessonData englishArticle2000() {
         ++column;
     }
     return LessonData("bench-en", PracticeMode::articles, "Article", "", 1, "", std::move(units));
+}
+
+// The p-quantile (0..1) of the samples, nearest rank.
+inline double percentile(std::vector<double> samples, double p) {
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size() - 1) + 0.5))];
 }
 
 } // namespace keyquill::bench
