@@ -5,6 +5,7 @@
 #include "screens/root_shell.h"
 #include "services/debug_log.h"
 #include "services/sound_service.h"
+#include "services/startup_trace.h"
 #include "services/update_controller.h"
 #include "services/update_service.h"
 #include "services/window_controls.h"
@@ -34,6 +35,7 @@ class KeyQuillApp final : public QWidget {
 public:
     explicit KeyQuillApp(QWidget* parent)
         : QWidget(parent) {
+        startupMark("root-view");
         installApplicationFont();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +44,7 @@ public:
         // The user's files are read while the content loads; the store takes them over.
         files_ = AppStore::readAhead({});
         warmUp();
+        startupMark("warm-up-done");
         loading.then(this, [this](const Result<CatalogPtr>& catalog) {
             if (!catalog.ok()) {
                 // Broken built-in content stops the start-up; the reason goes to the log and
@@ -51,6 +54,7 @@ public:
                 update();
                 return;
             }
+            startupMark("catalog-loaded");
             loadStore(catalog.value());
         });
     }
@@ -72,6 +76,7 @@ protected:
         if (watched == shell_ && event->type() == QEvent::Paint) {
             shell_->removeEventFilter(this);
             QTimer::singleShot(0, this, [] {
+                startupMark("first-frame"); // the frame has been drawn and handed over
                 WindowControls::instance().initialize();
 #ifdef __GLIBC__
                 // Loading built many short-lived objects (on the loader's thread too); hand the
@@ -112,12 +117,14 @@ private:
     }
 
     void showShell() {
+        startupMark("store-loaded");
         applySettings();
         connect(store_, &AppStore::changed, this, [this] { applySettings(); });
         shell_ =
             new RootShell(std::make_unique<UpdateController>(UpdateService::forCurrentApp()), this);
         shell_->installEventFilter(this);
         layout()->addWidget(shell_);
+        startupMark("shell-built");
     }
 
     void applySettings() {

@@ -1,9 +1,12 @@
 #include "main_window.h"
+#include "services/startup_trace.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    keyquill::startupMark("main");
     QApplication app(argc, argv);
+    keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));
     // Closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);

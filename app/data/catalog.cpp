@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "services/startup_trace.h"
+
 #include <algorithm>
 
 namespace keyquill {
@@ -183,7 +185,12 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
 }
 
 QFuture<Result<CatalogPtr>> Catalog::load(const QString& assetRoot) {
-    return QtConcurrent::run([assetRoot] { return loadFrom(assetRoot); })
+    return QtConcurrent::run([assetRoot] {
+               startupMark("catalog-read-begin");
+               auto result = loadFrom(assetRoot);
+               startupMark("catalog-read-end");
+               return result;
+           })
         .then(QCoreApplication::instance(), [](Result<CatalogPtr> result) {
             if (result.ok())
                 setInstance(result.value());

@@ -3,6 +3,7 @@
 #include "models/clock.h"
 #include "services/debug_log.h"
 #include "services/method_channel.h"
+#include "services/startup_trace.h"
 #include "store/collection_file.h"
 #include "store/local_days.h"
 
@@ -103,7 +104,9 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
             promise->finish();
             return;
         }
+        startupMark("store-apply-begin");
         applyLoadedFiles(loaded);
+        startupMark("store-apply-end");
         migrateLegacyData().then(this, [this, promise] {
             finishLoad();
             promise->finish();
@@ -113,6 +116,7 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
 }
 
 AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
+    startupMark("store-read-begin");
     LoadedFiles files;
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -134,6 +138,7 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
     auto records = readCollectionLogged<PracticeRecord>(directory, recordsFile);
     auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile);
     auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile);
+    startupMark("store-read-end");
     if (records.unreadable)
         files.unreadable << recordsFile;
     if (articles.unreadable)

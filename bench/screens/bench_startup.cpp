@@ -1,162 +1,224 @@
-// Launch to the first drawn frame of the application shell, measured from the start of the
-// process (dynamic loading included), for a returning user with no records and with 50,000.
-// Also the proportional memory (PSS) and the CPU time used while idle on the home page.
+// Launch of the real KeyQuill program to its first drawn frame, for a returning user with no
+// records and with 50,000; then its proportional memory (PSS) 3 s after the first frame and the
+// CPU time it uses over the next 3 s, idle on the home page. The same figures for a bare Qt
+// window (bench_startup_floor) show what any Qt Widgets program pays on this machine.
 //
-//   bench_startup            runs every case several times in child processes and prints
-//   bench_startup --child    one launch; prints "first-frame-ms pss-kb idle-cpu-ms rss-kb"
-//                            (run it alone for a PSS that shares its libraries with nobody)
-#include "main.h"
-#include "screens/root_shell.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QMainWindow>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-
+// The program reports its steps on stderr when KEYQUILL_STARTUP_TRACE is set; this benchmark
+// itself links no Qt, so the child's PSS shares its libraries with nobody here.
+//
+//   bench_startup [runs]        prints medians, and the median run's start-up steps
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
-// Milliseconds since this process started, from the kernel's record of its start time.
-double msSinceProcessStart() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double uptimeMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-    return uptimeMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
+namespace fs = std::filesystem;
 
-// A field of /proc/self/smaps_rollup in kB. The parent benchmark maps the same libraries, so
-// the child's PSS counts half of their shared pages; RSS counts all of them.
-long rollupKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+struct Launch {
+    double firstFrameMs = -1;
+    double pssMb = -1;
+    double idleCpuMs = -1;
+    std::vector<std::pair<std::string, double>> steps;
+};
+
+// Kilobytes of one field of /proc/<pid>/smaps_rollup.
+long rollupKb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
     return -1;
 }
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+// CPU time of all the process's threads, in ms (nanosecond counters of the scheduler).
+double cpuMs(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns)
+            total += ns / 1e6;
+    }
+    return total;
 }
 
-class FirstFrame final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen && qobject_cast<keyquill::RootShell*>(watched)) {
-            seen = true;
-            firstFrameMs = msSinceProcessStart();
-            // Idle on the home page: wait, then measure memory and CPU over three seconds.
-            QTimer::singleShot(3000, qApp, [this] {
-                pss = rollupKb("Pss:");
-                rss = rollupKb("Rss:");
-                const double before = cpuMs();
-                QTimer::singleShot(3000, qApp, [this, before] {
-                    idleCpu = cpuMs() - before;
-                    QCoreApplication::exit(0);
-                });
-            });
-        }
-        return false;
-    }
-    bool seen = false;
-    double firstFrameMs = -1;
-    long pss = -1;
-    long rss = -1;
-    double idleCpu = -1;
-};
+// Starts `program` with the environment plus `extra`; its stderr comes back through `errFd`.
+pid_t spawn(const std::string& program, const std::vector<std::string>& extra, int& errFd) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    for (const auto& e : extra)
+        env.push_back(e);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
-int child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    FirstFrame probe;
-    app.installEventFilter(&probe);
-    QMainWindow window;
-    window.resize(1180, 780);
-    window.setCentralWidget(keyquill::createRootView(&window));
-    window.show();
-    QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(1); });
-    const int rc = QApplication::exec();
-    std::printf("%.1f %ld %.1f %ld\n", probe.firstFrameMs, probe.pss, probe.idleCpu, probe.rss);
-    return rc;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    errFd = pipeFds[0];
+    return pid;
+}
+
+// Reads the child's stderr until its first-frame line, collecting every start-up step.
+bool readSteps(int fd, Launch& launch) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, size_t(n));
+        size_t end;
+        while ((end = buffer.find('\n')) != std::string::npos) {
+            std::istringstream line(buffer.substr(0, end));
+            buffer.erase(0, end + 1);
+            std::string word, name;
+            double ms = 0;
+            if (!(line >> word >> name >> ms) || word != "startup")
+                continue;
+            launch.steps.emplace_back(name, ms);
+            if (name == "first-frame") {
+                launch.firstFrameMs = ms;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Launch launchOnce(const std::string& program, const std::string& dataHome) {
+    Launch launch;
+    int errFd = -1;
+    std::vector<std::string> env{"XDG_DATA_HOME=" + dataHome, "KEYQUILL_STARTUP_TRACE=1"};
+    if (!std::getenv("DISPLAY"))
+        env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    const pid_t pid = spawn(program, env, errFd);
+    if (pid <= 0)
+        return launch;
+    if (readSteps(errFd, launch)) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        launch.pssMb = double(rollupKb(pid, "Pss:")) / 1024.0;
+        const double before = cpuMs(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        launch.idleCpuMs = cpuMs(pid) - before;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(errFd);
+    return launch;
 }
 
 // A records file of `count` practice records in the program's format.
-void writeRecords(const QString& folder, int count) {
-    QDir().mkpath(folder);
-    QFile f(folder + QStringLiteral("/records.json"));
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write("[\n");
+void writeRecords(const fs::path& folder, int count) {
+    fs::create_directories(folder);
+    std::ofstream f(folder / "records.json");
+    f << "[\n";
+    char line[512];
     for (int i = 0; i < count; ++i) {
-        const qint64 id = 1'600'000'000'000'000 + qint64(i) * 86'400'000'000 / 8;
-        f.write(QStringLiteral("  {\n    \"id\": \"%1\",\n    \"date\": \"2024-%2-%3T10:%4:00.000\",\n"
-                               "    \"mode\": \"words\",\n    \"lessonID\": \"words-%5\",\n"
-                               "    \"lessonTitle\": \"常用词\",\n    \"speed\": %6.0,\n    \"accuracy\": 97.5,\n"
-                               "    \"duration\": 60.0,\n    \"characters\": 120,\n    \"errors\": 3,\n    \"score\": null\n  }%7\n")
-                    .arg(id)
-                    .arg(1 + i % 12, 2, 10, QChar(u'0'))
-                    .arg(1 + i % 28, 2, 10, QChar(u'0'))
-                    .arg(i % 60, 2, 10, QChar(u'0'))
-                    .arg(i % 12)
-                    .arg(80 + i % 100)
-                    .arg(i + 1 < count ? QStringLiteral(",") : QString())
-                    .toUtf8());
+        const long long id = 1'600'000'000'000'000LL + (long long)i * 86'400'000'000LL / 8;
+        std::snprintf(line, sizeof line,
+                      "  {\n    \"id\": \"%lld\",\n    \"date\": \"2024-%02d-%02dT10:%02d:00.000\",\n"
+                      "    \"mode\": \"words\",\n    \"lessonID\": \"words-%d\",\n"
+                      "    \"lessonTitle\": \"常用词\",\n    \"speed\": %d.0,\n    \"accuracy\": 97.5,\n"
+                      "    \"duration\": 60.0,\n    \"characters\": 120,\n    \"errors\": 3,\n"
+                      "    \"score\": null\n  }%s\n",
+                      id, 1 + i % 12, 1 + i % 28, i % 60, i % 12, 80 + i % 100,
+                      i + 1 < count ? "," : "");
+        f << line;
     }
-    f.write("]\n");
+    f << "]\n";
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void runCase(const char* label, const std::string& program, const std::string& dataHome, int runs) {
+    launchOnce(program, dataHome); // a returning user: the first launch writes the settings
+    std::vector<Launch> launches;
+    for (int i = 0; i < runs; ++i) {
+        Launch l = launchOnce(program, dataHome);
+        if (l.firstFrameMs >= 0)
+            launches.push_back(std::move(l));
+    }
+    if (launches.empty()) {
+        std::printf("%-22s no first frame reported\n", label);
+        return;
+    }
+    std::vector<double> frames, pss, cpu;
+    for (const auto& l : launches) {
+        frames.push_back(l.firstFrameMs);
+        pss.push_back(l.pssMb);
+        cpu.push_back(l.idleCpuMs);
+    }
+    std::printf("%-22s first frame %6.1f ms (median of %zu, %.1f..%.1f)  PSS %5.1f MB  idle CPU %.3f ms/s\n",
+                label, median(frames), launches.size(), *std::min_element(frames.begin(), frames.end()),
+                *std::max_element(frames.begin(), frames.end()), median(pss), median(cpu) / 3.0);
+    // The steps of the run with the median first frame.
+    const double m = median(frames);
+    for (const auto& l : launches)
+        if (l.firstFrameMs == m && l.steps.size() > 1) {
+            std::printf("%-22s   steps:", "");
+            for (const auto& [name, ms] : l.steps)
+                std::printf(" %s %.0f", name.c_str(), ms);
+            std::printf("\n");
+            break;
+        }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
-        return child(argc, argv);
-
-    QCoreApplication app(argc, argv);
-    const int runs = 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    const fs::path tmp = fs::temp_directory_path() / ("keyquill-bench-startup-" + std::to_string(getpid()));
     for (const int records : {0, 50000}) {
-        QTemporaryDir home;
-        writeRecords(home.path() + QStringLiteral("/KeyQuill"), records);
-        QList<double> frames, pss, cpu, rss;
-        for (int i = 0; i < runs; ++i) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-            if (!env.contains(QStringLiteral("DISPLAY")))
-                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            p.setProcessEnvironment(env);
-            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-            p.waitForFinished(60000);
-            const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-            if (parts.size() == 4) {
-                frames << parts[0].toDouble();
-                pss << parts[1].toDouble() / 1024.0;
-                cpu << parts[2].toDouble();
-                rss << parts[3].toDouble() / 1024.0;
-            }
-        }
-        auto median = [](QList<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.isEmpty() ? -1.0 : v[v.size() / 2];
-        };
-        std::printf("records=%-6d first frame %.1f ms (median of %lld)  after 3 s: PSS %.1f MB (libraries shared "
-                    "with this benchmark), RSS %.1f MB  idle CPU %.1f ms over 3 s\n",
-                    records, median(frames), qsizetype(frames.size()), median(pss), median(rss), median(cpu));
+        const fs::path home = tmp / std::to_string(records);
+        writeRecords(home / "KeyQuill", records);
+        const std::string label = "KeyQuill, " + std::to_string(records) + " records";
+        runCase(label.c_str(), (bin / "KeyQuill").string(), home.string(), runs);
     }
+    runCase("bare Qt window", (bin / "bench_startup_floor").string(), (tmp / "floor").string(), runs);
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
     return 0;
 }

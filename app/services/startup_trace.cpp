@@ -1,0 +1,11 @@
+#include "services/startup_trace.h"
+
+namespace keyquill {
+
+void startupMark(const char* name) {
+    static const bool enabled = std::getenv("KEYQUILL_STARTUP_TRACE") != nullptr;
+    if (enabled)
+        std::fprintf(stderr, "startup %s %.1f\n", name, msSinceProcessStart());
+}
+
+} // namespace keyquill

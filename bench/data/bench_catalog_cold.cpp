@@ -1,0 +1,81 @@
+// The catalog's first load in a fresh process, as at start-up: wall time, CPU time, the page
+// faults it causes and the heap it leaves in use. Each figure comes from its own child process.
+//
+//   bench_catalog_cold           runs several children and prints the medians
+//   bench_catalog_cold --child   one load; prints "wall-ms cpu-ms minor-faults heap-kb"
+#include "data/catalog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <malloc.h>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+int child(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString root = QStringLiteral(KEYQUILL_SOURCE_DIR);
+    const size_t heapBefore = mallinfo2().uordblks;
+    const long faultsBefore = minorFaults();
+    const double cpuBefore = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    const auto catalog = keyquill::Catalog::loadFrom(root);
+    const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+    const double cpu = cpuMs() - cpuBefore;
+    const long faults = minorFaults() - faultsBefore;
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    if (!catalog.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(catalog.error()));
+        return 1;
+    }
+    std::printf("%.2f %.2f %ld %zu\n", wallMs, cpu, faults, heap / 1024);
+    return 0;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+        return child(argc, argv);
+    QCoreApplication app(argc, argv);
+    QList<double> wall, cpu, faults, heap;
+    for (int i = 0; i < 7; ++i) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+        p.waitForFinished(60000);
+        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 4)
+            continue;
+        wall << parts[0].toDouble();
+        cpu << parts[1].toDouble();
+        faults << parts[2].toDouble();
+        heap << parts[3].toDouble();
+    }
+    std::printf("catalog first load (median of %lld): wall %.1f ms, CPU %.1f ms, %.0f page faults, "
+                "heap in use %.0f kB\n",
+                qlonglong(wall.size()), median(wall), median(cpu), median(faults), median(heap));
+    return 0;
+}
