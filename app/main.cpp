@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <thread>
+
+#include <dlfcn.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -28,6 +31,25 @@
 namespace keyquill {
 
 namespace {
+
+struct Reads {
+    bool started = false;
+    QFuture<Result<CatalogPtr>> catalog;
+    QFuture<AppStore::LoadedFiles> files;
+};
+
+Reads& startupReads() {
+    static Reads reads;
+    return reads;
+}
+
+// Loads the system's font configuration, as the first font lookup would, so that the lookup
+// itself finds it ready. Fontconfig is thread-safe; a system without it skips this.
+void warmFontConfiguration() {
+    using FcInit = int (*)();
+    if (auto init = reinterpret_cast<FcInit>(dlsym(RTLD_DEFAULT, "FcInit")))
+        init();
+}
 
 // The application root: owns the store, turns its settings into the theme, and shows the
 // shell once everything it needs has loaded.
@@ -40,9 +62,14 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
-        auto loading = Catalog::load();
-        // The user's files are read while the content loads; the store takes them over.
-        files_ = AppStore::readAhead({});
+        // The content and the user's files may already be on their way (prepareStartup); the
+        // store takes the files over once the catalog is published.
+        Reads& reads = startupReads();
+        if (!reads.started)
+            prepareStartup();
+        reads.started = false; // a second root view reads anew
+        auto loading = Catalog::load(reads.catalog);
+        files_ = reads.files;
         warmUp();
         startupMark("warm-up-done");
         loading.then(this, [this](const Result<CatalogPtr>& catalog) {
@@ -145,6 +172,14 @@ private:
 };
 
 } // namespace
+
+void prepareStartup() {
+    Reads& reads = startupReads();
+    reads.started = true;
+    reads.catalog = Catalog::read();
+    reads.files = AppStore::readAhead({});
+    std::thread(warmFontConfiguration).detach();
+}
 
 QWidget* createRootView(QWidget* parent) {
     return new KeyQuillApp(parent);

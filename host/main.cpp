@@ -1,3 +1,4 @@
+#include "main.h"
 #include "main_window.h"
 #include "services/startup_trace.h"
 
@@ -5,6 +6,8 @@
 
 int main(int argc, char* argv[]) {
     keyquill::startupMark("main");
+    // The content and the user's files are read while the toolkit starts.
+    keyquill::prepareStartup();
     QApplication app(argc, argv);
     keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));

@@ -2,13 +2,13 @@
 
 #include "data/json_read.h"
 #include "models/text_util.h"
+#include "services/startup_trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include "services/startup_trace.h"
 
 #include <algorithm>
 
@@ -184,18 +184,25 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
     }
 }
 
-QFuture<Result<CatalogPtr>> Catalog::load(const QString& assetRoot) {
+QFuture<Result<CatalogPtr>> Catalog::read(const QString& assetRoot) {
     return QtConcurrent::run([assetRoot] {
-               startupMark("catalog-read-begin");
-               auto result = loadFrom(assetRoot);
-               startupMark("catalog-read-end");
-               return result;
-           })
-        .then(QCoreApplication::instance(), [](Result<CatalogPtr> result) {
-            if (result.ok())
-                setInstance(result.value());
-            return result;
-        });
+        startupMark("catalog-read-begin");
+        auto result = loadFrom(assetRoot);
+        startupMark("catalog-read-end");
+        return result;
+    });
+}
+
+QFuture<Result<CatalogPtr>> Catalog::load(QFuture<Result<CatalogPtr>> reading) {
+    return reading.then(QCoreApplication::instance(), [](Result<CatalogPtr> result) {
+        if (result.ok())
+            setInstance(result.value());
+        return result;
+    });
+}
+
+QFuture<Result<CatalogPtr>> Catalog::load(const QString& assetRoot) {
+    return load(read(assetRoot));
 }
 
 const Catalog& Catalog::instance() {
@@ -208,7 +215,10 @@ void Catalog::setInstance(CatalogPtr catalog) { instanceSlot() = std::move(catal
 bool Catalog::hasInstance() { return instanceSlot() != nullptr; }
 
 QString Catalog::defaultAssetRoot() {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/keyquill"));
+    const QString programDir = QCoreApplication::instance()
+                                   ? QCoreApplication::applicationDirPath()
+                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return QDir(programDir).absoluteFilePath(QStringLiteral("../share/keyquill"));
 }
 
 // --- queries ---

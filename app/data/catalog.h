@@ -31,6 +31,10 @@ public:
     // The same on a worker thread; on success the continuation (on the calling thread's event
     // loop) publishes the result as `instance()`.
     static QFuture<Result<CatalogPtr>> load(const QString& assetRoot = defaultAssetRoot());
+    // The reading of `load` alone, which may start before the application object exists, and
+    // the publishing of such a read once it is done.
+    static QFuture<Result<CatalogPtr>> read(const QString& assetRoot = defaultAssetRoot());
+    static QFuture<Result<CatalogPtr>> load(QFuture<Result<CatalogPtr>> reading);
 
     // The loaded catalog; reading it before a load has finished is a programming error.
     static const Catalog& instance();
@@ -39,7 +43,7 @@ public:
     static bool hasInstance();
 
     // The folder holding "assets/": share/keyquill beside the program's bin/ folder, both in
-    // the build tree and in an installed tree.
+    // the build tree and in an installed tree. Known before the application object exists.
     static QString defaultAssetRoot();
 
     const std::vector<GameLevelPtr>& levels() const { return levels_; }

@@ -172,32 +172,37 @@ double median(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
-void runCase(const char* label, const std::string& program, const std::string& dataHome, int runs) {
-    launchOnce(program, dataHome); // a returning user: the first launch writes the settings
+struct Case {
+    std::string label;
+    std::string program;
+    std::string dataHome;
     std::vector<Launch> launches;
-    for (int i = 0; i < runs; ++i) {
-        Launch l = launchOnce(program, dataHome);
-        if (l.firstFrameMs >= 0)
-            launches.push_back(std::move(l));
-    }
-    if (launches.empty()) {
-        std::printf("%-22s no first frame reported\n", label);
+};
+
+void report(const Case& c, const std::vector<double>& floorFrames) {
+    if (c.launches.empty()) {
+        std::printf("%-24s no first frame reported\n", c.label.c_str());
         return;
     }
-    std::vector<double> frames, pss, cpu;
-    for (const auto& l : launches) {
-        frames.push_back(l.firstFrameMs);
-        pss.push_back(l.pssMb);
-        cpu.push_back(l.idleCpuMs);
+    std::vector<double> frames, pss, cpu, aboveFloor;
+    for (size_t i = 0; i < c.launches.size(); ++i) {
+        frames.push_back(c.launches[i].firstFrameMs);
+        pss.push_back(c.launches[i].pssMb);
+        cpu.push_back(c.launches[i].idleCpuMs);
+        if (i < floorFrames.size())
+            aboveFloor.push_back(c.launches[i].firstFrameMs - floorFrames[i]);
     }
-    std::printf("%-22s first frame %6.1f ms (median of %zu, %.1f..%.1f)  PSS %5.1f MB  idle CPU %.3f ms/s\n",
-                label, median(frames), launches.size(), *std::min_element(frames.begin(), frames.end()),
-                *std::max_element(frames.begin(), frames.end()), median(pss), median(cpu) / 3.0);
+    std::printf("%-24s first frame %6.1f ms (median of %zu, %.1f..%.1f; %+.1f ms over the bare window)"
+                "  PSS %5.1f MB  idle CPU %.3f ms/s\n",
+                c.label.c_str(), median(frames), frames.size(),
+                *std::min_element(frames.begin(), frames.end()),
+                *std::max_element(frames.begin(), frames.end()), median(aboveFloor), median(pss),
+                median(cpu) / 3.0);
     // The steps of the run with the median first frame.
     const double m = median(frames);
-    for (const auto& l : launches)
+    for (const auto& l : c.launches)
         if (l.firstFrameMs == m && l.steps.size() > 1) {
-            std::printf("%-22s   steps:", "");
+            std::printf("%-24s   steps:", "");
             for (const auto& [name, ms] : l.steps)
                 std::printf(" %s %.0f", name.c_str(), ms);
             std::printf("\n");
@@ -211,13 +216,30 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     const fs::path tmp = fs::temp_directory_path() / ("keyquill-bench-startup-" + std::to_string(getpid()));
+    std::vector<Case> cases{{"bare Qt window", (bin / "bench_startup_floor").string(), (tmp / "floor").string(), {}}};
     for (const int records : {0, 50000}) {
         const fs::path home = tmp / std::to_string(records);
         writeRecords(home / "KeyQuill", records);
-        const std::string label = "KeyQuill, " + std::to_string(records) + " records";
-        runCase(label.c_str(), (bin / "KeyQuill").string(), home.string(), runs);
+        cases.push_back({"KeyQuill, " + std::to_string(records) + " records", (bin / "KeyQuill").string(),
+                         home.string(), {}});
     }
-    runCase("bare Qt window", (bin / "bench_startup_floor").string(), (tmp / "floor").string(), runs);
+    // A returning user: the first launch writes the settings. The runs then take turns, so
+    // that a machine that slows down or speeds up meets every case alike.
+    for (const Case& c : cases)
+        launchOnce(c.program, c.dataHome);
+    std::vector<double> floorFrames;
+    for (int i = 0; i < runs; ++i) {
+        for (Case& c : cases) {
+            Launch l = launchOnce(c.program, c.dataHome);
+            if (l.firstFrameMs < 0)
+                continue;
+            if (&c == &cases.front())
+                floorFrames.push_back(l.firstFrameMs);
+            c.launches.push_back(std::move(l));
+        }
+    }
+    for (const Case& c : cases)
+        report(c, floorFrames);
     std::error_code ec;
     fs::remove_all(tmp, ec);
     return 0;
