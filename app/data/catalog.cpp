@@ -26,7 +26,11 @@ QByteArray readAsset(const QString& root, const QString& relative) {
     if (!file.open(QIODevice::ReadOnly))
         throw json::JsonError(relative + QStringLiteral(": cannot read (") + file.errorString() +
                               u')');
-    return file.readAll();
+    try {
+        return json::readOpenFile(file);
+    } catch (const json::JsonError& error) {
+        throw json::JsonError(relative + QStringLiteral(": cannot read (") + error.message() + u')');
+    }
 }
 
 int sortGrade(int grade) { return grade == 0 ? 99 : grade; }
@@ -106,10 +110,16 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
         simdjson::dom::parser gameParser;
         std::optional<element> gameDoc;
         QFile gameFile(QDir(assetRoot).filePath(QStringLiteral("assets/data/game_textbooks.json")));
+        QByteArray gameBytes; // parsed in place, so it outlives the document
         if (gameFile.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = gameFile.readAll();
+            try {
+                gameBytes = json::readOpenFile(gameFile);
+            } catch (const json::JsonError&) {
+                gameBytes.clear(); // an unreadable file is as good as a missing one
+            }
             element doc;
-            if (gameParser.parse(bytes.constData(), size_t(bytes.size())).get(doc) == simdjson::SUCCESS &&
+            if (!gameBytes.isEmpty() &&
+                json::parseBytes(gameParser, gameBytes, doc) == simdjson::SUCCESS &&
                 doc.is_object())
                 gameDoc = doc;
         }

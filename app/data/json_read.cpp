@@ -1,6 +1,9 @@
 #include "data/json_read.h"
 
+#include <QFile>
+
 #include <string>
+#include <sys/mman.h>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +35,64 @@ QString StringPool::intern(std::string_view s) {
     if (it == activePool->strings.end())
         it = activePool->strings.emplace(std::string(s), toQString(s)).first;
     return it->second;
+}
+
+constexpr size_t largeBuffer = 512 * 1024;
+
+void adviseHugePages(const void* begin, size_t length) {
+#ifdef MADV_HUGEPAGE
+    if (length < largeBuffer)
+        return;
+    const uintptr_t page = 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + length) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(length);
+#endif
+}
+
+QByteArray readOpenFile(QFile& file) {
+    // Room for the parser's padding after the text spares it a copy of the whole file.
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.reserve(size + qint64(simdjson::SIMDJSON_PADDING));
+    adviseHugePages(bytes.constData(), size_t(size));
+    bytes.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw JsonError(file.errorString());
+    bytes.resize(done);
+    if (file.bytesAvailable() > 0 || !file.atEnd())
+        bytes += file.readAll(); // the file grew while it was read
+    return bytes;
+}
+
+simdjson::error_code parseBytes(simdjson::dom::parser& parser, const QByteArray& bytes,
+                                element& doc) {
+    prepareParser(parser, size_t(bytes.size()));
+    // Text read with room for the parser's padding is parsed where it is, without a copy.
+    const bool padded = bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    return parser.parse(bytes.constData(), size_t(bytes.size()), !padded).get(doc);
+}
+
+void prepareParser(simdjson::dom::parser& parser, size_t bytes) {
+    if (bytes < largeBuffer || parser.capacity() >= bytes ||
+        parser.allocate(bytes) != simdjson::SUCCESS)
+        return;
+    // The parser's three buffers hold at least this much for a document of `bytes` bytes.
+    adviseHugePages(parser.doc.tape.get(), (bytes + 3) * sizeof(uint64_t));
+    adviseHugePages(parser.doc.string_buf.get(), 5 * bytes / 3);
+    if (parser.implementation)
+        adviseHugePages(parser.implementation->structural_indexes.get(), bytes * sizeof(uint32_t));
 }
 
 QString Where::text() const {
@@ -169,8 +230,7 @@ std::optional<bool> ObjectReader::optionalBool(const char* key) const {
 element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes,
                       const QString& fileName) {
     element doc;
-    const auto error =
-        parser.parse(bytes.constData(), static_cast<size_t>(bytes.size())).get(doc);
+    const auto error = parseBytes(parser, bytes, doc);
     if (error != simdjson::SUCCESS)
         throw JsonError(fileName + QStringLiteral(": ") +
                         QString::fromUtf8(simdjson::error_message(error)));

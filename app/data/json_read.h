@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 #include <simdjson.h>
 
 #include <memory>
@@ -63,6 +65,22 @@ public:
 private:
     std::unique_ptr<Data> d_;
 };
+
+// The whole of an open file, with room after it for the parser's padding, so that parsing
+// needs no copy. Throws JsonError with the file's error text when reading fails.
+QByteArray readOpenFile(QFile& file);
+
+// Makes `parser` ready for a document of `bytes` bytes. For a large document its working
+// memory is backed by huge pages where the system offers them on request: it is touched once,
+// page by page, and small pages would each cost a fault.
+void prepareParser(simdjson::dom::parser& parser, size_t bytes);
+// Parses `bytes` into `doc` (in place when they have room for the padding); `bytes` must
+// outlive the document.
+simdjson::error_code parseBytes(simdjson::dom::parser& parser, const QByteArray& bytes,
+                                simdjson::dom::element& doc);
+// The same for any large buffer that is about to be filled once: asks for huge pages over the
+// whole small pages inside it. Does nothing for buffers under 512 KiB.
+void adviseHugePages(const void* begin, size_t length);
 
 simdjson::dom::object asObject(simdjson::dom::element e, const Where& where);
 simdjson::dom::array asArray(simdjson::dom::element e, const Where& where);

@@ -145,8 +145,10 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
         files.unreadable << articlesFile;
     if (entries.unreadable)
         files.unreadable << entriesFile;
-    files.records = QList<PracticeRecord>(std::make_move_iterator(records.items.begin()),
-                                          std::make_move_iterator(records.items.end()));
+    files.records.reserve(qsizetype(records.items.size()));
+    json::adviseHugePages(files.records.constData(),
+                          size_t(files.records.capacity()) * sizeof(PracticeRecord));
+    std::move(records.items.begin(), records.items.end(), std::back_inserter(files.records));
     sortNewestFirst(files.records, recordDate);
     files.articles = std::move(articles.items);
     files.entries = std::move(entries.items);
@@ -160,8 +162,12 @@ void AppStore::applyLoadedFiles(LoadedFiles& files) {
     // kept aside instead of being replaced by what was (not) read from it.
     for (const QString& name : std::as_const(files.unreadable))
         writeQueue_->keepBeforeOverwriting(name);
-    records_.append(std::move(files.records));
-    sortNewestFirst(records_, recordDate);
+    if (records_.isEmpty()) {
+        records_ = std::move(files.records); // read sorted; taking the list over copies nothing
+    } else {
+        records_.append(std::move(files.records));
+        sortNewestFirst(records_, recordDate);
+    }
     articles_.insert(articles_.end(), std::make_move_iterator(files.articles.begin()),
                      std::make_move_iterator(files.articles.end()));
     writingEntries_.insert(writingEntries_.end(), std::make_move_iterator(files.entries.begin()),

@@ -25,6 +25,7 @@ std::vector<T> decodeCollection(simdjson::dom::element value, const json::Where&
     const simdjson::dom::array array = json::asArray(value, where);
     std::vector<T> items;
     items.reserve(array.size());
+    json::adviseHugePages(items.data(), items.capacity() * sizeof(T));
     qsizetype index = 0;
     for (simdjson::dom::element e : array) {
         items.push_back(T::fromJson(e, where.at(index)));
@@ -40,6 +41,8 @@ std::vector<T> readCollectionFile(const QString& directory, const QString& fileN
     const auto bytes = readWholeFile(directory + u'/' + fileName);
     if (!bytes)
         return {};
+    // Records repeat their lesson ids, titles and modes; equal short texts share one string.
+    const json::StringPool pool;
     simdjson::dom::parser parser;
     const simdjson::dom::element doc = parseJson(parser, *bytes);
     if (doc.is_null())

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,16 +153,21 @@ void writeRecords(const fs::path& folder, int count) {
     std::ofstream f(folder / "records.json");
     f << "[\n";
     char line[512];
+    const time_t newest = 1'765'800'000; // mid-December 2025
     for (int i = 0; i < count; ++i) {
-        const long long id = 1'600'000'000'000'000LL + (long long)i * 86'400'000'000LL / 8;
+        // Newest first, as the program writes them: thirty records a day, going back about
+        // four and a half years.
+        const time_t at = newest - time_t(i) * 2880;
+        tm utc{};
+        gmtime_r(&at, &utc);
         std::snprintf(line, sizeof line,
-                      "  {\n    \"id\": \"%lld\",\n    \"date\": \"2024-%02d-%02dT10:%02d:00.000\",\n"
+                      "  {\n    \"id\": \"%lld\",\n    \"date\": \"%04d-%02d-%02dT%02d:%02d:00.000\",\n"
                       "    \"mode\": \"words\",\n    \"lessonID\": \"words-%d\",\n"
                       "    \"lessonTitle\": \"常用词\",\n    \"speed\": %d.0,\n    \"accuracy\": 97.5,\n"
                       "    \"duration\": 60.0,\n    \"characters\": 120,\n    \"errors\": 3,\n"
                       "    \"score\": null\n  }%s\n",
-                      id, 1 + i % 12, 1 + i % 28, i % 60, i % 12, 80 + i % 100,
-                      i + 1 < count ? "," : "");
+                      (long long)at * 1'000'000LL, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                      utc.tm_hour, utc.tm_min, i % 12, 80 + i % 100, i + 1 < count ? "," : "");
         f << line;
     }
     f << "]\n";
