@@ -20,6 +20,7 @@ private Q_SLOTS:
         qputenv(WindowControls::testHarnessVariable, "true");
     }
     void showsTheShellAfterLoading();
+    void takesOverReadsStartedBeforeIt();
 };
 
 void TestStartup::showsTheShellAfterLoading() {
@@ -38,6 +39,19 @@ void TestStartup::showsTheShellAfterLoading() {
     // only once the shell has painted.
     QTRY_VERIFY_WITH_TIMEOUT(WindowControls::instance().isDisabled(), 5000);
     QVERIFY(!WindowControls::instance().isBound());
+}
+
+// The program starts its reading before the application object; the root view takes the
+// reads over and still publishes the store before the shell.
+void TestStartup::takesOverReadsStartedBeforeIt() {
+    prepareStartup();
+    std::unique_ptr<QWidget> root(createRootView());
+    root->resize(1100, 720);
+    QVERIFY(!root->findChild<RootShell*>());
+    root->show();
+    QTRY_VERIFY_WITH_TIMEOUT(root->findChild<RootShell*>(), 10000);
+    AppStore* store = AppScope::maybeOf(root->findChild<RootShell*>());
+    QVERIFY(store && store->dataDirectory());
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,6 +1,7 @@
 #include "store/app_store.h"
 #include "support/store_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,6 +56,7 @@ class TestStoreCollections : public QObject {
 private Q_SLOTS:
     void addedRecordsAreWrittenNewestFirst();
     void loadOrdersTheCollections();
+    void largeRecordsFileLoadsWhole();
     void unreadableCollection_data();
     void unreadableCollection();
     void nullDocumentIsAnEmptyCollection();
@@ -99,6 +101,33 @@ void TestStoreCollections::loadOrdersTheCollections() {
     QCOMPARE(store->writingEntryID(), QStringLiteral("e2"));
 }
 
+// A file of several megabytes, as a daily user collects over the years, loads every record
+// in order.
+void TestStoreCollections::largeRecordsFileLoadsWhole() {
+    test::StoreHarness h;
+    QByteArray file = "[";
+    const int count = 12000;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray date = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC)
+                                    .addSecs(qint64(count - i) * 600)
+                                    .toString(Qt::ISODateWithMs)
+                                    .toUtf8()
+                                    .chopped(1); // local time, without the "Z"
+        file += test::recordJson("r" + QByteArray::number(i), date);
+        file += i + 1 < count ? "," : "]";
+    }
+    QVERIFY(file.size() > 2 * 1024 * 1024);
+    writeBytes(h.file("records.json"), file);
+    auto store = h.loaded();
+    const auto& records = store->records();
+    QCOMPARE(qsizetype(records.size()), qsizetype(count));
+    QCOMPARE(records.front().id, QStringLiteral("r0"));
+    QCOMPARE(records.back().id, QStringLiteral("r11999"));
+    for (qsizetype i = 1; i < records.size(); ++i)
+        QVERIFY(records[i - 1].date > records[i].date);
+    QCOMPARE(records[7].lessonTitle, QStringLiteral("词"));
+}
+
 void TestStoreCollections::unreadableCollection_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
@@ -118,6 +147,15 @@ void TestStoreCollections::unreadableCollection_data() {
     QTest::newRow("not an array") << "records.json" << QByteArray(R"({"records":[]})");
     QTest::newRow("invalid utf-8") << "records.json" << QByteArray("[\"\xc3\x28\"]");
     QTest::newRow("deeply nested") << "records.json" << QByteArray(1 << 20, '[');
+    {
+        // Large files take a faster path through the parser; a fault at the very end still
+        // makes the whole file unreadable.
+        QByteArray big = "[";
+        for (int i = 0; i < 4000; ++i)
+            big += good + ",";
+        QTest::newRow("bad element after a megabyte")
+            << "records.json" << big + R"({"id":"x","date":"2024-01-01T08:00:00.000"}])";
+    }
     QTest::newRow("truncated") << "articles.json"
                                << "[" + test::articleJson("a", "A", "2024-01-01T08:00:00.000");
     QTest::newRow("entry without dates")
