@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <string>
+#include <utility>
 #include <sys/mman.h>
 #include <unordered_map>
 #include <vector>
@@ -39,15 +40,36 @@ QString StringPool::intern(std::string_view s) {
 
 constexpr size_t largeBuffer = 512 * 1024;
 
+namespace {
+// The whole 4 KiB pages inside [begin, begin + length), or an empty range.
+std::pair<uintptr_t, size_t> wholePages(const void* begin, size_t length) {
+    const uintptr_t page = 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + length) & ~(page - 1);
+    return {first, last > first ? last - first : 0};
+}
+
+// Maps the pages of a buffer that is about to be written from start to end in one call,
+// instead of one fault per page as it is filled. Where the system cannot, the faults happen.
+void populateForWriting(const void* begin, size_t length) {
+#ifdef MADV_POPULATE_WRITE
+    const auto [first, bytes] = wholePages(begin, length);
+    if (bytes >= 64 * 1024)
+        madvise(reinterpret_cast<void*>(first), bytes, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(length);
+#endif
+}
+} // namespace
+
 void adviseHugePages(const void* begin, size_t length) {
 #ifdef MADV_HUGEPAGE
     if (length < largeBuffer)
         return;
-    const uintptr_t page = 4096;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + length) & ~(page - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const auto [first, bytes] = wholePages(begin, length);
+    if (bytes > 0)
+        madvise(reinterpret_cast<void*>(first), bytes, MADV_HUGEPAGE);
 #else
     Q_UNUSED(begin);
     Q_UNUSED(length);
@@ -60,6 +82,7 @@ QByteArray readOpenFile(QFile& file) {
     QByteArray bytes;
     bytes.reserve(size + qint64(simdjson::SIMDJSON_PADDING));
     adviseHugePages(bytes.constData(), size_t(size));
+    populateForWriting(bytes.constData(), size_t(size));
     bytes.resize(size);
     qint64 done = 0;
     while (done < size) {
@@ -85,14 +108,23 @@ simdjson::error_code parseBytes(simdjson::dom::parser& parser, const QByteArray&
 }
 
 void prepareParser(simdjson::dom::parser& parser, size_t bytes) {
-    if (bytes < largeBuffer || parser.capacity() >= bytes ||
+    if (bytes < 64 * 1024 || parser.capacity() >= bytes ||
         parser.allocate(bytes) != simdjson::SUCCESS)
         return;
-    // The parser's three buffers hold at least this much for a document of `bytes` bytes.
-    adviseHugePages(parser.doc.tape.get(), (bytes + 3) * sizeof(uint64_t));
-    adviseHugePages(parser.doc.string_buf.get(), 5 * bytes / 3);
-    if (parser.implementation)
-        adviseHugePages(parser.implementation->structural_indexes.get(), bytes * sizeof(uint32_t));
+    // The parser's three buffers hold at least this much for a document of `bytes` bytes...
+    const size_t tape = (bytes + 3) * sizeof(uint64_t);
+    const size_t strings = 5 * bytes / 3;
+    const size_t structurals = bytes * sizeof(uint32_t);
+    adviseHugePages(parser.doc.tape.get(), tape);
+    adviseHugePages(parser.doc.string_buf.get(), strings);
+    // ... and for the program's files each uses about as many bytes as the text has (the
+    // tape 0.8 to 1.7 times, the strings 0.75 to 1.3, the structural indexes 0.7 to 1.4).
+    populateForWriting(parser.doc.tape.get(), bytes);
+    populateForWriting(parser.doc.string_buf.get(), bytes);
+    if (parser.implementation) {
+        adviseHugePages(parser.implementation->structural_indexes.get(), structurals);
+        populateForWriting(parser.implementation->structural_indexes.get(), bytes);
+    }
 }
 
 QString Where::text() const {

@@ -9,8 +9,8 @@
 namespace keyquill {
 
 // Marks a step of the start-up. With KEYQUILL_STARTUP_TRACE set in the environment each mark
-// writes "startup <name> <ms since the process started>" to stderr; otherwise it costs one
-// cached check.
+// writes "startup <name> <ms since the process started> cpu <ms of CPU used by all threads>"
+// to stderr; otherwise it costs one cached check.
 void startupMark(const char* name);
 
 // Milliseconds since this process was started, from the kernel's record of its start time

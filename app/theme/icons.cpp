@@ -64,16 +64,18 @@ QPixmap logoPixmap(double size, double radius, qreal dpr) {
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    static const QImage source(assetPath(QStringLiteral("images/app_logo.png")));
+    // Drawn from its SVG: sharp at every size, and decoding the PNG would load every image
+    // plug-in on the way.
+    static auto* source = new QSvgRenderer(assetPath(QStringLiteral("images/app_logo.svg")));
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (!source.isNull()) {
+    if (source->isValid()) {
         QPainter p(&image);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         QPainterPath clip;
         clip.addRoundedRect(QRectF(0, 0, px, px), radius * dpr, radius * dpr);
         p.setClipPath(clip);
-        p.drawImage(QRectF(0, 0, px, px), source);
+        source->render(&p, QRectF(0, 0, px, px));
     }
     pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(dpr);

@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 
 struct Launch {
     double firstFrameMs = -1;
+    double firstFrameCpuMs = -1; // CPU time of all threads up to the first frame
     double pssMb = -1;
     double idleCpuMs = -1;
     std::vector<std::pair<std::string, double>> steps;
@@ -111,13 +112,15 @@ bool readSteps(int fd, Launch& launch) {
         while ((end = buffer.find('\n')) != std::string::npos) {
             std::istringstream line(buffer.substr(0, end));
             buffer.erase(0, end + 1);
-            std::string word, name;
-            double ms = 0;
+            std::string word, name, cpuWord;
+            double ms = 0, cpu = -1;
             if (!(line >> word >> name >> ms) || word != "startup")
                 continue;
+            line >> cpuWord >> cpu;
             launch.steps.emplace_back(name, ms);
             if (name == "first-frame") {
                 launch.firstFrameMs = ms;
+                launch.firstFrameCpuMs = cpu;
                 return true;
             }
         }
@@ -190,20 +193,21 @@ void report(const Case& c, const std::vector<double>& floorFrames) {
         std::printf("%-24s no first frame reported\n", c.label.c_str());
         return;
     }
-    std::vector<double> frames, pss, cpu, aboveFloor;
+    std::vector<double> frames, frameCpu, pss, cpu, aboveFloor;
     for (size_t i = 0; i < c.launches.size(); ++i) {
         frames.push_back(c.launches[i].firstFrameMs);
+        frameCpu.push_back(c.launches[i].firstFrameCpuMs);
         pss.push_back(c.launches[i].pssMb);
         cpu.push_back(c.launches[i].idleCpuMs);
         if (i < floorFrames.size())
             aboveFloor.push_back(c.launches[i].firstFrameMs - floorFrames[i]);
     }
-    std::printf("%-24s first frame %6.1f ms (median of %zu, %.1f..%.1f; %+.1f ms over the bare window)"
-                "  PSS %5.1f MB  idle CPU %.3f ms/s\n",
+    std::printf("%-24s first frame %6.1f ms (median of %zu, %.1f..%.1f; %+.1f ms over the bare window;"
+                " CPU until then %.1f ms)  PSS %5.1f MB  idle CPU %.3f ms/s\n",
                 c.label.c_str(), median(frames), frames.size(),
                 *std::min_element(frames.begin(), frames.end()),
-                *std::max_element(frames.begin(), frames.end()), median(aboveFloor), median(pss),
-                median(cpu) / 3.0);
+                *std::max_element(frames.begin(), frames.end()), median(aboveFloor),
+                median(frameCpu), median(pss), median(cpu) / 3.0);
     // The steps of the run with the median first frame.
     const double m = median(frames);
     for (const auto& l : c.launches)

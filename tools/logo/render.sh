@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 mkdir -p ../../assets/images
-rsvg-convert -w 512 -h 512 app_logo.svg -o ../../assets/images/app_logo.png
+rsvg-convert -w 512 -h 512 ../../assets/images/app_logo.svg -o ../../assets/images/app_logo.png
