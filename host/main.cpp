@@ -1,3 +1,4 @@
+#include "audio_module.h"
 #include "main.h"
 #include "main_window.h"
 #include "services/startup_trace.h"
@@ -6,8 +7,9 @@
 
 int main(int argc, char* argv[]) {
     keyquill::startupMark("main");
-    // The content and the user's files are read while the toolkit starts.
+    // The content, the user's files and the audio module load while the toolkit starts.
     keyquill::prepareStartup();
+    keyquill::preloadAudioModule();
     QApplication app(argc, argv);
     keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));

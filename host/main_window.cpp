@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "audio_player_plugin.h"
+#include "audio_module.h"
 #include "main.h"
 #include "services/plugin_registry.h"
 #include "url_launcher_plugin.h"
@@ -21,7 +21,7 @@ MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
     setMinimumSize(minimumContentSize);
 
     auto& registry = PluginRegistry::instance();
-    registerAudioPlayerPlugin(registry);
+    registerAudioModule(registry);
     registerUrlLauncherPlugin(registry);
 
     if (!panels)

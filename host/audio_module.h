@@ -1,0 +1,19 @@
+#pragma once
+
+namespace keyquill {
+
+class PluginRegistry;
+
+// The audio plug-in lives in a module of its own (libkeyquill_audio.so beside libApp.so), so
+// that Qt Multimedia and its codecs are not loaded with the program itself.
+
+// Starts loading the module on a thread of its own; call it first in main(), and the loading
+// runs while the toolkit starts.
+void preloadAudioModule();
+
+// Registers the module's audio player, waiting for the loading if it is still under way. A
+// module that cannot be loaded leaves the registry without a player: the program is silent,
+// and the reason goes to the log.
+void registerAudioModule(PluginRegistry& registry);
+
+} // namespace keyquill
