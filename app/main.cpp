@@ -21,9 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
-
-#include <dlfcn.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -41,14 +38,6 @@ struct Reads {
 Reads& startupReads() {
     static Reads reads;
     return reads;
-}
-
-// Loads the system's font configuration, as the first font lookup would, so that the lookup
-// itself finds it ready. Fontconfig is thread-safe; a system without it skips this.
-void warmFontConfiguration() {
-    using FcInit = int (*)();
-    if (auto init = reinterpret_cast<FcInit>(dlsym(RTLD_DEFAULT, "FcInit")))
-        init();
 }
 
 // The application root: owns the store, turns its settings into the theme, and shows the
@@ -178,7 +167,6 @@ void prepareStartup() {
     reads.started = true;
     reads.catalog = Catalog::read();
     reads.files = AppStore::readAhead({});
-    std::thread(warmFontConfiguration).detach();
 }
 
 QWidget* createRootView(QWidget* parent) {

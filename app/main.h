@@ -9,10 +9,9 @@ namespace keyquill {
 // application shell — and binds the window controls after the first frame.
 QWidget* createRootView(QWidget* parent = nullptr);
 
-// Starts the start-up's reading — the built-in content, the user's files and the system's
-// font configuration — on worker threads. Call it first in main(), before the application
-// object exists, so that the reading runs while the toolkit starts; createRootView takes it
-// over. Without it, createRootView starts the reading itself. Nothing is published early: the
+// Starts the start-up's reading — the built-in content and the user's files — on worker
+// threads. Call it first in main(), before the application object exists, so that the reading
+// runs while the toolkit starts; createRootView takes it over. Without it, createRootView starts the reading itself. Nothing is published early: the
 // catalog and the store still become visible in the start-up's order.
 void prepareStartup();
 

@@ -3,10 +3,11 @@
 #include <QFile>
 
 #include <string>
-#include <utility>
-#include <sys/mman.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace keyquill::json {
 

@@ -2,13 +2,13 @@
 
 #include <QString>
 
-class QFile;
-
 #include <simdjson.h>
 
 #include <memory>
 #include <optional>
 #include <string_view>
+
+class QFile;
 
 namespace keyquill::json {
 
@@ -70,9 +70,9 @@ private:
 // needs no copy. Throws JsonError with the file's error text when reading fails.
 QByteArray readOpenFile(QFile& file);
 
-// Makes `parser` ready for a document of `bytes` bytes. For a large document its working
-// memory is backed by huge pages where the system offers them on request: it is touched once,
-// page by page, and small pages would each cost a fault.
+// Makes `parser` ready for a document of `bytes` bytes. Its working memory is mapped in one
+// call for the part a document of that size uses, and backed by huge pages where the system
+// offers them on request: filled page by page, it would cost a fault per page.
 void prepareParser(simdjson::dom::parser& parser, size_t bytes);
 // Parses `bytes` into `doc` (in place when they have room for the padding); `bytes` must
 // outlive the document.
