@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -29,8 +31,8 @@ namespace keyquill {
 
 namespace {
 
+// Reads started by prepareStartup and not yet taken over by a root view.
 struct Reads {
-    bool started = false;
     QFuture<Result<CatalogPtr>> catalog;
     QFuture<AppStore::LoadedFiles> files;
 };
@@ -54,11 +56,11 @@ public:
         // The content and the user's files may already be on their way (prepareStartup); the
         // store takes the files over once the catalog is published.
         Reads& reads = startupReads();
-        if (!reads.started)
+        if (!reads.catalog.isValid())
             prepareStartup();
-        reads.started = false; // a second root view reads anew
-        auto loading = Catalog::load(reads.catalog);
-        files_ = reads.files;
+        // Taken over: a second root view reads anew.
+        auto loading = Catalog::load(std::exchange(reads.catalog, {}));
+        files_ = std::exchange(reads.files, {});
         warmUp();
         startupMark("warm-up-done");
         loading.then(this, [this](const Result<CatalogPtr>& catalog) {
@@ -164,7 +166,6 @@ private:
 
 void prepareStartup() {
     Reads& reads = startupReads();
-    reads.started = true;
     reads.catalog = Catalog::read();
     reads.files = AppStore::readAhead({});
 }

@@ -23,10 +23,9 @@ CatalogPtr& instanceSlot() {
 
 QByteArray readAsset(const QString& root, const QString& relative) {
     QFile file(QDir(root).filePath(relative));
-    if (!file.open(QIODevice::ReadOnly))
-        throw json::JsonError(relative + QStringLiteral(": cannot read (") + file.errorString() +
-                              u')');
     try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw json::JsonError(file.errorString());
         return json::readOpenFile(file);
     } catch (const json::JsonError& error) {
         throw json::JsonError(relative + QStringLiteral(": cannot read (") + error.message() + u')');

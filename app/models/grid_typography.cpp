@@ -1,5 +1,7 @@
 #include "models/grid_typography.h"
 
+#include "models/text_util.h"
+
 namespace keyquill {
 
 namespace {
@@ -38,25 +40,7 @@ bool isAsciiLetter(char16_t c) {
 // White space as regular expressions count it (\s): spaces, the space separators, the
 // byte-order mark and the line terminators. Unlike isWhiteSpace (text_util.h), U+0085 is not.
 bool isRegexSpace(char16_t c) {
-    switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
+    return c != 0x85 && isWhiteSpace(c);
 }
 
 bool isWordTail(char16_t c) {

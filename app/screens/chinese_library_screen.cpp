@@ -177,6 +177,14 @@ QWidget* makeEmptyState(QString icon, QString title, QString text, PrimaryButton
     return panel;
 }
 
+// The column of one tab's page.
+QVBoxLayout* newTabColumn(QWidget* page) {
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
+
 } // namespace
 
 // "共 N 首" at the end of the search row.
@@ -398,9 +406,7 @@ void ChineseLibraryScreen::buildTabs() {
 
 QWidget* ChineseLibraryScreen::buildBasics() {
     auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = newTabColumn(page);
     column->addWidget(new SectionHeader(QStringLiteral("基础课程"),
                                         QStringLiteral("按提示输入完整拼音，拼完后自动跳到下一个字。"), page));
     lessons_ = new LessonCardGrid(&bestSpeeds_, page);
@@ -412,9 +418,7 @@ QWidget* ChineseLibraryScreen::buildBasics() {
 
 QWidget* ChineseLibraryScreen::buildPoems() {
     auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = newTabColumn(page);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 0, 8, 0);
@@ -465,9 +469,7 @@ QWidget* ChineseLibraryScreen::buildPoems() {
 
 QWidget* ChineseLibraryScreen::buildMine() {
     auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = newTabColumn(page);
     column->addWidget(
         new SectionHeader(QStringLiteral("我的文章"), QStringLiteral("粘贴或输入任意中文内容，自动按拼音练习"), page));
     articlesEmpty_ = makeEmptyState(QStringLiteral("file-text"), QStringLiteral("还没有自己的文章"),

@@ -43,4 +43,11 @@ inline double msSinceProcessStart() {
     return uptimeMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// Milliseconds of CPU used so far by all of the process's threads.
+inline double processCpuMs() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) * 1000.0 + double(cpu.tv_nsec) / 1e6;
+}
+
 } // namespace keyquill

@@ -135,7 +135,9 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
     files.directory = directory;
     removeStaleSaveFolders(directory);
 
-    auto records = readCollectionLogged<PracticeRecord>(directory, recordsFile);
+    // Read straight into the list the store keeps.
+    auto records =
+        readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(directory, recordsFile);
     auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile);
     auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile);
     startupMark("store-read-end");
@@ -145,10 +147,7 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
         files.unreadable << articlesFile;
     if (entries.unreadable)
         files.unreadable << entriesFile;
-    files.records.reserve(qsizetype(records.items.size()));
-    json::adviseHugePages(files.records.constData(),
-                          size_t(files.records.capacity()) * sizeof(PracticeRecord));
-    std::move(records.items.begin(), records.items.end(), std::back_inserter(files.records));
+    files.records = std::move(records.items);
     sortNewestFirst(files.records, recordDate);
     files.articles = std::move(articles.items);
     files.entries = std::move(entries.items);

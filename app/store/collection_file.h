@@ -18,14 +18,14 @@ std::optional<QByteArray> readWholeFile(const QString& path);
 // with the parser's message.
 simdjson::dom::element parseJson(simdjson::dom::parser& parser, const QByteArray& bytes);
 
-// The records of a JSON array, in array order. Throws json::JsonError for a non-array or the
-// first element that T does not accept.
-template <class T>
-std::vector<T> decodeCollection(simdjson::dom::element value, const json::Where& where) {
+// The records of a JSON array, in array order, in a std::vector or a QList. Throws
+// json::JsonError for a non-array or the first element that T does not accept.
+template <class T, class List = std::vector<T>>
+List decodeCollection(simdjson::dom::element value, const json::Where& where) {
     const simdjson::dom::array array = json::asArray(value, where);
-    std::vector<T> items;
-    items.reserve(array.size());
-    json::adviseHugePages(items.data(), items.capacity() * sizeof(T));
+    List items;
+    items.reserve(static_cast<typename List::size_type>(array.size()));
+    json::adviseHugePages(items.data(), size_t(items.capacity()) * sizeof(T));
     qsizetype index = 0;
     for (simdjson::dom::element e : array) {
         items.push_back(T::fromJson(e, where.at(index)));
@@ -36,8 +36,8 @@ std::vector<T> decodeCollection(simdjson::dom::element value, const json::Where&
 
 // Reads `directory/fileName` as a collection: a missing file or a document that is just null
 // gives an empty list; anything else that goes wrong throws json::JsonError.
-template <class T>
-std::vector<T> readCollectionFile(const QString& directory, const QString& fileName) {
+template <class T, class List = std::vector<T>>
+List readCollectionFile(const QString& directory, const QString& fileName) {
     const auto bytes = readWholeFile(directory + u'/' + fileName);
     if (!bytes)
         return {};
@@ -47,22 +47,22 @@ std::vector<T> readCollectionFile(const QString& directory, const QString& fileN
     const simdjson::dom::element doc = parseJson(parser, *bytes);
     if (doc.is_null())
         return {};
-    return decodeCollection<T>(doc, json::Where(""));
+    return decodeCollection<T, List>(doc, json::Where(""));
 }
 
 void logUnreadable(const QString& fileName, const QString& error);
 
-template <class T> struct CollectionRead {
-    std::vector<T> items;
+template <class T, class List = std::vector<T>> struct CollectionRead {
+    List items;
     bool unreadable = false; // the file is there but could not be read or decoded
 };
 
 // The reading done at load: a file that cannot be read is logged as
 // "无法读取 <file>：<error>" and reads as an empty collection.
-template <class T>
-CollectionRead<T> readCollectionLogged(const QString& directory, const QString& fileName) {
+template <class T, class List = std::vector<T>>
+CollectionRead<T, List> readCollectionLogged(const QString& directory, const QString& fileName) {
     try {
-        return {readCollectionFile<T>(directory, fileName), false};
+        return {readCollectionFile<T, List>(directory, fileName), false};
     } catch (const json::JsonError& e) {
         logUnreadable(fileName, e.message());
         return {{}, true};

@@ -19,11 +19,8 @@ protected:
         if (!painted_) {
             painted_ = true;
             QTimer::singleShot(0, this, [] {
-                timespec cpu{};
-                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
                 std::fprintf(stderr, "startup first-frame %.1f cpu %.1f\n",
-                             keyquill::msSinceProcessStart(),
-                             double(cpu.tv_sec) * 1000.0 + double(cpu.tv_nsec) / 1e6);
+                             keyquill::msSinceProcessStart(), keyquill::processCpuMs());
             });
         }
     }
