@@ -1,6 +1,6 @@
 #include "audio_module.h"
 
-#include "services/debug_log.h"
+#include "base/debug_log.h"
 #include "services/plugin_registry.h"
 
 #include <QFile>

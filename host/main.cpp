@@ -1,7 +1,7 @@
 #include "audio_module.h"
-#include "main.h"
+#include "shell/root_view.h"
 #include "main_window.h"
-#include "services/startup_trace.h"
+#include "base/startup_trace.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "audio_module.h"
-#include "main.h"
+#include "shell/root_view.h"
 #include "services/plugin_registry.h"
 #include "url_launcher_plugin.h"
 #include "user_data_channel.h"

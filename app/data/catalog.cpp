@@ -1,8 +1,8 @@
 #include "data/catalog.h"
 
-#include "data/json_read.h"
+#include "base/json_read.h"
 #include "models/text_util.h"
-#include "services/startup_trace.h"
+#include "base/startup_trace.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "models/game.h"
 #include "models/lesson.h"
 #include "models/poem.h"
-#include "models/result.h"
+#include "base/result.h"
 
 #include <QFuture>
 #include <QHash>

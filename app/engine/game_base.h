@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/clock.h"
+#include "base/clock.h"
 #include "models/game.h"
 #include "models/game_kind.h"
 #include "models/record.h"

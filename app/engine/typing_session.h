@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/clock.h"
+#include "base/clock.h"
 #include "models/lesson.h"
 #include "models/record.h"
 

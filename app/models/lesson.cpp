@@ -1,6 +1,6 @@
 #include "models/lesson.h"
 
-#include "data/json_read.h"
+#include "base/json_read.h"
 #include "models/text_util.h"
 
 namespace keyquill {

@@ -1,6 +1,6 @@
 #include "models/poem.h"
 
-#include "data/json_read.h"
+#include "base/json_read.h"
 
 namespace keyquill {
 

@@ -3,7 +3,6 @@
 #include "models/enum_names.h"
 #include "models/practice_mode.h"
 
-#include <QColor>
 #include <QString>
 
 namespace keyquill {
@@ -24,10 +23,5 @@ inline constexpr std::array<PracticeFont, 4> allPracticeFonts = {
 
 // The label of the font's chip: "楷体", "宋体", "黑体", "圆体".
 QString practiceFontLabel(PracticeFont font);
-
-// Presentation of a practice mode. The title is practiceModeTitle (practice_mode.h).
-// The tint follows the active skin; the gradient (first to last colour) is the same in every skin.
-QColor practiceModeTint(PracticeMode mode);
-std::array<QColor, 2> practiceModeGradient(PracticeMode mode);
 
 } // namespace keyquill

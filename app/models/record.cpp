@@ -1,6 +1,6 @@
 #include "models/record.h"
 
-#include "data/json_read.h"
+#include "base/json_read.h"
 
 #include <nlohmann/json.hpp>
 

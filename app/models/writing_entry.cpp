@@ -1,6 +1,6 @@
 #include "models/writing_entry.h"
 
-#include "data/json_read.h"
+#include "base/json_read.h"
 #include "models/record.h"
 #include "models/text_util.h"
 

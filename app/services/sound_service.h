@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/clock.h"
+#include "base/clock.h"
 #include "services/audio_player.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "services/update_controller.h"
 
-#include "services/debug_log.h"
+#include "base/debug_log.h"
 #include "services/plugin_registry.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "store/app_store.h"
 
-#include "models/clock.h"
-#include "services/debug_log.h"
+#include "base/clock.h"
+#include "base/debug_log.h"
 #include "services/method_channel.h"
-#include "services/startup_trace.h"
+#include "base/startup_trace.h"
 #include "store/collection_file.h"
 #include "store/local_days.h"
 

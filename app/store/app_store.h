@@ -11,7 +11,7 @@
 #include "models/writing_paper.h"
 #include "store/store_settings.h"
 #include "store/write_queue.h"
-#include "theme/appearance_mode.h"
+#include "models/appearance_mode.h"
 
 #include <QFuture>
 #include <QList>

@@ -2,7 +2,7 @@
 // installation's data folder.
 #include "store/app_store.h"
 
-#include "services/debug_log.h"
+#include "base/debug_log.h"
 #include "services/method_channel.h"
 #include "store/collection_file.h"
 #include "store/merge_by_id.h"

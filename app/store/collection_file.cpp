@@ -1,6 +1,6 @@
 #include "store/collection_file.h"
 
-#include "services/debug_log.h"
+#include "base/debug_log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/json_read.h"
+#include "base/json_read.h"
+#include "base/memory_hints.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,7 @@ List decodeCollection(simdjson::dom::element value, const json::Where& where) {
     const simdjson::dom::array array = json::asArray(value, where);
     List items;
     items.reserve(static_cast<typename List::size_type>(array.size()));
-    json::adviseHugePages(items.data(), size_t(items.capacity()) * sizeof(T));
+    adviseHugePages(items.data(), size_t(items.capacity()) * sizeof(T));
     qsizetype index = 0;
     for (simdjson::dom::element e : array) {
         items.push_back(T::fromJson(e, where.at(index)));

@@ -1,6 +1,6 @@
 #include "store/write_queue.h"
 
-#include "services/debug_log.h"
+#include "base/debug_log.h"
 
 #include <QDateTime>
 #include <QDir>

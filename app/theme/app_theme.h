@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/appearance_mode.h"
+#include "models/appearance_mode.h"
 #include "theme/tokens.h"
 
 #include <QObject>

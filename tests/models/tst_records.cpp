@@ -1,4 +1,4 @@
-#include "data/json_read.h"
+#include "base/json_read.h"
 #include "models/article.h"
 #include "models/record.h"
 #include "models/writing_entry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/root_shell.h"
+#include "shell/root_shell.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"

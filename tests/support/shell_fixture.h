@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_scope.h"
+#include "ui/app_scope.h"
 #include "data/catalog.h"
 #include "services/update_controller.h"
 #include "services/update_service.h"

@@ -4,7 +4,7 @@
 // a captured debug log and helpers for files and futures.
 
 #include "data/catalog.h"
-#include "services/debug_log.h"
+#include "base/debug_log.h"
 #include "services/method_channel.h"
 #include "support/asset_fixture.h"
 
@@ -130,7 +130,7 @@ inline QByteArray entryJson(const QByteArray& id, const QByteArray& updatedAt) {
 
 } // namespace keyquill::test
 
-#include "models/clock.h"
+#include "base/clock.h"
 #include "store/app_store.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 #include "models/practice_display.h"
-#include "theme/appearance_mode.h"
+#include "models/appearance_mode.h"
 #include "theme/format.h"
+#include "theme/mode_colors.h"
 #include "theme/text_scaler.h"
 #include "theme/tokens.h"
 

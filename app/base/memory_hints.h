@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+namespace keyquill {
+
+// Hints to the system about large buffers that are about to be filled once from start to end.
+// They change how the pages are backed, never what the buffer holds; where the system cannot
+// follow them they do nothing.
+
+// Asks for huge pages over the whole small pages inside the buffer. Does nothing for buffers
+// under 512 KiB.
+void adviseHugePages(const void* begin, std::size_t length);
+
+// Maps the pages of the buffer in one call instead of one fault per page as it is filled.
+// Does nothing for buffers under 64 KiB.
+void populateForWriting(const void* begin, std::size_t length);
+
+} // namespace keyquill

@@ -1,4 +1,0 @@
-list(APPEND KEYQUILL_CORE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/catalog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/json_read.cpp
-)

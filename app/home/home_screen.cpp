@@ -1,0 +1,471 @@
+#include "home/home_screen.h"
+
+#include "data/catalog.h"
+#include "store/app_store.h"
+#include "theme/app_theme.h"
+#include "ui/components.h"
+#include "theme/format.h"
+#include "theme/icons.h"
+#include "theme/text_styles.h"
+#include "theme/tokens.h"
+#include "home/mode_card.h"
+#include "ui/mode_presentation.h"
+#include "ui/page_column.h"
+#include "home/recent_row.h"
+#include "ui/responsive_grid.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+
+namespace keyquill {
+
+namespace {
+
+constexpr std::array<PracticeMode, 5> homeModes = {PracticeMode::keyboard, PracticeMode::words,
+                                                   PracticeMode::articles, PracticeMode::chinese,
+                                                   PracticeMode::free};
+
+const QColor heroFrom = QColor::fromRgba(0xFF2F6BFF);
+const QColor heroTo = QColor::fromRgba(0xFF6C5CE7);
+
+ColorSource paletteColor(QColor AppPalette::*role) {
+    return [role] { return AppTheme::instance().palette().*role; };
+}
+
+// The white "开始练习" button of the hero card.
+class HeroButton final : public ClickableWidget {
+public:
+    HeroButton(std::function<void()> action, QWidget* parent)
+        : ClickableWidget(parent) {
+        setObjectName(QStringLiteral("heroStartButton"));
+        setAccessibleName(label());
+        setAction(std::move(action));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    static QString label() { return QStringLiteral("开始练习"); }
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(appText(13, QFont::DemiBold));
+        return QSizeF(20 + 13.8 + 7 + fm.horizontalAdvance(label()) + 22, fm.height() + 16)
+            .toSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0, isPressed() ? 1 : 0, 0, 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 30));
+        p.drawRoundedRect(r.translated(0, 2), r.height() / 2, r.height() / 2);
+        p.setBrush(isHovered() ? QColor(0xF3, 0xF6, 0xFF) : QColor(Qt::white));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        const QColor ink = heroFrom;
+        paintIcon(p, QRectF(20, r.top(), 13.8, r.height()), QStringLiteral("play"), 13.8, ink);
+        p.setFont(appText(13, QFont::DemiBold));
+        p.setPen(ink);
+        p.drawText(QRectF(20 + 13.8 + 7, r.top(), r.width(), r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label());
+    }
+};
+
+// The gradient card that starts the basic keyboard lesson. Its colours stay the same in every skin.
+class HeroCard final : public QWidget {
+public:
+    static constexpr int cardHeight = 210;
+
+    HeroCard(std::function<void()> start, QWidget* parent)
+        : QWidget(parent)
+        , button_(new HeroButton(std::move(start), this)) {
+        setFixedHeight(cardHeight + shadowRoom);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const QSize hint = button_->sizeHint();
+        button_->setGeometry(QRect(QPoint(padding, cardHeight - 20 - hint.height()), hint));
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        const double radius = ThemeTokens::activeMetrics().cardRadius + 4;
+        // A soft coloured shadow under the card.
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(QColor(47, 107, 255, 10));
+            p.drawRoundedRect(QRectF(6 - i, 10 - i, r.width() - 12 + 2 * i, cardHeight + 2 * i - 6),
+                              radius, radius);
+        }
+        const QRectF body(0, 0, r.width(), cardHeight);
+        QPainterPath shape;
+        shape.addRoundedRect(body, radius, radius);
+        QLinearGradient gradient(body.topLeft(), body.bottomRight());
+        gradient.setColorAt(0, heroFrom);
+        gradient.setColorAt(1, heroTo);
+        p.fillPath(shape, gradient);
+
+        p.save();
+        p.setClipPath(shape);
+        p.setBrush(QColor(255, 255, 255, 26));
+        p.drawEllipse(QPointF(body.right() - 70, body.top() + 20), 120, 120);
+        p.setBrush(QColor(255, 255, 255, 18));
+        p.drawEllipse(QPointF(body.right() - 230, body.bottom() + 10), 86, 86);
+        if (body.width() > 720) {
+            p.translate(body.right() - 150, body.center().y() + 4);
+            p.rotate(-8);
+            p.setOpacity(0.3);
+            paintIcon(p, QRectF(-80, -80, 160, 160), QStringLiteral("keyboard"), 150, Qt::white);
+        }
+        p.restore();
+
+        // The chip.
+        const QFont chipFont = appText(11, QFont::DemiBold);
+        const QFontMetricsF cfm(chipFont);
+        const QString chip = QStringLiteral("每日十分钟");
+        const QRectF chipRect(padding, 22, 12 + 12 + 5 + cfm.horizontalAdvance(chip) + 12,
+                              cfm.height() + 6);
+        p.setBrush(QColor(255, 255, 255, 46));
+        p.drawRoundedRect(chipRect, chipRect.height() / 2, chipRect.height() / 2);
+        paintIcon(p, QRectF(chipRect.left() + 12, chipRect.top(), 12, chipRect.height()),
+                  QStringLiteral("sparkles"), 12, Qt::white);
+        p.setFont(chipFont);
+        p.setPen(Qt::white);
+        p.drawText(chipRect.adjusted(12 + 12 + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, chip);
+
+        // Title and line.
+        const QFont titleFont = appText(24, QFont::Bold);
+        const QFontMetricsF tfm(titleFont);
+        double y = chipRect.bottom() + 8;
+        const double textW = std::min(430.0, body.width() - 2 * padding);
+        p.setFont(titleFont);
+        p.drawText(QRectF(padding, y, body.width() - 2 * padding, tfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   tfm.elidedText(QStringLiteral("从基准键位开始"), Qt::ElideRight,
+                                  body.width() - 2 * padding));
+        y += tfm.height() + 2;
+        p.setFont(appText(13));
+        p.setPen(QColor(255, 255, 255, 225));
+        const double lineRoom = button_->geometry().top() - 8 - y;
+        const QFontMetricsF lfm(p.font());
+        // The last line needs only its own height, not the gap to a next one.
+        const int lines =
+            std::max(1, int((lineRoom + lfm.lineSpacing() - lfm.height()) / lfm.lineSpacing()));
+        paintWrappedText(
+            p, QRectF(padding, y, textW, lineRoom),
+            QStringLiteral("双手归位，眼睛看屏幕。把每一个按键敲准，速度会自己长出来。"),
+            std::min(lines, 2));
+    }
+
+private:
+    static constexpr int padding = 28;
+    static constexpr int shadowRoom = 10;
+    HeroButton* button_;
+};
+
+// A heading with a trailing text or link at the right.
+QWidget* headingRow(const QString& title, QWidget* trailing, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(cardInset(), 0, cardInset(), 0);
+    layout->setSpacing(12);
+    layout->addWidget(new TextLine(
+                          title, [] { return appText(16, QFont::Bold); },
+                          paletteColor(&AppPalette::textPrimary), row),
+                      1);
+    if (trailing) {
+        trailing->setParent(row);
+        layout->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
+// An icon centred in its box, in `textFaint`.
+class IconBox final : public QWidget {
+public:
+    IconBox(QString icon, double size, QWidget* parent)
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , size_(size) {
+        setFixedHeight(int(std::ceil(size + 8)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintIcon(p, rect(), icon_, size_, AppTheme::instance().palette().textFaint);
+    }
+
+private:
+    QString icon_;
+    double size_;
+};
+
+// A thin line between two rows.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), withOpacity(AppTheme::instance().palette().border, 0.8));
+    }
+};
+
+// Free writing has no lessons to pick: its card opens the writing screen.
+AppRoute modeTarget(PracticeMode mode) {
+    if (mode == PracticeMode::free)
+        return FreeTypingRoute{};
+    return PickerRoute{mode};
+}
+
+QString roundedText(double value) {
+    return QString::number(static_cast<long long>(std::llround(value)));
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
+    : QWidget(parent)
+    , navigate_(std::move(navigate))
+    , hour_([] { return QTime::currentTime().hour(); }) {
+    setObjectName(QStringLiteral("homeScreen"));
+    build();
+    refresh();
+}
+
+QString HomeScreen::greetingFor(int hour) {
+    if (hour >= 5 && hour <= 10)
+        return QStringLiteral("早上好");
+    if (hour >= 11 && hour <= 12)
+        return QStringLiteral("中午好");
+    if (hour >= 13 && hour <= 17)
+        return QStringLiteral("下午好");
+    return QStringLiteral("晚上好");
+}
+
+void HomeScreen::setHourSource(std::function<int()> hour) {
+    hour_ = std::move(hour);
+    refresh();
+}
+
+void HomeScreen::build() {
+    QVBoxLayout* column = makeCenteredPage(this);
+    auto go = [this](AppRoute route) {
+        return [this, route] {
+            if (navigate_)
+                navigate_(route);
+        };
+    };
+
+    // 1. Greeting and today's pill.
+    auto* greetingRow = new QWidget(this);
+    auto* greetingLayout = new QHBoxLayout(greetingRow);
+    greetingLayout->setContentsMargins(cardInset(), 0, cardInset(), 0);
+    greetingLayout->setSpacing(16);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    greeting_ = new TextLine(
+        QString(), [] { return appText(24, QFont::Bold); }, paletteColor(&AppPalette::textPrimary),
+        greetingRow);
+    greeting_->setObjectName(QStringLiteral("greeting"));
+    texts->addWidget(greeting_);
+    texts->addWidget(new TextLine(
+        QStringLiteral("让指尖跟上思绪，从稳定的指法开始。"), [] { return appText(13); },
+        paletteColor(&AppPalette::textSecondary), greetingRow));
+    greetingLayout->addLayout(texts, 1);
+    idlePill_ = new Pill(QStringLiteral("今天还没有练习"), QStringLiteral("sparkles"),
+                         paletteColor(&AppPalette::textSecondary), greetingRow);
+    idlePill_->setObjectName(QStringLiteral("todayPill"));
+    idlePill_->setAccessibleName(QStringLiteral("今天还没有练习"));
+    donePill_ = new Pill(QString(), QStringLiteral("check"), &AppColors::green, greetingRow);
+    donePill_->setObjectName(QStringLiteral("todayPill"));
+    greetingLayout->addWidget(idlePill_, 0, Qt::AlignVCenter);
+    greetingLayout->addWidget(donePill_, 0, Qt::AlignVCenter);
+    column->addWidget(greetingRow);
+    column->addSpacing(22);
+
+    // 2. The hero card.
+    auto* hero = new QWidget(this);
+    auto* heroLayout = new QHBoxLayout(hero);
+    heroLayout->setContentsMargins(cardInset(), 0, cardInset(), 0);
+    heroLayout->addWidget(
+        new HeroCard(go(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}), hero));
+    column->addWidget(hero);
+    column->addSpacing(6);
+
+    // 3. Today and overall.
+    auto* tiles = new ResponsiveGrid(170, 14, 4, this);
+    tiles->setBleed(cardShadowMargins());
+    todayTile_ = new StatTile(QStringLiteral("今日练习"), QString(), QStringLiteral("clock"),
+                              &AppColors::accent, tiles);
+    streakTile_ = new StatTile(QStringLiteral("连续天数"), QString(), QStringLiteral("flame"),
+                               &AppColors::orange, tiles);
+    speedTile_ = new StatTile(QStringLiteral("最佳速度"), QString(), QStringLiteral("zap"),
+                              &AppColors::teal, tiles);
+    accuracyTile_ = new StatTile(QStringLiteral("平均正确率"), QString(), QStringLiteral("target"),
+                                 &AppColors::indigo, tiles);
+    for (StatTile* tile : {todayTile_, streakTile_, speedTile_, accuracyTile_})
+        tiles->addWidget(tile);
+    todayTile_->setAccessibleName(QStringLiteral("今日练习"));
+    streakTile_->setAccessibleName(QStringLiteral("连续天数"));
+    speedTile_->setAccessibleName(QStringLiteral("最佳速度"));
+    accuracyTile_->setAccessibleName(QStringLiteral("平均正确率"));
+    column->addWidget(tiles);
+    column->addSpacing(18);
+
+    // 4, 5. The practice modes.
+    exerciseCount_ = new TextLine(
+        QString(), [] { return appText(12); }, paletteColor(&AppPalette::textSecondary));
+    column->addWidget(headingRow(QStringLiteral("选择练习模式"), exerciseCount_, this));
+    column->addSpacing(10);
+    modeGrid_ = new ResponsiveGrid(320, 16, 2, this);
+    modeGrid_->setBleed(cardShadowMargins());
+    for (PracticeMode mode : homeModes) {
+        modeGrid_->addWidget(
+            new ModeCard(mode, 0, QString(), QString(), go(modeTarget(mode)), modeGrid_));
+    }
+    column->addWidget(modeGrid_);
+    column->addSpacing(18);
+
+    // 6, 7. The latest records.
+    auto* all = new TextLink(
+        QStringLiteral("查看全部"), QString(), [] { return appText(12, QFont::DemiBold); },
+        &AppColors::accent, &AppColors::accent, go(StatsRoute{}));
+    all->setObjectName(QStringLiteral("allRecordsLink"));
+    column->addWidget(headingRow(QStringLiteral("最近记录"), all, this));
+    column->addSpacing(10);
+    recentCard_ = new AppCard(this, -1, 0);
+    recentCard_->setObjectName(QStringLiteral("recentCard"));
+    recentLayout_ = new QVBoxLayout(recentCard_);
+    const QMargins shadow = cardShadowMargins();
+    recentLayout_->setContentsMargins(shadow.left() + 18, shadow.top() + 6, shadow.right() + 18,
+                                      shadow.bottom() + 6);
+    recentLayout_->setSpacing(0);
+    column->addWidget(recentCard_);
+    column->addStretch(1);
+}
+
+void HomeScreen::refresh() {
+    const AppStore& store = AppScope::of(this);
+    const QList<PracticeRecord>& records = store.records();
+
+    greeting_->setText(greetingFor(hour_ ? hour_() : 12) + QStringLiteral("，今天也来练一练"));
+    const int today = store.todayCount();
+    idlePill_->setVisible(today < 1);
+    donePill_->setVisible(today >= 1);
+    const QString done =
+        QStringLiteral("今日已完成 ") + QString::number(today) + QStringLiteral(" 次练习");
+    donePill_->setLabel(done);
+    donePill_->setAccessibleName(done);
+
+    const double best = store.bestSpeed();
+    const std::pair<StatTile*, QString> values[] = {
+        {todayTile_, formatDurationShort(store.todayDuration())},
+        {streakTile_, QString::number(store.currentStreak()) + QStringLiteral(" 天")},
+        {speedTile_, best > 0 ? formatSpeed(best) : QStringLiteral("--")},
+        {accuracyTile_, records.isEmpty()
+                            ? QStringLiteral("--")
+                            : roundedText(store.averageAccuracy()) + QLatin1Char('%')},
+    };
+    for (const auto& [tile, value] : values) {
+        tile->setValue(value);
+        tile->setAccessibleDescription(value); // what assistive tools (and tests) read
+    }
+
+    // One pass over the records for every mode's best speed (games never count).
+    std::array<double, 6> bestByMode{};
+    for (const PracticeRecord& r : records)
+        if (r.mode != PracticeMode::game && r.speed > bestByMode[size_t(r.mode)])
+            bestByMode[size_t(r.mode)] = r.speed;
+
+    const bool hasCatalog = Catalog::hasInstance();
+    const int articles = int(store.articles().size());
+    const int entries = int(store.writingEntries().size());
+    const int total =
+        (hasCatalog ? int(Catalog::instance().lessons().size() + Catalog::instance().poems().size())
+                    : 0) +
+        articles + entries;
+    exerciseCount_->setText(QString::number(total) + QStringLiteral(" 个练习"));
+
+    for (int i = 0; i < modeGrid_->count(); ++i) {
+        auto* card = static_cast<ModeCard*>(modeGrid_->widgetAt(i));
+        const PracticeMode mode = card->mode();
+        card->setBestSpeed(bestByMode[size_t(mode)]);
+        const int lessons = hasCatalog ? int(Catalog::instance().lessonsFor(mode).size()) : 0;
+        QString meta;
+        if (mode == PracticeMode::chinese) {
+            QStringList parts{QString::number(lessons) + QStringLiteral(" 课"),
+                              QString::number(hasCatalog ? Catalog::instance().poems().size() : 0) +
+                                  QStringLiteral(" 首诗词")};
+            if (articles > 0)
+                parts << QString::number(articles) + QStringLiteral(" 篇文章");
+            meta = parts.join(QStringLiteral(" · "));
+        } else if (mode == PracticeMode::free) {
+            meta = entries > 0 ? QStringLiteral("自动保存 · ") + QString::number(entries) +
+                                     QStringLiteral(" 篇")
+                               : QStringLiteral("自动保存 · 可续写");
+            card->setBadge(entries > 0 ? QString::number(entries) + QStringLiteral(" 篇记录")
+                                       : QStringLiteral("还没有记录"));
+        } else {
+            meta = QString::number(lessons) + QStringLiteral(" 课");
+        }
+        card->setMeta(meta);
+    }
+    refreshRecent();
+}
+
+void HomeScreen::refreshRecent() {
+    const QList<PracticeRecord>& records = AppScope::of(this).records();
+    const QList<PracticeRecord> shown =
+        records.mid(0, std::min<qsizetype>(records.size(), recentLimit));
+    // Rows are rebuilt only when the records shown change.
+    if (recentBuilt_ && shown == recentShown_)
+        return;
+    recentBuilt_ = true;
+    recentShown_ = shown;
+    while (QLayoutItem* item = recentLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (shown.isEmpty()) {
+        auto* empty = new QWidget(recentCard_);
+        empty->setObjectName(QStringLiteral("recentEmpty"));
+        auto* layout = new QVBoxLayout(empty);
+        layout->setContentsMargins(0, 22, 0, 24);
+        layout->setSpacing(6);
+        layout->addWidget(new IconBox(QStringLiteral("chart-column"), 26, empty));
+        auto* title = new TextLine(
+            QStringLiteral("还没有练习记录"), [] { return appText(14, QFont::DemiBold); },
+            paletteColor(&AppPalette::textPrimary), empty);
+        title->setAlignment(Qt::AlignCenter);
+        layout->addWidget(title);
+        auto* line = new TextLine(
+            QStringLiteral("完成一次练习后，速度和正确率会记录在这里。"),
+            [] { return appText(12); }, paletteColor(&AppPalette::textSecondary), empty);
+        line->setAlignment(Qt::AlignCenter);
+        layout->addWidget(line);
+        recentLayout_->addWidget(empty);
+        return;
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i > 0)
+            recentLayout_->addWidget(new Divider(recentCard_));
+        recentLayout_->addWidget(new RecentRow(shown[i], recentCard_));
+    }
+}
+
+} // namespace keyquill

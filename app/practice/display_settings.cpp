@@ -1,0 +1,270 @@
+#include "practice/display_settings.h"
+
+#include "store/app_store.h"
+#include "theme/app_theme.h"
+#include "ui/components.h"
+#include "theme/icons.h"
+#include "theme/text_styles.h"
+#include "ui/app_slider.h"
+#include "ui/settings_controls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace keyquill {
+
+// One font choice, its label drawn in its own face.
+class FontChip final : public ClickableWidget {
+public:
+    FontChip(PracticeFont font, QWidget* parent)
+        : ClickableWidget(parent)
+        , font_(font) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setSelected(bool selected) {
+        if (selected != selected_) {
+            selected_ = selected;
+            update();
+        }
+    }
+    bool isSelected() const { return selected_; }
+    PracticeFont font() const { return font_; }
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(kaiText(font_, 14, QFont::DemiBold));
+        return QSizeF(fm.horizontalAdvance(practiceFontLabel(font_)) + 32, 34).toSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppPalette& pal = AppTheme::instance().palette();
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (selected_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppColors::accent());
+        } else {
+            p.setPen(QPen(pal.border, 1));
+            p.setBrush(isHovered() ? pal.border : pal.muted);
+        }
+        p.drawRoundedRect(r, 10, 10);
+        p.setFont(kaiText(font_, 14, QFont::DemiBold));
+        p.setPen(selected_ ? QColor(Qt::white) : pal.textSecondary);
+        p.drawText(rect(), Qt::AlignCenter, practiceFontLabel(font_));
+    }
+    void hoverChanged() override { update(); }
+
+private:
+    PracticeFont font_;
+    bool selected_ = false;
+};
+
+namespace {
+
+QString percent(double value) {
+    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
+}
+
+QLabel* label(const QString& text, QWidget* parent, const char* role) {
+    auto* l = new QLabel(text, parent);
+    l->setProperty("role", role);
+    l->setWordWrap(std::string_view(role) == "hint" || std::string_view(role) == "note");
+    return l;
+}
+
+// A small icon drawn in a fixed colour role.
+class IconLabel final : public QWidget {
+public:
+    IconLabel(QString icon, double size, bool accent, QWidget* parent)
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , size_(size)
+        , accent_(accent) {
+        setFixedSize(int(size_ + 16), int(size_ + 16));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = AppColors::accent();
+        if (accent_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(accent, 0.12));
+            p.drawRoundedRect(QRectF(rect()), 10, 10);
+        }
+        paintIcon(p, QRectF(rect()), icon_, size_,
+                  accent_ ? accent : AppTheme::instance().palette().textFaint);
+    }
+
+private:
+    QString icon_;
+    double size_;
+    bool accent_;
+};
+
+} // namespace
+
+PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
+    : QWidget(parent)
+    , chinese_(chinese)
+    , scale_(new AppSlider(0.75, 1.6, 0.05, this))
+    , width_(new AppSlider(0.55, 1.0, 0.05, this))
+    , scaleValue_(label({}, this, "value"))
+    , widthValue_(label({}, this, "value")) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    const auto sliderRow = [&](const QString& title, const QString& hint, QLabel* value,
+                               AppSlider* slider) {
+        auto* head = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(label(title, this, "title"));
+        texts->addWidget(label(hint, this, "hint"));
+        head->addLayout(texts, 1);
+        head->addWidget(value, 0, Qt::AlignRight | Qt::AlignTop);
+        column->addLayout(head);
+        column->addWidget(slider);
+        column->addSpacing(8);
+    };
+    sliderRow(QStringLiteral("文本大小"),
+              chinese ? QStringLiteral("田字格会随字号一起缩放")
+                      : QStringLiteral("四线三格会随字号一起缩放"),
+              scaleValue_, scale_);
+    sliderRow(QStringLiteral("文本区域宽度"), QStringLiteral("示例文本在区域内居中显示"),
+              widthValue_, width_);
+    scale_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextScale(v); });
+    width_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextWidth(v); });
+
+    column->addSpacing(8);
+    column->addWidget(new Divider(this));
+    column->addSpacing(8);
+    if (chinese) {
+        auto* row = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(label(QStringLiteral("显示拼音"), this, "title"));
+        texts->addWidget(label(QStringLiteral("关闭后只显示汉字和田字格"), this, "hint"));
+        row->addLayout(texts, 1);
+        pinyin_ = new ToggleSwitch(this);
+        connect(pinyin_, &QAbstractButton::clicked, this,
+                [this](bool on) { AppScope::of(this).setShowPinyin(on); });
+        row->addWidget(pinyin_, 0, Qt::AlignVCenter);
+        column->addLayout(row);
+        column->addSpacing(10);
+        column->addWidget(label(QStringLiteral("中文字体"), this, "title"));
+        column->addSpacing(4);
+        auto* chips = new QHBoxLayout;
+        chips->setSpacing(8);
+        for (std::size_t i = 0; i < allPracticeFonts.size(); ++i) {
+            auto* chip = new FontChip(allPracticeFonts[i], this);
+            chip->setObjectName(QStringLiteral("font:") + practiceFontName(allPracticeFonts[i]));
+            chip->setAction([this, chip] { AppScope::of(this).setPracticeFont(chip->font()); });
+            chips_[i] = chip;
+            chips->addWidget(chip);
+        }
+        chips->addStretch(1);
+        column->addLayout(chips);
+    } else {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new IconLabel(QStringLiteral("pen-line"), 16, false, this), 0, Qt::AlignTop);
+        row->addWidget(label(QStringLiteral("英文示例文本使用课本标准手写体，铺在四线三格上；基线落"
+                                            "在第三条线，字母主体占中间一格。"),
+                             this, "note"),
+                       1);
+        column->addLayout(row);
+    }
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { restyle(); });
+    restyle();
+    refresh();
+}
+
+void PracticeDisplaySettings::restyle() {
+    const AppPalette& pal = AppTheme::instance().palette();
+    for (QLabel* l : findChildren<QLabel*>()) {
+        const QByteArray role = l->property("role").toByteArray();
+        QPalette lp = l->palette();
+        if (role == "title") {
+            l->setFont(appText(13, QFont::DemiBold));
+            lp.setColor(QPalette::WindowText, pal.textPrimary);
+        } else if (role == "value") {
+            l->setFont(appText(13, QFont::Bold));
+            lp.setColor(QPalette::WindowText, AppColors::accent());
+        } else {
+            l->setFont(appText(role == "note" ? 11.5 : 11));
+            lp.setColor(QPalette::WindowText, role == "note" ? pal.textSecondary : pal.textFaint);
+        }
+        l->setPalette(lp);
+    }
+    update();
+}
+
+void PracticeDisplaySettings::refresh() {
+    const AppStore& store = AppScope::of(this);
+    scale_->setDoubleValue(store.practiceTextScale());
+    width_->setDoubleValue(store.practiceTextWidth());
+    scaleValue_->setText(percent(scale_->doubleValue()));
+    widthValue_->setText(percent(width_->doubleValue()));
+    if (pinyin_) {
+        const QSignalBlocker quiet(pinyin_);
+        pinyin_->setChecked(store.showPinyin());
+    }
+    const PracticeFont font = store.practiceFontOption();
+    for (FontChip* chip : chips_)
+        if (chip)
+            chip->setSelected(chip->font() == font);
+}
+
+DisplaySettingsDialog::DisplaySettingsDialog(bool chinese, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , panel_(nullptr) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    setWindowTitle(QStringLiteral("练习显示"));
+    const QMargins shadow = cardShadowMargins();
+    setFixedWidth(440 + shadow.left() + shadow.right());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(shadow + QMargins(24, 20, 24, 22));
+    column->setSpacing(16);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(new IconLabel(QStringLiteral("sliders-horizontal"), 18, true, this));
+    auto* title = new QLabel(QStringLiteral("练习显示"), this);
+    title->setFont(appText(16, QFont::Bold));
+    QPalette tp = title->palette();
+    tp.setColor(QPalette::WindowText, AppTheme::instance().palette().textPrimary);
+    title->setPalette(tp);
+    head->addWidget(title, 1);
+    auto* close = new IconBtn(QStringLiteral("x"), QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAction([this] { accept(); });
+    head->addWidget(close);
+    column->addLayout(head);
+
+    panel_ = new PracticeDisplaySettings(chinese, this);
+    column->addWidget(panel_);
+
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    auto* done = new PrimaryButton(QStringLiteral("完成"), {}, this, true);
+    done->setObjectName(QStringLiteral("done"));
+    done->setAction([this] { accept(); });
+    foot->addWidget(done);
+    column->addLayout(foot);
+}
+
+void DisplaySettingsDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintCard(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins())), 20);
+}
+
+} // namespace keyquill

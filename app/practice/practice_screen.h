@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/app_scope.h"
+#include "models/lesson.h"
+#include "models/routes.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QTimer;
+
+namespace keyquill {
+
+class Clock;
+class DisplaySettingsDialog;
+class KeyboardFocus;
+class PracticeArea;
+class PracticeFooter;
+class PracticeHeader;
+class PracticeOverlay;
+class PromptBar;
+class TypingSession;
+
+// Where a lesson of any lesson-based mode is typed: one session for the lesson, fed by the keys,
+// with the text, the next key and its finger, live time, speed and accuracy, an optional
+// on-screen keyboard and, at the end, a result card. A finished run is saved exactly once.
+class PracticeScreen final : public QWidget, public Refreshable {
+    Q_OBJECT
+public:
+    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
+    // `clock` and `flashMs` let tests drive time.
+    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate, QWidget* parent,
+                   const Clock& clock, int flashMs);
+    ~PracticeScreen() override;
+
+    void refresh() override;
+
+    TypingSession& session() const { return *session_; }
+    const LessonData& lesson() const { return lesson_; }
+    KeyboardFocus* keyboardFocus() const { return focus_; }
+    bool recordSaved() const { return recordSaved_; }
+    // The key handler the typing area uses; answers whether the event was handled.
+    bool handleKey(const QKeyEvent& event);
+
+    void restart();
+    void togglePause();
+    void showDisplaySettings();
+
+    static constexpr int clockIntervalMs = 500;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sessionChanged();
+    void updateFigures();
+    void updatePhase();
+    void refocus();
+    void setKeyboardHeight(double height, bool save);
+
+    LessonData lesson_;
+    std::function<void(const AppRoute&)> navigate_;
+    TypingSession* session_;
+    KeyboardFocus* focus_;
+    PracticeHeader* header_;
+    PromptBar* prompt_;
+    PracticeArea* area_;
+    PracticeFooter* footer_;
+    PracticeOverlay* overlay_ = nullptr;
+    QTimer* clock_;
+    bool recordSaved_ = false;
+    int focusToken_ = 0;
+    int shownPhase_ = -1;
+
+};
+
+} // namespace keyquill

@@ -1,0 +1,799 @@
+#include "practice/typing_text_view.h"
+
+#include "engine/typing_session.h"
+#include "models/text_util.h"
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace keyquill {
+
+namespace {
+
+constexpr double verticalPadding = 20; // above the first row and below the last
+constexpr double shadowBlur = 14;
+constexpr double shadowOffset = 6;
+// Ranges this long are repainted as one area instead of cell by cell (a restart, for example).
+constexpr int largeChange = 48;
+
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QString joinedText(const LessonLine& line) {
+    QString text;
+    for (const PracticeUnit& unit : line.units)
+        text += unit.c;
+    return text;
+}
+
+const QStringList& pinyinFamilies() {
+    static const QStringList families = {
+        QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")};
+    return families;
+}
+
+// The handwriting face without ligatures: every unit keeps glyphs of its own, so "fl" of a
+// drill colours its two letters apart.
+QFont handwritingFont(double size) {
+    QFont font = handText(size);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+// The y of the baseline for text of `font` drawn with line height 1 (a box as tall as the font
+// size, split between ascent and descent in their ratio) centred on `centerY`.
+double baselineForLineHeightOne(const QFontMetricsF& metrics, double size, double centerY) {
+    const double a = metrics.ascent(), d = metrics.descent();
+    const double ratio = a + d > 0 ? a / (a + d) : 0.8;
+    return centerY - size / 2 + size * ratio;
+}
+
+// The panel's soft shadow as a nine-slice tile: black at 4 %, 6 down, blur 14.
+QPixmap shadowTile(qreal dpr) {
+    const QString key = QStringLiteral("typing-panel-shadow:%1").arg(dpr);
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
+    const double r = TypingTextView::panelRadius;
+    const int side = int(2 * (shadowBlur + r) + 4);
+    QImage image(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        // Nested rounded rectangles add up to a soft falloff towards the edge.
+        const int steps = int(shadowBlur);
+        for (int i = 0; i < steps; ++i) {
+            const double grow = shadowBlur * (1.0 - double(i) / steps);
+            const QRectF body(shadowBlur, shadowBlur, side - 2 * shadowBlur, side - 2 * shadowBlur);
+            p.setBrush(QColor(0, 0, 0, int(std::round(255 * 0.04 * 2.0 / steps))));
+            p.drawRoundedRect(body.adjusted(-grow, -grow, grow, grow), r + grow, r + grow);
+        }
+    }
+    tile = QPixmap::fromImage(image);
+    tile.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, tile);
+    return tile;
+}
+
+void paintShadow(QPainter& painter, const QRectF& body) {
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap tile = shadowTile(dpr);
+    const double side = tile.width() / dpr;
+    const double m = side / 2 - 2; // corner slice; the 4 units in the middle stretch
+    const QRectF target =
+        body.translated(0, shadowOffset).adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur);
+    if (target.width() < 2 * m || target.height() < 2 * m)
+        return;
+    const auto src = [&](double x, double y, double w, double h) {
+        return QRectF(x * dpr, y * dpr, w * dpr, h * dpr);
+    };
+    const double l = target.left(), t = target.top(), rgt = target.right(), b = target.bottom();
+    const double midW = target.width() - 2 * m, midH = target.height() - 2 * m;
+    // Corners.
+    painter.drawPixmap(QRectF(l, t, m, m), tile, src(0, 0, m, m));
+    painter.drawPixmap(QRectF(rgt - m, t, m, m), tile, src(side - m, 0, m, m));
+    painter.drawPixmap(QRectF(l, b - m, m, m), tile, src(0, side - m, m, m));
+    painter.drawPixmap(QRectF(rgt - m, b - m, m, m), tile, src(side - m, side - m, m, m));
+    // Edges (the middle lies under the panel and is left out).
+    painter.drawPixmap(QRectF(l + m, t, midW, m), tile, src(m, 0, 4, m));
+    painter.drawPixmap(QRectF(l + m, b - m, midW, m), tile, src(m, side - m, 4, m));
+    painter.drawPixmap(QRectF(l, t + m, m, midH), tile, src(0, m, m, 4));
+    painter.drawPixmap(QRectF(rgt - m, t + m, m, midH), tile, src(side - m, m, m, 4));
+}
+
+} // namespace
+
+// One unit of a Chinese lesson, its texts prepared once per build.
+struct TypingTextView::Cell {
+    bool chinese = false;
+    bool space = false;
+    QStaticText pinyin;
+    QStaticText character;
+    double pinyinWidth = 0;
+};
+
+// Opaque, so that a scroll step moves the pixels already painted and paints only the strip it
+// uncovers. It lies inside the rounded panel, clear of the corners.
+class TypingTextView::Rows final : public QWidget {
+public:
+    explicit Rows(TypingTextView* view)
+        : QWidget(view)
+        , view_(view) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), AppTheme::instance().palette().card);
+        painter.translate(-pos());
+        view_->paintRows(painter, event->rect().translated(pos()));
+    }
+
+private:
+    TypingTextView* view_;
+};
+
+TypingTextView::TypingTextView(TypingSession& session, QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    rows_ = new Rows(this);
+    scrollAnimation_ = new QVariantAnimation(this);
+    scrollAnimation_->setDuration(scrollMs);
+    QEasingCurve ease(QEasingCurve::BezierSpline);
+    ease.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    scrollAnimation_->setEasingCurve(ease);
+    connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setScroll(value.toDouble()); });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+    attach(session);
+}
+
+TypingTextView::~TypingTextView() = default;
+
+void TypingTextView::setSession(TypingSession& session) {
+    if (session_ == &session)
+        return;
+    if (session_)
+        disconnect(session_, nullptr, this, nullptr);
+    attach(session);
+    update();
+    scheduleScrollToCurrent();
+}
+
+void TypingTextView::attach(TypingSession& session) {
+    session_ = &session;
+    connect(&session, &TypingSession::changed, this, &TypingTextView::onSessionChanged);
+    shown_ = snapshot();
+    lastScrolledLine_ = session.currentLineID();
+    scroll_ = 0;
+    scrollAnimation_->stop();
+    rebuild();
+    relayout();
+}
+
+void TypingTextView::setDisplay(const Display& display) {
+    if (display == display_)
+        return;
+    display_ = display;
+    rebuild();
+    relayout();
+    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
+    update();
+    scheduleScrollToCurrent();
+}
+
+// --- derived values ---------------------------------------------------------------------------
+
+double TypingTextView::scale() const {
+    return std::clamp(display_.textScale, 0.75, 1.6);
+}
+double TypingTextView::widthFactor() const {
+    return std::clamp(display_.widthFactor, 0.55, 1.0);
+}
+bool TypingTextView::isChinese() const {
+    return session_ && session_->lesson().mode() == PracticeMode::chinese;
+}
+
+double TypingTextView::cellHeight() const {
+    if (isChinese())
+        return (display_.showPinyin ? 59 : 44) * scale();
+    return 37 * scale();
+}
+
+double TypingTextView::lineSpacing() const {
+    return (isChinese() ? 10 : 26) * scale();
+}
+
+double TypingTextView::lineExtent() const {
+    if (isChinese())
+        return cellHeight() + lineSpacing();
+    ensureLayout();
+    return (handLineHeight_ > 0 ? handLineHeight_ : cellHeight()) + lineSpacing();
+}
+
+double TypingTextView::panelWidthFor(double available, double widthFactor) {
+    const double factor = std::clamp(widthFactor, 0.55, 1.0);
+    return std::min(available, std::max(minimumPanelWidth, factor * available));
+}
+
+QRectF TypingTextView::panelRect() const {
+    const double w = panelWidthFor(width(), widthFactor());
+    return QRectF((width() - w) / 2, 0, w, height());
+}
+
+double TypingTextView::usableWidth() const {
+    return std::max(0.0, panelRect().width() - 2 * panelPadding);
+}
+
+double TypingTextView::cellWidth() const {
+    return std::min(35 * scale(), std::max(6.0, usableWidth() / maxUnits_));
+}
+
+double TypingTextView::squareSide() const {
+    return std::min(cellWidth(), 38 * scale());
+}
+
+double TypingTextView::squareFontSize() const {
+    ensureLayout();
+    return squareFontSize_;
+}
+
+double TypingTextView::handwritingShrink() const {
+    ensureLayout();
+    return shrink_;
+}
+
+double TypingTextView::handwritingFontSize() const {
+    return 23 * scale() * handwritingShrink();
+}
+
+QRectF TypingTextView::contentRect() const {
+    return panelRect().adjusted(1, 1, -1, -1);
+}
+
+double TypingTextView::rowTop(int line) const {
+    return contentRect().top() + verticalPadding + line * lineExtent() - std::round(scroll_);
+}
+
+double TypingTextView::maxScrollOffset() const {
+    if (!session_)
+        return 0;
+    const int lines = int(session_->lesson().lines().size());
+    if (lines == 0)
+        return 0;
+    const double content = 2 * verticalPadding + lines * lineExtent() - lineSpacing();
+    return std::max(0.0, content - contentRect().height());
+}
+
+double TypingTextView::scrollTargetFor(int line) const {
+    const double extent = lineExtent();
+    const double target = line * extent - contentRect().height() / 2 + extent / 2;
+    return std::clamp(target, 0.0, maxScrollOffset());
+}
+
+TypingTextView::Snapshot TypingTextView::snapshot() const {
+    if (!session_)
+        return {};
+    return {session_->index(), session_->finished(), session_->errorFlash()};
+}
+
+TypingTextView::UnitState TypingTextView::stateAt(int unit, const Snapshot& s) const {
+    if (unit == s.index && !s.finished)
+        return UnitState::current;
+    const auto& units = session_->lesson().units();
+    if (unit >= 0 && unit < int(units.size()) && !units[size_t(unit)].req)
+        return UnitState::automatic;
+    if (unit < s.index)
+        return UnitState::done;
+    return UnitState::pending;
+}
+
+TypingTextView::UnitState TypingTextView::unitState(int unit) const {
+    return session_ ? stateAt(unit, snapshot()) : UnitState::pending;
+}
+
+int TypingTextView::lineOfUnit(int unit) const {
+    if (!session_)
+        return -1;
+    const auto& lines = session_->lesson().lines();
+    auto it = std::upper_bound(lines.begin(), lines.end(), unit,
+                               [](int u, const LessonLine& line) { return u < line.firstUnit; });
+    if (it == lines.begin())
+        return -1;
+    --it;
+    return unit < it->firstUnit + int(it->units.size()) ? it->index : -1;
+}
+
+TianZiGePainter TypingTextView::squareFor(int unit) const {
+    const AppPalette& palette = AppTheme::instance().palette();
+    const QColor accent = AppColors::accent(), red = AppColors::red();
+    if (unitState(unit) == UnitState::current) {
+        const bool flash = session_->errorFlash();
+        return {flash ? withOpacity(red, 0.85) : withOpacity(accent, 0.8),
+                withOpacity(accent, 0.35),
+                flash ? withOpacity(red, 0.07) : withOpacity(accent, 0.07), 1.6};
+    }
+    return {withOpacity(palette.textFaint, 0.45), withOpacity(palette.textFaint, 0.30),
+            std::nullopt, 1.0};
+}
+
+FourLineGridPainter TypingTextView::rowPainterFor(int line) const {
+    FourLineGridPainter p;
+    if (!session_ || line < 0 || line >= int(session_->lesson().lines().size()))
+        return p;
+    const LessonLine& l = session_->lesson().lines()[size_t(line)];
+    const AppPalette& palette = AppTheme::instance().palette();
+    const QColor accent = AppColors::accent(), red = AppColors::red();
+    const Snapshot s = snapshot();
+    ensureLayout();
+    p.text = lineText(line);
+    p.lineHeight = handLineHeight_;
+    p.unitColors.reserve(l.units.size());
+    for (int i = 0; i < int(l.units.size()); ++i) {
+        const int k = l.firstUnit + i;
+        switch (stateAt(k, s)) {
+        case UnitState::current:
+            p.current = i;
+            p.unitColors.push_back(accent);
+            break;
+        case UnitState::automatic:
+            p.unitColors.push_back(withOpacity(palette.textFaint, 0.5));
+            break;
+        case UnitState::done:
+            p.unitColors.push_back(withOpacity(palette.textFaint, 0.8));
+            break;
+        case UnitState::pending:
+            p.unitColors.push_back(withOpacity(palette.textPrimary, 0.88));
+            break;
+        }
+        if (l.units[size_t(i)].c == QLatin1String(" "))
+            p.spaces.push_back(i);
+    }
+    const bool error = s.errorFlash && p.current.has_value();
+    p.highlightFill = error ? withOpacity(red, 0.10) : withOpacity(accent, 0.10);
+    p.highlightBorder = error ? withOpacity(red, 0.85) : withOpacity(accent, 0.55);
+    p.outerLine = withOpacity(palette.textFaint, 0.58);
+    p.innerLine = withOpacity(palette.textFaint, 0.45);
+    p.dot = withOpacity(palette.textFaint, 0.30);
+    return p;
+}
+
+// --- building and layout ----------------------------------------------------------------------
+
+void TypingTextView::rebuild() {
+    cells_.clear();
+    lineTexts_.clear();
+    squareFontSize_ = 0;
+    handLineHeight_ = 0;
+    layoutWidth_ = -1;
+    widest_ = 1;
+    maxUnits_ = 1;
+    if (!session_)
+        return;
+    const LessonData& lesson = session_->lesson();
+    const double s = scale();
+    if (isChinese()) {
+        for (const LessonLine& line : lesson.lines())
+            maxUnits_ = std::max(maxUnits_, int(line.units.size()));
+        pinyinFont_ = fontAtPixelSize(pinyinFamilies(), 10.5 * s);
+        pinyinFont_.setWeight(QFont::Medium);
+        characterFont_ = kaiText(display_.font, 28 * s);
+        cells_.resize(lesson.units().size());
+    } else {
+        const QFontMetricsF metrics(handwritingFont(23 * s));
+        for (const LessonLine& line : lesson.lines())
+            widest_ = std::max(widest_, metrics.horizontalAdvance(joinedText(line)));
+        lineTexts_.resize(lesson.lines().size());
+    }
+}
+
+void TypingTextView::ensureLayout() const {
+    if (usableWidth() != layoutWidth_)
+        relayout();
+}
+
+void TypingTextView::relayout() const {
+    if (!session_)
+        return;
+    layoutWidth_ = usableWidth();
+    const double s = scale();
+    if (isChinese()) {
+        const double d = squareSide();
+        const double size = std::min(30 * s, 0.84 * d);
+        if (size != squareFontSize_) {
+            squareFontSize_ = size;
+            squareFont_ = kaiText(display_.font, size);
+            for (auto& cell : cells_)
+                cell.reset();
+        }
+    } else {
+        const double w = usableWidth();
+        const double shrink = w < widest_ ? std::clamp(w / widest_, 0.4, 1.0) : 1.0;
+        if (shrink != shrink_ || handLineHeight_ == 0) {
+            shrink_ = shrink;
+            handFont_ = handwritingFont(23 * s * shrink_);
+            std::fill(lineTexts_.begin(), lineTexts_.end(), nullptr);
+        }
+        handLineHeight_ = 23 * s * shrink_ * 1.45;
+    }
+}
+
+std::shared_ptr<const FourLineText> TypingTextView::lineText(int line) const {
+    if (line < 0 || line >= int(lineTexts_.size()))
+        return nullptr;
+    auto& text = lineTexts_[size_t(line)];
+    if (!text)
+        text = std::make_shared<const FourLineText>(session_->lesson().lines()[size_t(line)],
+                                                    handFont_);
+    return text;
+}
+
+// --- following the session --------------------------------------------------------------------
+
+void TypingTextView::onSessionChanged() {
+    if (!session_)
+        return;
+    const Snapshot now = snapshot();
+    const Snapshot before = shown_;
+    shown_ = now;
+    if (now.index != before.index || now.finished != before.finished)
+        invalidateUnits(std::min(now.index, before.index), std::max(now.index, before.index));
+    else if (now.errorFlash != before.errorFlash)
+        invalidateUnits(now.index, now.index);
+
+    const int line = session_->currentLineID();
+    if (line != lastScrolledLine_) {
+        lastScrolledLine_ = line;
+        scheduleScrollToCurrent();
+    }
+}
+
+QRectF TypingTextView::unitRect(int unit) const {
+    const int line = lineOfUnit(unit);
+    if (line < 0)
+        return {};
+    ensureLayout();
+    const LessonLine& l = session_->lesson().lines()[size_t(line)];
+    const int pos = unit - l.firstUnit;
+    const double top = rowTop(line);
+    const QRectF panel = panelRect();
+    const double left = panel.left() + panelPadding;
+    if (isChinese()) {
+        const double c = cellWidth();
+        const double x0 = left + (usableWidth() - int(l.units.size()) * c) / 2;
+        return QRectF(x0 + pos * c, top, c, cellHeight());
+    }
+    const auto text = lineText(line);
+    if (!text || pos >= text->unitCount())
+        return {};
+    return QRectF(left + text->unitLeft(pos), top, text->unitRight(pos) - text->unitLeft(pos),
+                  handLineHeight_);
+}
+
+void TypingTextView::invalidateUnits(int from, int to) {
+    const int count = session_ ? int(session_->lesson().units().size()) : 0;
+    from = std::max(0, from);
+    to = std::min(count - 1, to);
+    if (from > to)
+        return;
+    const QRect content = rowsRect();
+    if (to - from >= largeChange) {
+        updateRows(content);
+        return;
+    }
+    const bool chinese = isChinese();
+    const double overhang = chinese ? 2 : 3 + 0.3 * handwritingFontSize();
+    for (int k = from; k <= to; ++k) {
+        QRectF r = unitRect(k);
+        if (r.isNull())
+            continue;
+        double spill = 0;
+        if (chinese && display_.showPinyin)
+            if (const Cell* cell = cells_[size_t(k)].get())
+                spill = std::max(0.0, (cell->pinyinWidth - r.width()) / 2);
+        r.adjust(-overhang - spill, -2, overhang + spill, 2);
+        updateRows(r.toAlignedRect() & content);
+    }
+}
+
+void TypingTextView::scheduleScrollToCurrent() {
+    QTimer::singleShot(0, this, &TypingTextView::scrollToCurrent);
+}
+
+void TypingTextView::scrollToCurrent() {
+    if (!session_ || !isVisible() || contentRect().height() <= 0)
+        return;
+    const double target = scrollTargetFor(session_->currentLineID());
+    scrollAnimation_->stop();
+    if (std::abs(target - scroll_) < 0.5) {
+        setScroll(target);
+        return;
+    }
+    scrollAnimation_->setStartValue(scroll_);
+    scrollAnimation_->setEndValue(target);
+    scrollAnimation_->start();
+}
+
+void TypingTextView::setScroll(double offset) {
+    offset = std::clamp(offset, 0.0, maxScrollOffset());
+    const int dy = int(std::round(scroll_) - std::round(offset));
+    scroll_ = offset;
+    if (dy == 0)
+        return;
+    if (std::abs(dy) < rows_->height())
+        rows_->scroll(0, dy); // moves what is painted; only the uncovered strip is painted
+    else
+        rows_->update();
+}
+
+QRect TypingTextView::rowsRect() const {
+    const QRectF inside = panelRect().adjusted(panelRadius, 1, -panelRadius, -1);
+    const int left = int(std::ceil(inside.left())), top = int(std::ceil(inside.top()));
+    const int right = int(std::floor(inside.right())), bottom = int(std::floor(inside.bottom()));
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void TypingTextView::updateRows(const QRect& dirty) {
+    const QRect r = dirty & rows_->geometry();
+    if (!r.isEmpty())
+        rows_->update(r.translated(-rows_->pos()));
+}
+
+// --- events -----------------------------------------------------------------------------------
+
+QSize TypingTextView::sizeHint() const {
+    return {720, 360};
+}
+QSize TypingTextView::minimumSizeHint() const {
+    return {120, 80};
+}
+
+void TypingTextView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rows_->setGeometry(rowsRect());
+    relayout();
+    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
+}
+
+void TypingTextView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    firstFrameDone_ = false;
+}
+
+void TypingTextView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        update();
+}
+
+void TypingTextView::wheelEvent(QWheelEvent* event) {
+    double delta = 0;
+    if (!event->pixelDelta().isNull())
+        delta = -event->pixelDelta().y();
+    else
+        delta = -event->angleDelta().y() / 120.0 * lineExtent();
+    if (delta == 0 || maxScrollOffset() <= 0) {
+        event->ignore();
+        return;
+    }
+    scrollAnimation_->stop();
+    setScroll(scroll_ + delta);
+    event->accept();
+}
+
+void TypingTextView::paintEvent(QPaintEvent* event) {
+    ensureLayout();
+    QPainter painter(this);
+    paintPanel(painter, event->rect());
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        scheduleScrollToCurrent();
+    }
+}
+
+void TypingTextView::paintRows(QPainter& painter, const QRect& dirty) {
+    ensureLayout();
+    if (!session_)
+        return;
+    painter.setClipRect(contentRect() & QRectF(dirty));
+    if (isChinese())
+        paintChineseRows(painter, dirty);
+    else
+        paintHandwritingRows(painter, dirty);
+}
+
+void TypingTextView::paintPanel(QPainter& painter, const QRect& dirty) {
+    const AppPalette& palette = AppTheme::instance().palette();
+    const QRectF panel = panelRect();
+    // A key press repaints a few cells well inside the panel: the background alone will do.
+    const QRectF inside = panel.adjusted(panelRadius, 1, -panelRadius, -1);
+    if (inside.contains(QRectF(dirty))) {
+        painter.fillRect(dirty, palette.card);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintShadow(painter, panel);
+    QPainterPath shape;
+    shape.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), panelRadius, panelRadius);
+    painter.setPen(QPen(palette.border, 1));
+    painter.setBrush(palette.card);
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+void TypingTextView::paintChineseRows(QPainter& painter, const QRect& dirty) {
+    const auto& lines = session_->lesson().lines();
+    const double c = cellWidth();
+    const double h = cellHeight();
+    const double left = panelRect().left() + panelPadding;
+    const double w = usableWidth();
+    const QRectF area = QRectF(dirty) & contentRect();
+    if (area.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Rows are evenly spaced: only those that meet the dirty area are looked at.
+    const double extent = lineExtent();
+    const double firstTop = rowTop(0);
+    const int first = std::max(0, int(std::floor((area.top() - firstTop - h) / extent)));
+    // Pinyin wider than its cell spills into the neighbours: look that much further.
+    const double spill = std::max(c, 30 * scale());
+    for (int i = first; i < int(lines.size()); ++i) {
+        const double top = firstTop + i * extent;
+        if (top > area.bottom())
+            break;
+        if (top + h < area.top())
+            continue;
+        const LessonLine& line = lines[size_t(i)];
+        const double x0 = left + (w - int(line.units.size()) * c) / 2;
+        for (int pos = 0; pos < int(line.units.size()); ++pos) {
+            const QRectF cell(x0 + pos * c, top, c, h);
+            if (cell.right() + spill < area.left() || cell.left() - spill > area.right())
+                continue;
+            paintCell(painter, line.firstUnit + pos, cell);
+        }
+    }
+}
+
+void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRect) {
+    auto& slot = cells_[size_t(unit)];
+    const PracticeUnit& u = session_->lesson().units()[size_t(unit)];
+    const double s = scale();
+    if (!slot) {
+        slot = std::make_unique<Cell>();
+        slot->chinese = startsWithChineseCodePoint(u.c);
+        slot->space = u.c == QLatin1String(" ");
+        slot->pinyin.setText(u.py && !u.py->isEmpty() ? *u.py : QStringLiteral(" "));
+        slot->pinyin.setTextFormat(Qt::PlainText);
+        slot->pinyin.prepare(QTransform(), pinyinFont_);
+        slot->pinyinWidth = slot->pinyin.size().width();
+        slot->character.setText(slot->space ? QStringLiteral("·") : u.c);
+        slot->character.setTextFormat(Qt::PlainText);
+        slot->character.prepare(QTransform(), slot->chinese ? squareFont_ : characterFont_);
+    }
+    const Cell& cell = *slot;
+    const AppPalette& palette = AppTheme::instance().palette();
+    const QColor accent = AppColors::accent();
+    const UnitState state = unitState(unit);
+
+    QColor characterColour, pinyinColour;
+    switch (state) {
+    case UnitState::current:
+        characterColour = accent;
+        pinyinColour = accent;
+        break;
+    case UnitState::automatic:
+        characterColour = withOpacity(palette.textFaint, 0.55);
+        pinyinColour = withOpacity(palette.textFaint, 0.35);
+        break;
+    case UnitState::done:
+        characterColour = withOpacity(palette.textFaint, 0.80);
+        pinyinColour = withOpacity(palette.textFaint, 0.50);
+        break;
+    case UnitState::pending:
+        characterColour = withOpacity(palette.textPrimary, 0.88);
+        pinyinColour = withOpacity(palette.textFaint, 0.72);
+        break;
+    }
+    if (cell.space)
+        characterColour.setAlphaF(characterColour.alphaF() * 0.65f);
+
+    const double c = cellRect.width();
+    const double stripHeight = display_.showPinyin ? 15 * s : 0;
+    const double boxHeight = 40 * s;
+    const double contentTop = cellRect.top() + (cellRect.height() - stripHeight - boxHeight) / 2;
+    const double cx = cellRect.center().x();
+    const QRectF box(cellRect.left(), contentTop + stripHeight, c, boxHeight);
+
+    const bool markedLetter = state == UnitState::current && !cell.chinese;
+    if (markedLetter) {
+        const bool flash = session_->errorFlash();
+        QPainterPath path;
+        path.addRoundedRect(cellRect.adjusted(0.75, 1.75, -0.75, -1.75), 5, 5);
+        painter.fillPath(path, withOpacity(accent, 0.14));
+        painter.strokePath(path, QPen(flash ? AppColors::red() : withOpacity(accent, 0.5), 1.5));
+    }
+
+    if (display_.showPinyin) {
+        const QFontMetricsF metrics(pinyinFont_);
+        const double centerY = contentTop + stripHeight / 2;
+        const double y = centerY - (metrics.ascent() + metrics.descent()) / 2;
+        painter.setPen(pinyinColour);
+        painter.setFont(pinyinFont_); // a static text draws in the painter's font
+        painter.drawStaticText(QPointF(cx - cell.pinyinWidth / 2, y), cell.pinyin);
+    }
+
+    const QFont& font = cell.chinese ? squareFont_ : characterFont_;
+    const double size = cell.chinese ? squareFontSize_ : 28 * s;
+    if (cell.chinese) {
+        const double d = std::min(c, 38 * s);
+        const QRectF square(cx - d / 2, box.center().y() - d / 2, d, d);
+        squareFor(unit).paint(painter, square);
+    }
+    const QFontMetricsF metrics(font);
+    const double baseline = baselineForLineHeightOne(metrics, size, box.center().y());
+    painter.setPen(characterColour);
+    painter.setFont(font);
+    painter.drawStaticText(
+        QPointF(cx - cell.character.size().width() / 2, baseline - metrics.ascent()),
+        cell.character);
+
+    if (markedLetter) {
+        QPainterPath bar;
+        const double barWidth = 0.55 * c;
+        bar.addRoundedRect(QRectF(cx - barWidth / 2, cellRect.bottom() - 2 - 2, barWidth, 2), 2, 2);
+        painter.fillPath(bar, accent);
+    }
+}
+
+void TypingTextView::paintHandwritingRows(QPainter& painter, const QRect& dirty) {
+    const auto& lines = session_->lesson().lines();
+    const QRectF area = QRectF(dirty) & contentRect();
+    if (area.isEmpty() || handLineHeight_ <= 0)
+        return;
+    const double left = panelRect().left() + panelPadding;
+    const double w = usableWidth();
+    const double extent = lineExtent();
+    const double firstTop = rowTop(0);
+    const int first =
+        std::max(0, int(std::floor((area.top() - firstTop - handLineHeight_) / extent)));
+    for (int i = first; i < int(lines.size()); ++i) {
+        const double top = firstTop + i * extent;
+        if (top > area.bottom())
+            break;
+        if (top + handLineHeight_ < area.top())
+            continue;
+        const FourLineGridPainter row = rowPainterFor(i);
+        painter.save();
+        painter.translate(left, top);
+        row.paint(painter, w);
+        painter.restore();
+    }
+}
+
+} // namespace keyquill

@@ -1,0 +1,544 @@
+#include "practice/virtual_keyboard.h"
+
+#include "theme/app_theme.h"
+#include "ui/components.h"
+#include "theme/icons.h"
+#include "theme/text_styles.h"
+#include "theme/tokens.h"
+#include "ui/keyboard_shadow.h"
+#include "ui/keyboard_variant_picker.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace keyquill {
+
+namespace {
+
+// The full-size board at 34 units per key; every variant is drawn at the scale that fits it.
+constexpr double fullWidth = 782;  // 23 × 34
+constexpr double fullHeight = 221; // 6.5 × 34
+constexpr double unitPerKey = 34;
+constexpr double sideInset = 14;
+constexpr double edgeInset = 8;
+constexpr double headerHeight = 24;
+constexpr double legendGap = 6;
+constexpr double legendHeight = 18;
+
+const QString shiftId = QStringLiteral("shift");
+
+// One look of a cap: its colours and label weight.
+struct CapColors {
+    QColor fill, border, label, shadow;
+    bool bold = false;
+};
+
+QColor lerpColor(const QColor& a, const QColor& b, double t) {
+    // A transparent end keeps the other end's hue, so a fading border does not turn grey.
+    const QColor from = a.alpha() == 0 ? withOpacity(b, 0) : a;
+    const QColor to = b.alpha() == 0 ? withOpacity(a, 0) : b;
+    auto mix = [t](float x, float y) { return x + (y - x) * float(t); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+double labelSize(qsizetype length) {
+    if (length <= 2)
+        return 10.5;
+    if (length == 3)
+        return 9;
+    if (length == 4)
+        return 8;
+    return 7;
+}
+
+// The finger legend: a dot and a label per finger, then the function keys.
+class FingerLegend {
+public:
+    static void paint(QPainter& painter, const QRectF& row, double s) {
+        const AppPalette& pal = AppTheme::instance().palette();
+        struct Entry {
+            QColor color;
+            QString label;
+            double gapBefore;
+        };
+        std::vector<Entry> entries;
+        static constexpr std::array<Finger, 9> fingers = {
+            Finger::leftPinky, Finger::leftRing,   Finger::leftMiddle,
+            Finger::leftIndex, Finger::rightIndex, Finger::rightMiddle,
+            Finger::rightRing, Finger::rightPinky, Finger::thumb};
+        for (Finger f : fingers)
+            entries.push_back({fingerColor(f), fingerLabel(f), entries.empty() ? 0 : 9 * s});
+        entries.push_back({withOpacity(pal.textFaint, 0.55), QStringLiteral("功能键"), 18 * s});
+
+        const QFont font = appText(9 * s, QFont::Medium);
+        const QFontMetricsF fm(font);
+        const double dot = std::max(3.0, 5 * s);
+        double total = 0;
+        for (const Entry& e : entries)
+            total += e.gapBefore + dot + 4 * s + fm.horizontalAdvance(e.label);
+
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Shrinks to fit the width, never grows.
+        const double k = std::min(1.0, row.width() / std::max(1.0, total));
+        painter.translate(row.center());
+        painter.scale(k, k);
+        painter.setFont(font);
+        double x = -total / 2;
+        const double textHeight = fm.height();
+        for (const Entry& e : entries) {
+            x += e.gapBefore;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(e.color);
+            painter.drawEllipse(QRectF(x, -dot / 2, dot, dot));
+            x += dot + 4 * s;
+            const double w = fm.horizontalAdvance(e.label);
+            painter.setPen(pal.textFaint);
+            painter.drawText(QRectF(x, -textHeight / 2, w + 1, textHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, e.label);
+            x += w;
+        }
+        painter.restore();
+    }
+};
+
+} // namespace
+
+// --- the caps ---
+
+namespace {
+
+CapColors capColors(int look, const KeyDef& key) {
+    const AppPalette& pal = AppTheme::instance().palette();
+    switch (look) {
+    case 2: // wrong
+        return {AppColors::red(), withOpacity(Qt::white, 0.55), Qt::white,
+                withOpacity(AppColors::red(), 0.45), true};
+    case 1: // highlighted
+        return {AppColors::accent(), QColor(Qt::transparent), Qt::white,
+                withOpacity(AppColors::accent(), 0.45), true};
+    default:
+        break;
+    }
+    if (key.finger) {
+        const QColor f = fingerColor(*key.finger);
+        return {withOpacity(f, 0.09), withOpacity(f, 0.22), withOpacity(f, 0.85),
+                QColor(Qt::transparent), false};
+    }
+    const QColor f = pal.textFaint;
+    return {withOpacity(f, 0.055), withOpacity(f, 0.16), withOpacity(f, 0.72),
+            QColor(Qt::transparent), false};
+}
+
+} // namespace
+
+VirtualKeyboard::VirtualKeyboard(QWidget* parent)
+    : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    picker_ = new KeyboardVariantPicker(this);
+    picker_->setChangeHandler([this](KeyboardVariant v) {
+        setVariant(v);
+        if (handler_) {
+            auto handler = handler_; // the handler may replace this keyboard's handler
+            handler(v);
+        }
+    });
+    ticker_ = new QTimer(this);
+    ticker_->setTimerType(Qt::PreciseTimer);
+    ticker_->setInterval(16);
+    connect(ticker_, &QTimer::timeout, this, &VirtualKeyboard::tick);
+    clock_.start();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        // Colours are read when painting; the label fonts follow the interface text scale.
+        if (AppTheme::instance().interfaceTextScale() != textScale_) {
+            placePicker();
+            layoutCaps();
+        }
+        invalidatePictures();
+        update();
+    });
+    rebuildLayout();
+}
+
+VirtualKeyboard::~VirtualKeyboard() = default;
+
+QSize VirtualKeyboard::sizeHint() const {
+    return {int(fullWidth + 2 * sideInset),
+            int(fullHeight + 2 * edgeInset + headerHeight + legendGap + legendHeight)};
+}
+
+QSize VirtualKeyboard::minimumSizeHint() const {
+    return {320, 150};
+}
+
+double VirtualKeyboard::scaleFor(QSizeF area) {
+    const double byWidth = std::max(20.0, area.width() - 2 * sideInset) / fullWidth;
+    const double byHeight =
+        std::max(20.0, area.height() - (2 * edgeInset + headerHeight + legendGap + legendHeight)) /
+        fullHeight;
+    return std::clamp(std::min(byWidth, byHeight), 0.28, 1.3);
+}
+
+QString VirtualKeyboard::headerText() const {
+    return keyboardVariantGroup(variant_) + QStringLiteral(" · ") + keyboardVariantLabel(variant_);
+}
+
+void VirtualKeyboard::setVariantChangeHandler(std::function<void(KeyboardVariant)> handler) {
+    handler_ = std::move(handler);
+}
+
+void VirtualKeyboard::setVariant(KeyboardVariant variant) {
+    if (variant == variant_)
+        return;
+    variant_ = variant;
+    rebuildLayout();
+}
+
+void VirtualKeyboard::rebuildLayout() {
+    picker_->setVariant(variant_);
+    layout_ = keyboardLayoutFor(variant_);
+    caps_.clear();
+    caps_.reserve(layout_.keys.size());
+    capsById_.clear();
+    animating_.clear();
+    ticker_->stop();
+    for (const KeyDef& key : layout_.keys) {
+        capsById_[key.id].push_back(int(caps_.size()));
+        caps_.push_back(Cap{key, {}, {}, {}});
+    }
+    placePicker();
+    layoutCaps();
+    applyLooks(false);
+    update();
+}
+
+void VirtualKeyboard::syncLayout() const {
+    if (laidOutFor_ != size())
+        const_cast<VirtualKeyboard*>(this)->layoutCaps();
+}
+
+double VirtualKeyboard::scale() const {
+    syncLayout();
+    return scale_;
+}
+
+QRectF VirtualKeyboard::keyboardRect() const {
+    syncLayout();
+    return boardRect_;
+}
+
+void VirtualKeyboard::layoutCaps() {
+    laidOutFor_ = size();
+    textScale_ = AppTheme::instance().interfaceTextScale();
+    const double s = scaleFor(size());
+    scale_ = s;
+    const double u = unitPerKey * s;
+    const QRectF area(sideInset, edgeInset + headerHeight, width() - 2 * sideInset,
+                      height() - 2 * edgeInset - headerHeight - legendGap - legendHeight);
+    const QSizeF board(layout_.width * u, layout_.height * u);
+    boardRect_ =
+        QRectF(area.left() + (area.width() - board.width()) / 2,
+               area.top() + (area.height() - board.height()) / 2, board.width(), board.height());
+
+    // Label fonts: one per length class, face and weight; a label too wide for its cap gets a
+    // smaller copy.
+    struct FontPair {
+        QFont plain, bold;
+        QFontMetricsF plainMetrics, boldMetrics;
+    };
+    QHash<int, FontPair> fonts;
+    auto fontsFor = [&](qsizetype length, bool mono) -> FontPair& {
+        const double size = labelSize(length);
+        const int key = int(size * 10) * 2 + (mono ? 1 : 0);
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            QFont plain = appText(size * s, QFont::Medium, 0, mono);
+            QFont bold = appText(size * s, QFont::Bold, 0, mono);
+            it =
+                fonts.insert(key, FontPair{plain, bold, QFontMetricsF(plain), QFontMetricsF(bold)});
+        }
+        return *it;
+    };
+    for (Cap& cap : caps_) {
+        const KeyDef& k = cap.key;
+        cap.rect = QRectF(boardRect_.left() + k.x * u + 2 * s, boardRect_.top() + k.y * u + 2 * s,
+                          k.width * u - 4 * s, k.height * u - 4 * s);
+        FontPair& pair = fontsFor(k.label.size(), k.finger.has_value());
+        const double room = cap.rect.width() - 4 * s;
+        auto fitted = [&](const QFont& font, const QFontMetricsF& fm) {
+            const double w = fm.horizontalAdvance(k.label);
+            if (w <= room || w <= 0)
+                return font;
+            QFont smaller = font;
+            smaller.setPointSizeF(std::max(1.0, font.pointSizeF() * room / w));
+            return smaller;
+        };
+        cap.font = fitted(pair.plain, pair.plainMetrics);
+        cap.boldFont = fitted(pair.bold, pair.boldMetrics);
+    }
+    invalidatePictures();
+}
+
+void VirtualKeyboard::placePicker() {
+    const QSize hint = picker_->sizeHint();
+    picker_->setGeometry(int(width() - sideInset - hint.width()),
+                         int(edgeInset + (headerHeight - hint.height()) / 2), hint.width(),
+                         hint.height());
+}
+
+void VirtualKeyboard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePicker();
+    layoutCaps();
+}
+
+void VirtualKeyboard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        placePicker();
+}
+
+void VirtualKeyboard::invalidatePictures() {
+    picturesValid_ = false;
+}
+
+// --- keys ---
+
+VirtualKeyboard::Look VirtualKeyboard::targetLook(const Cap& cap) const {
+    const QString& id = cap.key.id;
+    if (!wrongId_.isEmpty() && id == wrongId_)
+        return Look::wrong;
+    if (nextInfo_ && (nextInfo_->id == id || (needsShift_ && nextInfo_->shift && id == shiftId)))
+        return Look::highlighted;
+    return Look::plain;
+}
+
+void VirtualKeyboard::applyLooks(bool animate) {
+    for (int i = 0; i < int(caps_.size()); ++i)
+        retarget(i, targetLook(caps_[i]), animate);
+}
+
+void VirtualKeyboard::setKeys(const std::optional<QString>& nextKey, bool needsShift,
+                              const std::optional<QString>& wrongKey) {
+    if (nextKey == nextKey_ && needsShift == needsShift_ && wrongKey == wrongKey_)
+        return;
+    // Only caps with one of these ids can change their look.
+    std::array<QString, 5> touched = {nextInfo_ ? nextInfo_->id : QString(), wrongId_, QString(),
+                                      QString(), shiftId};
+    nextKey_ = nextKey;
+    needsShift_ = needsShift;
+    wrongKey_ = wrongKey;
+    nextInfo_ = nextKey ? KeyboardLayout::keyInfo(*nextKey) : std::nullopt;
+    const std::optional<KeyInfo> wrongInfo =
+        wrongKey ? KeyboardLayout::keyInfo(*wrongKey) : std::nullopt;
+    wrongId_ = wrongInfo ? wrongInfo->id : QString();
+    touched[2] = nextInfo_ ? nextInfo_->id : QString();
+    touched[3] = wrongId_;
+
+    const bool animate = lookMs_ > 0 && isVisible();
+    for (qsizetype i = 0; i < qsizetype(touched.size()); ++i) {
+        const QString& id = touched[size_t(i)];
+        if (id.isEmpty() ||
+            std::find(touched.begin(), touched.begin() + i, id) != touched.begin() + i)
+            continue;
+        const auto it = capsById_.constFind(id);
+        if (it == capsById_.constEnd())
+            continue;
+        for (int index : *it)
+            retarget(index, targetLook(caps_[size_t(index)]), animate);
+    }
+}
+
+double VirtualKeyboard::progress(const Cap& cap, qint64 now) const {
+    if (!cap.animating || lookMs_ <= 0)
+        return 1;
+    return std::clamp(double(now - cap.startMs) / lookMs_, 0.0, 1.0);
+}
+
+void VirtualKeyboard::retarget(int index, Look look, bool animate) {
+    Cap& cap = caps_[size_t(index)];
+    if (cap.to == look)
+        return;
+    if (!animate) {
+        cap.from = cap.to = look;
+        cap.animating = false;
+        std::erase(animating_, index);
+    } else {
+        // A change in the middle of another starts from whichever look shows more.
+        if (cap.animating && progress(cap, clock_.elapsed()) < 0.5) {
+            // keep cap.from
+        } else {
+            cap.from = cap.to;
+        }
+        cap.to = look;
+        cap.startMs = clock_.elapsed();
+        cap.animating = cap.from != cap.to;
+        if (cap.animating &&
+            std::find(animating_.begin(), animating_.end(), index) == animating_.end())
+            animating_.push_back(index);
+        if (cap.animating && !ticker_->isActive())
+            ticker_->start();
+    }
+    update(dirtyRect(cap));
+}
+
+void VirtualKeyboard::tick() {
+    const qint64 now = clock_.elapsed();
+    std::erase_if(animating_, [&](int index) {
+        Cap& cap = caps_[size_t(index)];
+        update(dirtyRect(cap));
+        if (progress(cap, now) < 1)
+            return false;
+        cap.animating = false;
+        cap.from = cap.to;
+        return true;
+    });
+    if (animating_.empty())
+        ticker_->stop();
+}
+
+QRect VirtualKeyboard::dirtyRect(const Cap& cap) const {
+    // The cap and its lit shadow (blur 6 × s, 2 × s down).
+    const double m = std::ceil(8 * scale_) + 2;
+    return cap.rect.adjusted(-m, -m, m, m).toAlignedRect();
+}
+
+std::vector<VirtualKeyboard::CapView> VirtualKeyboard::capViews() const {
+    syncLayout();
+    std::vector<CapView> views;
+    views.reserve(caps_.size());
+    for (const Cap& cap : caps_)
+        views.push_back({cap.key.id, cap.key.label, cap.rect, cap.to == Look::highlighted,
+                         cap.to == Look::wrong});
+    return views;
+}
+
+// --- painting ---
+
+void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Look to,
+                               double t) const {
+    const double s = scale_;
+    const CapColors a = capColors(int(from), cap.key);
+    const CapColors b = capColors(int(to), cap.key);
+    const double radius = 5.5 * s;
+    const QColor fill = lerpColor(a.fill, b.fill, t);
+    const QColor border = lerpColor(a.border, b.border, t);
+    const QColor label = lerpColor(a.label, b.label, t);
+    const bool bold = t < 0.5 ? a.bold : b.bold;
+
+    const double borderWidth = std::max(0.8, s);
+    painter.setBrush(fill);
+    if (border.alpha() > 0) {
+        painter.setPen(QPen(border, borderWidth));
+        const double h = borderWidth / 2;
+        painter.drawRoundedRect(cap.rect.adjusted(h, h, -h, -h), radius - h, radius - h);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(cap.rect, radius, radius);
+    }
+    painter.setPen(label);
+    painter.setFont(bold ? cap.boldFont : cap.font);
+    painter.drawText(cap.rect, Qt::AlignCenter | Qt::TextSingleLine, cap.key.label);
+}
+
+void VirtualKeyboard::ensurePictures() {
+    const qreal dpr = devicePixelRatioF();
+    if (picturesValid_ && panelPicture_.devicePixelRatio() == dpr &&
+        panelPicture_.size() == size() * dpr)
+        return;
+    const AppPalette& pal = AppTheme::instance().palette();
+    const double s = scale_;
+    panelPicture_ = QPixmap(size() * dpr);
+    panelPicture_.setDevicePixelRatio(dpr);
+    panelPicture_.fill(Qt::transparent);
+    {
+        QPainter p(&panelPicture_);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The panel fills the area; its soft shadow falls outside the widget.
+        const double bw = std::max(1.0, 0.9 * s);
+        const QRectF body = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+        p.setPen(QPen(pal.border, bw));
+        p.setBrush(pal.card);
+        p.drawRoundedRect(body, 16 * s, 16 * s);
+
+        // Header: icon and "group · label"; the picker is a child at the right end.
+        const QRectF header(sideInset, edgeInset, width() - 2 * sideInset, headerHeight);
+        paintIcon(p, QRectF(header.left(), header.top(), 16, header.height()),
+                  QStringLiteral("keyboard"), 14, pal.textSecondary);
+        p.setPen(pal.textSecondary);
+        p.setFont(appText(11, QFont::Medium));
+        const QRectF textRect = header.adjusted(22, 0, -(picker_->width() + 8), 0);
+        p.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(p.font()).elidedText(headerText(), Qt::ElideRight, textRect.width()));
+
+        FingerLegend::paint(p,
+                            QRectF(sideInset, height() - edgeInset - legendHeight,
+                                   width() - 2 * sideInset, legendHeight),
+                            s);
+    }
+    plainPicture_ = panelPicture_.copy();
+    plainPicture_.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&plainPicture_);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const Cap& cap : caps_)
+            paintCap(p, cap, Look::plain, Look::plain, 1);
+    }
+    picturesValid_ = true;
+}
+
+void VirtualKeyboard::paintEvent(QPaintEvent* event) {
+    syncLayout();
+    ensurePictures();
+    QPainter painter(this);
+    const qreal dpr = plainPicture_.devicePixelRatio();
+    for (const QRect& r : event->region())
+        painter.drawPixmap(QRectF(r), plainPicture_, QRectF(r.topLeft() * dpr, r.size() * dpr));
+
+    // Caps that are lit or changing their look are drawn over their plain picture.
+    const QRect bounds = event->region().boundingRect();
+    const qint64 now = clock_.elapsed();
+    std::vector<const Cap*> lit;
+    for (const Cap& cap : caps_) {
+        if ((cap.animating || cap.to != Look::plain) && dirtyRect(cap).intersects(bounds))
+            lit.push_back(&cap);
+    }
+    const size_t count = lit.size();
+    if (count == 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < count; ++i) {
+        const QRect under = lit[i]->rect.adjusted(-0.5, -0.5, 0.5, 0.5).toAlignedRect();
+        painter.drawPixmap(QRectF(under), panelPicture_,
+                           QRectF(under.topLeft() * dpr, under.size() * dpr));
+    }
+    const double blur = 6 * scale_;
+    for (size_t i = 0; i < count; ++i) {
+        const Cap& cap = *lit[i];
+        const double t = progress(cap, now);
+        const CapColors a = capColors(int(cap.from), cap.key);
+        const CapColors b = capColors(int(cap.to), cap.key);
+        const QPointF at = cap.rect.topLeft() + QPointF(-blur, -blur + 2 * scale_);
+        for (const auto& [color, opacity] : {std::pair{a.shadow, 1 - t}, std::pair{b.shadow, t}}) {
+            if (color.alpha() == 0 || opacity <= 0)
+                continue;
+            painter.setOpacity(opacity);
+            painter.drawPixmap(at, roundedShadow(cap.rect.size(), 5.5 * scale_, blur, color, dpr));
+        }
+    }
+    painter.setOpacity(1);
+    for (size_t i = 0; i < count; ++i)
+        paintCap(painter, *lit[i], lit[i]->from, lit[i]->to, progress(*lit[i], now));
+}
+
+} // namespace keyquill

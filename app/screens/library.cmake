@@ -1,2 +1,0 @@
-# library screens (QtWidgets: App library).
-list(APPEND KEYQUILL_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/chinese_library_screen.cpp)

@@ -1,2 +1,0 @@
-# settings screens (QtWidgets: App library).
-list(APPEND KEYQUILL_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_screen.cpp)

@@ -1,2 +1,0 @@
-# stats screens (QtWidgets: App library).
-list(APPEND KEYQUILL_APP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/stats_screen.cpp)

@@ -1,0 +1,295 @@
+#include "settings/settings_screen.h"
+
+#include "services/sound_service.h"
+#include "store/app_store.h"
+#include "theme/app_theme.h"
+#include "ui/components.h"
+#include "theme/text_styles.h"
+#include "theme/tokens.h"
+#include "settings/update_card.h"
+#include "ui/keyboard_variant_picker.h"
+#include "ui/settings_controls.h"
+#include "ui/toast.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace keyquill {
+
+namespace {
+
+constexpr int maxColumnWidth = 820;
+
+// Runs `f` with the host's answer on `context`'s thread; a call that failed or was dropped
+// answers an error, so every backup press ends with a message or a cancel.
+template <class F> void whenAnswered(QFuture<MethodResult> call, QObject* context, F f) {
+    call.then(context, [f](MethodResult r) { f(r); })
+        .onFailed(context, [f] { f(MethodResult::error(QStringLiteral("channel_failed"))); })
+        .onCanceled(context, [f] { f(MethodResult::error(QStringLiteral("channel_cancelled"))); });
+}
+
+AppCard* newCard(QWidget* parent, QVBoxLayout*& column) {
+    auto* card = new AppCard(parent, -1, ThemeTokens::activeMetrics().cardPadding);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0); // the card's own margins hold its padding
+    column->setSpacing(12);
+    return card;
+}
+
+ThemedLabel* cardHeading(const QString& text, QWidget* parent) {
+    return new ThemedLabel(text, 13.5, QFont::DemiBold, &AppPalette::textPrimary, parent);
+}
+
+ThemedLabel* hint(const QString& text, QWidget* parent) {
+    auto* label = new ThemedLabel(text, 10, QFont::Normal, &AppPalette::textFaint, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A widget holding a flow of widgets that wraps when the card is narrow.
+QWidget* flow(QWidget* parent, const std::vector<QWidget*>& items) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new FlowLayout(holder, 10);
+    for (QWidget* item : items) {
+        item->setParent(holder);
+        layout->addWidget(item);
+    }
+    return holder;
+}
+
+} // namespace
+
+QString SettingsScreen::recordCountLine(qsizetype count) {
+    return QStringLiteral("共 %1 条记录 · 保存在本机应用数据目录").arg(count);
+}
+
+SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, SoundService* sounds,
+                               ChannelMessenger* messenger)
+    : QWidget(parent)
+    , store_(AppScope::of(parent))
+    , sounds_(sounds ? *sounds : SoundService::instance())
+    , messenger_(messenger ? *messenger : ChannelMessenger::instance()) {
+    AppScope::of(this); // redraw on every change of the store
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto* page = new QWidget(scroll);
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(20, 18, 20, 24);
+    auto* column = new QWidget(page);
+    column->setMaximumWidth(maxColumnWidth);
+    centre->addStretch(0);
+    centre->addWidget(column, 1);
+    centre->addStretch(0);
+    auto* cards = new QVBoxLayout(column);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(6);
+
+    auto* heading =
+        new ThemedLabel(QStringLiteral("设置"), 26, QFont::Bold, &AppPalette::textPrimary, column);
+    heading->setContentsMargins(cardShadowMargins().left(), 0, 0, 6);
+    cards->addWidget(heading);
+    cards->addWidget(new AppUpdateCard(updates, column));
+    cards->addWidget(buildAppearanceCard(column));
+    cards->addWidget(buildPracticeCard(column));
+    cards->addWidget(buildTextSizeCard(column));
+    cards->addWidget(buildUserDataCard(column));
+    cards->addStretch(1);
+
+    scroll->setWidget(page);
+    styleScrollArea(scroll);
+    refresh();
+}
+
+QWidget* SettingsScreen::buildAppearanceCard(QWidget* parent) {
+    QVBoxLayout* column = nullptr;
+    AppCard* card = newCard(parent, column);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(cardHeading(QStringLiteral("外观"), card));
+    titles->addWidget(
+        hint(QStringLiteral(
+                 "浅色、深色或跟随系统；皮肤决定配色与圆角。切换后即时生效，练习数据不受影响。"),
+             card));
+    column->addLayout(titles);
+
+    appearance_ = new AppearanceSelector(card);
+    appearance_->setChooseHandler([this](AppearanceMode mode) { store_.setAppearanceMode(mode); });
+    column->addWidget(appearance_, 0, Qt::AlignLeft);
+    column->addWidget(new Divider(card));
+    column->addWidget(new ThemedLabel(QStringLiteral("皮肤"), 11.5, QFont::DemiBold,
+                                      &AppPalette::textSecondary, card));
+
+    std::vector<QWidget*> chips;
+    for (const ThemeSkin& skin : ThemeTokens::skins()) {
+        auto* chip = new SkinChip(skin.id, card);
+        chip->setAction([this, id = skin.id] { store_.setSkinId(id); });
+        chips_[skin.id] = chip;
+        chips.push_back(chip);
+    }
+    column->addWidget(flow(card, chips));
+    skinDescription_ = hint(QString(), card);
+    column->addWidget(skinDescription_);
+    return card;
+}
+
+QWidget* SettingsScreen::buildPracticeCard(QWidget* parent) {
+    QVBoxLayout* column = nullptr;
+    AppCard* card = newCard(parent, column);
+    column->addWidget(cardHeading(QStringLiteral("练习偏好"), card));
+
+    sound_ = new ToggleSwitch(card);
+    sound_->setAccessibleName(QStringLiteral("按键音效"));
+    connect(sound_, &ToggleSwitch::clicked, this, [this](bool on) {
+        // The sound service first, so the very next key already follows the switch.
+        sounds_.setEnabled(on);
+        store_.setSoundEnabled(on);
+    });
+    column->addWidget(new SettingRow(QStringLiteral("volume-2"), &AppColors::accent,
+                                     QStringLiteral("按键音效"), sound_,
+                                     QStringLiteral("敲击正确与错误时播放轻提示音"), card));
+    column->addWidget(new Divider(card));
+
+    keyboard_ = new ToggleSwitch(card);
+    keyboard_->setAccessibleName(QStringLiteral("显示虚拟键盘"));
+    connect(keyboard_, &ToggleSwitch::clicked, this,
+            [this](bool on) { store_.setShowKeyboard(on); });
+    column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::teal,
+                                     QStringLiteral("显示虚拟键盘"), keyboard_,
+                                     QStringLiteral("练习时显示指法键盘并高亮下一个按键"), card));
+    column->addWidget(new Divider(card));
+
+    variant_ = new KeyboardVariantPicker(card);
+    variant_->setChangeHandler(
+        [this](KeyboardVariant variant) { store_.setKeyboardVariant(variant); });
+    column->addWidget(new SettingRow(QStringLiteral("keyboard"), &AppColors::indigo,
+                                     QStringLiteral("键盘类型"), variant_,
+                                     QStringLiteral("练习时也可在虚拟键盘右上角随时切换"), card));
+    return card;
+}
+
+QWidget* SettingsScreen::buildTextSizeCard(QWidget* parent) {
+    QVBoxLayout* column = nullptr;
+    AppCard* card = newCard(parent, column);
+    textScale_ = new TextScaleSlider(card);
+    // Each step reached while dragging is stored, so the interface follows the slider.
+    textScale_->setChangeHandler([this](double scale) { store_.setInterfaceTextScale(scale); });
+    column->addWidget(new SettingRow(QStringLiteral("a-large-small"), &AppColors::accent,
+                                     QStringLiteral("界面文字大小"), textScale_, QString(), card));
+    return card;
+}
+
+QWidget* SettingsScreen::buildUserDataCard(QWidget* parent) {
+    QVBoxLayout* column = nullptr;
+    AppCard* card = newCard(parent, column);
+    column->addWidget(cardHeading(QStringLiteral("用户数据"), card));
+    clear_ = new TintedPillButton(QStringLiteral("清空记录"), &AppColors::red, card);
+    recordsRow_ = new SettingRow(QStringLiteral("file-text"), &AppColors::orange,
+                                 QStringLiteral("本地练习记录"), clear_, recordCountLine(0), card);
+    column->addWidget(recordsRow_);
+
+    export_ = new OutlinedButton(QStringLiteral("导出备份"), QStringLiteral("upload"), card);
+    export_->setAction([this] { exportBackup(); });
+    import_ = new OutlinedButton(QStringLiteral("导入备份"), QStringLiteral("download"), card);
+    import_->setAction([this] { importBackup(); });
+    column->addWidget(flow(card, {export_, import_}));
+    return card;
+}
+
+SkinChip* SettingsScreen::skinChip(const QString& skinId) const {
+    const auto it = chips_.find(skinId);
+    return it == chips_.end() ? nullptr : it->second;
+}
+
+void SettingsScreen::refresh() {
+    appearance_->setCurrent(store_.appearanceModeOption());
+    const ThemeSkin& skin = ThemeTokens::skin(store_.skinId());
+    for (auto& [id, chip] : chips_)
+        chip->setSelected(id == skin.id);
+    skinDescription_->setText(skin.description);
+    sound_->setChecked(store_.soundEnabled());
+    keyboard_->setChecked(store_.showKeyboard());
+    variant_->setVariant(store_.keyboardVariantOption());
+    textScale_->setScale(store_.interfaceTextScale());
+    const qsizetype count = store_.records().size();
+    recordsRow_->setDetail(recordCountLine(count));
+    if (count > 0)
+        clear_->setAction([this] { confirmClear(); });
+    else
+        clear_->setAction({});
+}
+
+void SettingsScreen::confirmClear() {
+    if (store_.records().isEmpty() || clearDialog_)
+        return;
+    auto* dialog = new ConfirmDialog(QStringLiteral("清空所有练习记录？"),
+                                     QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
+                                     QStringLiteral("取消"), QStringLiteral("清空"),
+                                     &AppColors::red, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    clearDialog_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        // Only a yes, and only while this screen is still the one on display.
+        if (result == QDialog::Accepted && isVisible())
+            store_.clearRecords();
+    });
+    dialog->open();
+}
+
+void SettingsScreen::exportBackup() {
+    if (backupRunning_)
+        return;
+    backupRunning_ = true;
+    const MethodChannel channel(userDataChannelName(), messenger_);
+    whenAnswered(channel.invokeMethod(QStringLiteral("export"), store_.exportUserData()), this,
+                 [this](const MethodResult& answer) {
+                     backupRunning_ = false;
+                     if (answer.kind != MethodResult::Kind::success)
+                         return showMessage(exportFailedMessage());
+                     // false: the user cancelled the save panel.
+                     if (answer.value.typeId() == QMetaType::Bool && answer.value.toBool())
+                         showMessage(exportedMessage());
+                 });
+}
+
+void SettingsScreen::importBackup() {
+    if (backupRunning_)
+        return;
+    backupRunning_ = true;
+    const MethodChannel channel(userDataChannelName(), messenger_);
+    whenAnswered(
+        channel.invokeMethod(QStringLiteral("import")), this, [this](const MethodResult& answer) {
+            if (answer.kind == MethodResult::Kind::success && !answer.value.isValid()) {
+                backupRunning_ = false; // the user cancelled the open panel
+                return;
+            }
+            if (answer.kind != MethodResult::Kind::success ||
+                answer.value.typeId() != QMetaType::QString) {
+                backupRunning_ = false;
+                return showMessage(importFailedMessage());
+            }
+            store_.importUserData(answer.value.toString())
+                .then(this,
+                      [this](const WriteOutcome& outcome) {
+                          backupRunning_ = false;
+                          showMessage(outcome.ok ? importedMessage() : importFailedMessage());
+                      })
+                .onFailed(this, [this] {
+                    backupRunning_ = false;
+                    showMessage(importFailedMessage());
+                });
+        });
+}
+
+void SettingsScreen::showMessage(const QString& text) {
+    if (isVisible())
+        showToast(this, text);
+}
+
+} // namespace keyquill

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/app_scope.h"
+#include "services/method_channel.h"
+#include "ui/confirm_dialog.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+namespace keyquill {
+
+class AppearanceSelector;
+class AppStore;
+class KeyboardVariantPicker;
+class OutlinedButton;
+class SettingRow;
+class SkinChip;
+class SoundService;
+class TextScaleSlider;
+class ThemedLabel;
+class TintedPillButton;
+class ToggleSwitch;
+class UpdateController;
+
+// The preferences of the program: the update card, appearance and skin, key sounds and the
+// practice keyboard, the interface text size, and the user's data (clearing the records,
+// backups). Every control writes straight into the store; the screen redraws from it.
+class SettingsScreen final : public QWidget, public Refreshable {
+    Q_OBJECT
+public:
+    // `sounds` is the key-sound service the sound switch also turns on and off (none: the
+    // process-wide one); `messenger` carries the backup calls to the host (none: the
+    // process-wide one).
+    explicit SettingsScreen(UpdateController& updates, QWidget* parent = nullptr,
+                            SoundService* sounds = nullptr, ChannelMessenger* messenger = nullptr);
+
+    void refresh() override;
+
+    // The messages the backup buttons leave at the bottom of the window.
+    static QString exportedMessage() { return QStringLiteral("已导出备份"); }
+    static QString exportFailedMessage() { return QStringLiteral("导出失败，请重新选择保存位置"); }
+    static QString importedMessage() { return QStringLiteral("备份已合并到本机数据"); }
+    static QString importFailedMessage() {
+        return QStringLiteral("导入失败，请检查备份文件后重试");
+    }
+    static QString recordCountLine(qsizetype count);
+
+    // The parts a test or a screenshot reaches for.
+    AppearanceSelector* appearanceSelector() const { return appearance_; }
+    SkinChip* skinChip(const QString& skinId) const;
+    ThemedLabel* skinDescription() const { return skinDescription_; }
+    ToggleSwitch* soundSwitch() const { return sound_; }
+    ToggleSwitch* keyboardSwitch() const { return keyboard_; }
+    KeyboardVariantPicker* keyboardVariantPicker() const { return variant_; }
+    TextScaleSlider* textScaleSlider() const { return textScale_; }
+    SettingRow* recordsRow() const { return recordsRow_; }
+    TintedPillButton* clearButton() const { return clear_; }
+    OutlinedButton* exportButton() const { return export_; }
+    OutlinedButton* importButton() const { return import_; }
+    // The open confirmation before clearing the records, if any.
+    ConfirmDialog* clearDialog() const { return clearDialog_; }
+    // Whether a backup call is waiting for the host.
+    bool isBackupRunning() const { return backupRunning_; }
+
+private:
+    QWidget* buildAppearanceCard(QWidget* parent);
+    QWidget* buildPracticeCard(QWidget* parent);
+    QWidget* buildTextSizeCard(QWidget* parent);
+    QWidget* buildUserDataCard(QWidget* parent);
+
+    void confirmClear();
+    void exportBackup();
+    void importBackup();
+    // Shows a backup message, only while this screen is still displayed.
+    void showMessage(const QString& text);
+
+    AppStore& store_;
+    SoundService& sounds_;
+    ChannelMessenger& messenger_;
+    AppearanceSelector* appearance_ = nullptr;
+    std::map<QString, SkinChip*> chips_;
+    ThemedLabel* skinDescription_ = nullptr;
+    ToggleSwitch* sound_ = nullptr;
+    ToggleSwitch* keyboard_ = nullptr;
+    KeyboardVariantPicker* variant_ = nullptr;
+    TextScaleSlider* textScale_ = nullptr;
+    SettingRow* recordsRow_ = nullptr;
+    TintedPillButton* clear_ = nullptr;
+    OutlinedButton* export_ = nullptr;
+    OutlinedButton* import_ = nullptr;
+    QPointer<ConfirmDialog> clearDialog_;
+    bool backupRunning_ = false;
+};
+
+} // namespace keyquill

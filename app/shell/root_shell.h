@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/routes.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QVariantAnimation;
+
+namespace keyquill {
+
+class AppTitleBar;
+class Sidebar;
+class UpdateController;
+
+// Makes the screen of a route. The shell hands it its navigation operation.
+using ScreenFactory = std::function<QWidget*(const AppRoute&, const std::function<void(const AppRoute&)>& navigate,
+                                             UpdateController& updates, QWidget* parent)>;
+
+// The one screen the application shows for its whole run: the title bar across the top, the
+// sidebar and the content of the current route. Content is kept per route key: the same key
+// keeps the screen and its state; another key cross-fades to a new screen over 160 ms.
+class RootShell final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent = nullptr,
+                       ScreenFactory factory = {});
+    ~RootShell() override;
+
+    void navigate(const AppRoute& route);
+    const AppRoute& route() const { return route_; }
+    QWidget* content() const { return content_; }
+    UpdateController& updateController() const { return *updates_; }
+    Sidebar* sidebar() const { return sidebar_; }
+    AppTitleBar* titleBar() const { return titleBar_; }
+
+    static constexpr int crossFadeMs = 160;
+
+    // The screens this build of the program has; later screens plug in here.
+    static QWidget* defaultScreen(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate,
+                                  UpdateController& updates, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showContent();
+    void checkForUpdatesOnce();
+    void showUpdateDialog(const QString& version);
+
+    std::unique_ptr<UpdateController> updates_;
+    ScreenFactory factory_;
+    AppRoute route_ = HomeRoute{};
+    QString contentKey_;
+    AppTitleBar* titleBar_;
+    Sidebar* sidebar_;
+    QWidget* contentArea_;
+    QPointer<QWidget> content_;
+    class FadeOverlay* fade_;
+    bool updateCheckScheduled_ = false;
+};
+
+// A plain page with a title, for routes whose screens are not built yet.
+QWidget* makePlaceholderScreen(const QString& title, QWidget* parent);
+
+} // namespace keyquill

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/components.h"
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace keyquill {
+
+class AppStore;
+
+// The window's own title bar: the three round window buttons, the product name with the
+// current screen's title (drag to move, double click to zoom), the version and the
+// light/dark toggle.
+class AppTitleBar final : public QWidget {
+public:
+    static constexpr int barHeight = 46;
+
+    explicit AppTitleBar(QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    const QString& title() const { return title_; }
+    // The light/dark toggle, for tests.
+    ClickableWidget* themeButton() const { return themeButton_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString title_;
+    ClickableWidget* themeButton_;
+    QPointF pressAt_;
+    bool dragArmed_ = false;
+};
+
+} // namespace keyquill

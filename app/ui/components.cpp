@@ -1,0 +1,545 @@
+#include "ui/components.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "theme/text_styles.h"
+#include "theme/tokens.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <qdrawutil.h>
+
+#include <cmath>
+#include <vector>
+
+namespace keyquill {
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+namespace {
+
+constexpr int shadowBlur = 16;
+constexpr int shadowOffset = 7;
+
+// Three box blurs of the alpha channel approximate a Gaussian of the given radius.
+void blurAlpha(QImage& image, int radius) {
+    const int w = image.width(), h = image.height();
+    std::vector<int> alpha(size_t(w) * h), tmp(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = qAlpha(line[x]);
+    }
+    const int r = std::max(1, radius / 3);
+    auto pass = [&](std::vector<int>& src, std::vector<int>& dst, bool horizontal) {
+        const int n = horizontal ? w : h, lines = horizontal ? h : w;
+        for (int l = 0; l < lines; ++l) {
+            auto at = [&](int i) -> int& {
+                return horizontal ? src[size_t(l) * w + i] : src[size_t(i) * w + l];
+            };
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += (i >= 0 && i < n) ? at(i) : 0;
+            for (int i = 0; i < n; ++i) {
+                (horizontal ? dst[size_t(l) * w + i] : dst[size_t(i) * w + l]) = sum / (2 * r + 1);
+                const int out = i - r, in = i + r + 1;
+                sum += (in < n ? at(in) : 0) - (out >= 0 ? at(out) : 0);
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(alpha, tmp, true);
+        pass(tmp, alpha, false);
+    }
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
+    }
+}
+
+// A nine-slice tile of a card's shadow, cached per corner radius and pixel ratio.
+QPixmap shadowTile(double radius, qreal dpr) {
+    const QString key = QStringLiteral("card-shadow:%1:%2").arg(radius).arg(dpr);
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
+    const int r = int(std::ceil(radius));
+    // Corners plus a small middle strip that the nine-slice stretches along the edges.
+    const int core = 2 * r + 6;
+    const int side = core + 2 * shadowBlur;
+    QImage image(int(side * dpr), int(side * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 255));
+        p.drawRoundedRect(QRectF(shadowBlur, shadowBlur, core, core), radius, radius);
+    }
+    blurAlpha(image, int(shadowBlur * dpr / 2));
+    // Black at 5 % opacity.
+    QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    {
+        QPainter p(&faded);
+        p.setOpacity(0.05);
+        p.drawImage(0, 0, image);
+    }
+    tile = QPixmap::fromImage(faded);
+    tile.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, tile);
+    return tile;
+}
+
+QFontMetricsF metrics(const QFont& font) { return QFontMetricsF(font); }
+
+} // namespace
+
+QMargins cardShadowMargins() { return {8, 4, 8, 12}; }
+
+void styleScrollArea(QScrollArea* area) {
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    if (area->widget())
+        area->widget()->setAutoFillBackground(false);
+    static const QString sheet = QStringLiteral(
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 1px 2px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; min-height: 28px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(128, 136, 150, 150); }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
+        "QScrollBar:horizontal { height: 8px; background: transparent; margin: 1px 2px 1px 2px; }"
+        "QScrollBar::handle:horizontal { background: rgba(128, 136, 150, 90); border-radius: 3px; min-width: 28px; }");
+    area->verticalScrollBar()->setStyleSheet(sheet);
+    area->horizontalScrollBar()->setStyleSheet(sheet);
+}
+
+void paintCard(QPainter& painter, const QRectF& body, double radius) {
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap tile = shadowTile(radius, dpr);
+    const int edge = shadowBlur + int(std::ceil(radius)) + 1;
+    const QRect target = body.translated(0, shadowOffset)
+                             .adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur)
+                             .toAlignedRect();
+    qDrawBorderPixmap(&painter, target, QMargins(edge, edge, edge, edge), tile);
+
+    const AppPalette& pal = AppTheme::instance().palette();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(pal.border, 1));
+    painter.setBrush(pal.card);
+    painter.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+// --- ClickableWidget ---
+
+ClickableWidget::ClickableWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ClickableWidget::setAction(std::function<void()> action) {
+    action_ = std::move(action);
+    setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void ClickableWidget::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (!action_)
+        return;
+    hovered_ = true;
+    hoverChanged();
+    update();
+}
+
+void ClickableWidget::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    const bool wasPressed = pressed_;
+    hovered_ = pressed_ = false;
+    hoverChanged();
+    if (wasPressed)
+        pressChanged();
+    update();
+}
+
+void ClickableWidget::mousePressEvent(QMouseEvent* event) {
+    if (!action_ || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    pressed_ = true;
+    pressChanged();
+    update();
+}
+
+void ClickableWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressed_) {
+        event->ignore();
+        return;
+    }
+    pressed_ = false;
+    pressChanged();
+    update();
+    if (action_ && rect().contains(event->position().toPoint())) {
+        auto action = action_; // the action may replace or delete this widget's action
+        action();
+    }
+}
+
+void ClickableWidget::keyPressEvent(QKeyEvent* event) {
+    if (action_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
+        auto action = action_;
+        action();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- AppCard ---
+
+AppCard::AppCard(QWidget* parent, double radius, double padding) : QWidget(parent), radius_(radius) {
+    const QMargins s = cardShadowMargins();
+    const int pad = qRound(padding);
+    setContentsMargins(s.left() + pad, s.top() + pad, s.right() + pad, s.bottom() + pad);
+}
+
+void AppCard::setRadius(double radius) {
+    radius_ = radius;
+    update();
+}
+
+double AppCard::radius() const { return radius_ >= 0 ? radius_ : ThemeTokens::activeMetrics().cardRadius; }
+
+void AppCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintCard(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins())), radius());
+}
+
+// --- Pill ---
+
+Pill::Pill(QString label, QString icon, ColorSource color, QWidget* parent)
+    : QWidget(parent), label_(std::move(label)), icon_(std::move(icon)), color_(std::move(color)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::setLabel(const QString& label) {
+    label_ = label;
+    updateGeometry();
+    update();
+}
+
+void Pill::setColor(ColorSource color) {
+    color_ = std::move(color);
+    update();
+}
+
+QSize Pill::sizeHint() const {
+    const QFontMetricsF fm = metrics(appText(11, QFont::DemiBold));
+    const double iconW = icon_.isEmpty() ? 0 : 10.35 + 5;
+    return QSizeF(10 + iconW + fm.horizontalAdvance(label_) + 10, std::max(fm.height(), 10.35) + 8).toSize();
+}
+
+void Pill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = color_ ? color_() : AppColors::accent();
+    const QRectF r = rect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(c, 0.12));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    double x = 10;
+    if (!icon_.isEmpty()) {
+        paintIcon(p, QRectF(x, 0, 10.35, r.height()), icon_, 10.35, c);
+        x += 10.35 + 5;
+    }
+    p.setFont(appText(11, QFont::DemiBold));
+    p.setPen(c);
+    p.drawText(QRectF(x, 0, r.width() - x - 8, r.height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+}
+
+// --- SectionLabel ---
+
+SectionLabel::SectionLabel(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text).toUpper()) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize SectionLabel::sizeHint() const {
+    const QFontMetricsF fm = metrics(appText(10, QFont::DemiBold, 0.8));
+    return QSizeF(fm.horizontalAdvance(text_), fm.height()).toSize();
+}
+
+void SectionLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(appText(10, QFont::DemiBold, 0.8));
+    p.setPen(AppTheme::instance().palette().textFaint);
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(p.font()).elidedText(text_, Qt::ElideRight, width()));
+}
+
+// --- IconBtn ---
+
+IconBtn::IconBtn(QString icon, QString tooltip, QWidget* parent) : ClickableWidget(parent), icon_(std::move(icon)) {
+    setToolTip(tooltip);
+    setFixedSize(32, 32);
+}
+
+void IconBtn::setActive(bool active) {
+    active_ = active;
+    update();
+}
+
+void IconBtn::setIcon(const QString& icon) {
+    icon_ = icon;
+    update();
+}
+
+void IconBtn::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!hasAction())
+        p.setOpacity(0.4);
+    const AppPalette& pal = AppTheme::instance().palette();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (active_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::accent());
+    } else {
+        p.setPen(QPen(pal.border, 1));
+        p.setBrush(isHovered() ? pal.border : pal.muted);
+    }
+    p.drawRoundedRect(r, 9, 9);
+    paintIcon(p, rect(), icon_, 14.95, active_ ? QColor(Qt::white) : pal.textSecondary);
+}
+
+// --- PrimaryButton ---
+
+PrimaryButton::PrimaryButton(QString label, QString icon, QWidget* parent, bool compact)
+    : ClickableWidget(parent), label_(std::move(label)), icon_(std::move(icon)), compact_(compact),
+      press_(new QVariantAnimation(this)) {
+    press_->setDuration(200);
+    press_->setStartValue(0.0);
+    press_->setEndValue(1.0);
+    connect(press_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    setAccessibleName(label_); // screen readers (and the end-to-end tests) find buttons by their label
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PrimaryButton::setLabel(const QString& label) {
+    label_ = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+void PrimaryButton::setIcon(const QString& icon) {
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
+void PrimaryButton::setColor(ColorSource color) {
+    color_ = std::move(color);
+    update();
+}
+
+QSize PrimaryButton::sizeHint() const {
+    const QFontMetricsF fm = metrics(appText(compact_ ? 12 : 13, QFont::DemiBold));
+    const double padX = compact_ ? 13 : 17, padY = compact_ ? 7 : 9;
+    const double iconSize = (compact_ ? 10 : 12) * 1.15;
+    const double iconW = icon_.isEmpty() ? 0 : iconSize + 7;
+    // Room for the coloured shadow below.
+    return QSizeF(padX * 2 + iconW + fm.horizontalAdvance(label_), padY * 2 + std::max(fm.height(), iconSize) + 6)
+        .toSize();
+}
+
+void PrimaryButton::pressChanged() {
+    press_->setDirection(isPressed() ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    if (press_->state() != QAbstractAnimation::Running)
+        press_->start();
+}
+
+void PrimaryButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!hasAction())
+        p.setOpacity(0.45);
+    const QColor c = color_ ? color_() : AppColors::accent();
+    const double pressed = press_->state() == QAbstractAnimation::Running ? press_->currentValue().toDouble()
+                                                                             : (isPressed() ? 1.0 : 0.0);
+    QRectF body = QRectF(rect()).adjusted(0, 0, 0, -6);
+    body.translate(0, pressed * 1.0);
+    const double radius = body.height() / 2;
+    // Coloured shadow: the colour at 30 %, 4 down, softened by a few widening strokes.
+    p.setPen(Qt::NoPen);
+    for (int i = 3; i >= 0; --i) {
+        p.setBrush(withOpacity(c, 0.3 * (1 - pressed * 0.5) / (i + 2)));
+        p.drawRoundedRect(body.translated(0, 4 - pressed).adjusted(-i + 2, -i + 2, i - 2, i), radius, radius);
+    }
+    QLinearGradient gradient(body.topLeft(), body.bottomLeft());
+    gradient.setColorAt(0, c);
+    gradient.setColorAt(1, withOpacity(c, 0.82));
+    p.setBrush(gradient);
+    p.drawRoundedRect(body, radius, radius);
+    if (isHovered() && !isPressed()) {
+        p.setBrush(QColor(255, 255, 255, 24));
+        p.drawRoundedRect(body, radius, radius);
+    }
+
+    const QFont font = appText(compact_ ? 12 : 13, QFont::DemiBold);
+    const QFontMetricsF fm(font);
+    const double iconSize = (compact_ ? 10 : 12) * 1.15;
+    const double contentW = fm.horizontalAdvance(label_) + (icon_.isEmpty() ? 0 : iconSize + 7);
+    double x = body.center().x() - contentW / 2;
+    if (!icon_.isEmpty()) {
+        paintIcon(p, QRectF(x, body.top(), iconSize, body.height()), icon_, iconSize, Qt::white);
+        x += iconSize + 7;
+    }
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(x, body.top(), body.right() - x, body.height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+}
+
+// --- SecondaryButton ---
+
+SecondaryButton::SecondaryButton(QString label, QWidget* parent) : ClickableWidget(parent), label_(std::move(label)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label_);
+}
+
+void SecondaryButton::setLabel(const QString& label) {
+    label_ = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+QSize SecondaryButton::sizeHint() const {
+    const QFontMetricsF fm = metrics(appText(13, QFont::DemiBold));
+    return QSizeF(34 + fm.horizontalAdvance(label_), 18 + fm.height()).toSize();
+}
+
+void SecondaryButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!hasAction())
+        p.setOpacity(0.45);
+    const AppPalette& pal = AppTheme::instance().palette();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(pal.border, 1));
+    p.setBrush(isHovered() ? pal.border : pal.muted);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setFont(appText(13, QFont::DemiBold));
+    p.setPen(pal.textPrimary);
+    p.drawText(rect(), Qt::AlignCenter, label_);
+}
+
+// --- StatTile ---
+
+StatTile::StatTile(QString label, QString value, QString icon, ColorSource color, QWidget* parent)
+    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), icon_(std::move(icon)),
+      color_(std::move(color)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StatTile::setValue(const QString& value) {
+    if (value == value_)
+        return;
+    value_ = value;
+    update();
+}
+
+QSize StatTile::sizeHint() const {
+    const QMargins s = cardShadowMargins();
+    const double h = 15 + metrics(appText(11, QFont::Medium)).height() + 6 + metrics(appText(23, QFont::Bold)).height() + 15;
+    return QSize(160 + s.left() + s.right(), int(std::ceil(h)) + s.top() + s.bottom());
+}
+
+QSize StatTile::minimumSizeHint() const { return {100, sizeHint().height()}; }
+
+void StatTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins()));
+    paintCard(p, body, 15);
+    const AppPalette& pal = AppTheme::instance().palette();
+    const QColor c = color_ ? color_() : AppColors::accent();
+    const QFont labelFont = appText(11, QFont::Medium);
+    const QFontMetricsF lfm(labelFont);
+    const QRectF inner = body.adjusted(15, 15, -15, -15);
+    paintIcon(p, QRectF(inner.left(), inner.top(), 12.65, lfm.height()), icon_, 12.65, c);
+    p.setFont(labelFont);
+    p.setPen(pal.textSecondary);
+    const QRectF labelRect(inner.left() + 12.65 + 6, inner.top(), inner.width() - 18.65, lfm.height());
+    p.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft, lfm.elidedText(label_, Qt::ElideRight, labelRect.width()));
+    const QFont valueFont = appText(23, QFont::Bold);
+    p.setFont(valueFont);
+    p.setPen(pal.textPrimary);
+    const QRectF valueRect(inner.left(), inner.top() + lfm.height() + 6, inner.width(), inner.bottom() - inner.top() - lfm.height() - 6);
+    p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(valueFont).elidedText(value_, Qt::ElideRight, valueRect.width()));
+}
+
+// --- HeaderStat ---
+
+HeaderStat::HeaderStat(QString label, QString value, QString icon, ColorSource color, QWidget* parent)
+    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), icon_(std::move(icon)),
+      color_(std::move(color)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void HeaderStat::setValue(const QString& value) {
+    if (value == value_)
+        return;
+    value_ = value;
+    updateGeometry();
+    update();
+}
+
+void HeaderStat::setValueColor(ColorSource color) {
+    valueColor_ = std::move(color);
+    update();
+}
+
+QSize HeaderStat::sizeHint() const {
+    const QFontMetricsF lfm = metrics(appText(8));
+    const QFontMetricsF vfm = metrics(appText(12, QFont::DemiBold));
+    const double textW = std::max({lfm.horizontalAdvance(label_), vfm.horizontalAdvance(value_), vfm.horizontalAdvance(QStringLiteral("000:00"))});
+    return QSizeF(10 + 10.35 + 7 + textW + 10, 8 + lfm.height() + vfm.height() + 8).toSize();
+}
+
+void HeaderStat::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppPalette& pal = AppTheme::instance().palette();
+    p.setPen(QPen(withOpacity(pal.border, 0.7), 1));
+    p.setBrush(pal.muted);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const QColor c = color_ ? color_() : AppColors::accent();
+    paintIcon(p, QRectF(10, 0, 10.35, height()), icon_, 10.35, c);
+    const QFont labelFont = appText(8);
+    const QFont valueFont = appText(12, QFont::DemiBold);
+    const QFontMetricsF lfm(labelFont), vfm(valueFont);
+    const double x = 10 + 10.35 + 7;
+    const double top = (height() - lfm.height() - vfm.height()) / 2;
+    p.setFont(labelFont);
+    p.setPen(pal.textFaint);
+    p.drawText(QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    p.setFont(valueFont);
+    p.setPen(valueColor_ ? valueColor_() : pal.textPrimary);
+    p.drawText(QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()), Qt::AlignLeft | Qt::AlignVCenter, value_);
+}
+
+} // namespace keyquill

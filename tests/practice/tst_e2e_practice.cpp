@@ -1,0 +1,207 @@
+// The real program in a virtual display, driven by real input events: from the home screen's
+// "开始练习" into the "kb-home" drill, the whole lesson typed with one deliberate mistake, and
+// the saved record checked in records.json.
+#include "data/catalog.h"
+#include "shell/root_view.h"
+#include "shell/root_shell.h"
+#include "theme/app_theme.h"
+#include "ui/components.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace keyquill;
+
+namespace {
+
+constexpr QSize windowSize(1180, 780); // the host window's initial size
+
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+            int timeoutMs = 20000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Where a button with this label sits in the window: the same root view, laid out offscreen at
+// the window's size over an empty data folder, as the program lays it out on screen.
+std::optional<QPoint> locateButton(const QString& label) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createRootView(&window));
+    window.resize(windowSize);
+    window.show();
+    if (!QTest::qWaitFor([&] { return window.findChild<RootShell*>() != nullptr; }, 15000))
+        return std::nullopt;
+    QTest::qWait(RootShell::crossFadeMs + 200);
+    for (ClickableWidget* b : window.findChildren<ClickableWidget*>())
+        if (b->accessibleName() == label && b->isVisible())
+            return b->mapTo(&window, b->rect().center());
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestE2EPractice : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typesTheHomeDrillAndSavesOneRecord() {
+        for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo"})
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+        QTemporaryDir locatorData, appData, runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+
+        qputenv("XDG_DATA_HOME", locatorData.path().toLocal8Bit());
+        AppTheme::instance().setAnimated(false);
+        const std::optional<QPoint> start = locateButton(QStringLiteral("开始练习"));
+        QVERIFY2(start, "the home screen has no 开始练习 button");
+        const auto lesson =
+            Catalog::instance().baseLesson(PracticeMode::keyboard, QStringLiteral("kb-home"));
+        QVERIFY(lesson);
+        QString keys;
+        for (const PracticeUnit& u : lesson->units())
+            if (u.req)
+                keys += *u.req;
+        QVERIFY(keys.size() > 20 && keys.at(5) != QLatin1Char('q'));
+        keys.insert(5, QLatin1Char('q')); // the one mistake: a drill waits for the right key
+
+        // A free display of our own.
+        int n = 120;
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            ++n;
+        const QString display = QStringLiteral(":%1").arg(n);
+        QProcess xvfb;
+        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("1440x900x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(xvfb.waitForStarted());
+        auto cleanupXvfb = qScopeGuard([&] {
+            xvfb.terminate();
+            xvfb.waitForFinished(3000);
+        });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), appData.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("KEYQUILL_TEST_HARNESS"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QProcess probe;
+                probe.setProcessEnvironment(env);
+                probe.start(QStringLiteral("xdpyinfo"), {});
+                return probe.waitForFinished(2000) && probe.exitCode() == 0;
+            },
+            10000));
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill"), {});
+        QVERIFY(app.waitForStarted());
+        auto cleanupApp = qScopeGuard([&] {
+            app.terminate();
+            if (!app.waitForFinished(3000))
+                app.kill();
+        });
+        QString window;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                window = run(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^KeyQuill$")},
+                             env, 3000)
+                             .section(QLatin1Char('\n'), 0, 0);
+                return !window.isEmpty();
+            },
+            15000));
+        const QString geometry =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
+        int x = 0, y = 0;
+        for (const QString& line : geometry.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("X=")))
+                x = line.mid(2).toInt();
+            if (line.startsWith(QStringLiteral("Y=")))
+                y = line.mid(2).toInt();
+        }
+        // The home screen is up once the hero's blue shows above the button (start-up takes
+        // longer on a busy machine).
+        const auto heroShows = [&] {
+            const QString pixel =
+                run(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                     QStringLiteral("1x1+%1+%2").arg(x + start->x()).arg(y + start->y() - 40),
+                     QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("txt:-")},
+                    env, 5000);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\\((\\d+),(\\d+),(\\d+)"))
+                    .match(pixel.section(QLatin1Char('\n'), 1));
+            return m.hasMatch() && m.captured(3).toInt() > 180 && m.captured(1).toInt() < 160;
+        };
+        QVERIFY2(QTest::qWaitFor(heroShows, 20000), "the home screen did not show");
+        QTest::qWait(300);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + start->x()),
+             QString::number(y + start->y()), QStringLiteral("click"), QStringLiteral("1")},
+            env);
+        QTest::qWait(RootShell::crossFadeMs + 800); // the drill opens and takes the keys
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), keys}, env,
+            60000);
+
+        const QString recordsPath = appData.path() + QStringLiteral("/KeyQuill/records.json");
+        QByteArray text;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         QFile f(recordsPath);
+                         if (!f.open(QIODevice::ReadOnly))
+                             return false;
+                         text = f.readAll();
+                         const QJsonDocument doc = QJsonDocument::fromJson(text);
+                         return doc.isArray() && !doc.array().isEmpty();
+                     },
+                     15000),
+                 "no record was saved");
+
+        const QJsonArray records = QJsonDocument::fromJson(text).array();
+        QCOMPARE(records.size(), 1);
+        const QJsonObject record = records.first().toObject();
+        QCOMPARE(record.value("mode").toString(), QStringLiteral("keyboard"));
+        QCOMPARE(record.value("lessonID").toString(), QStringLiteral("kb-home"));
+        QCOMPARE(record.value("errors").toInt(), 1);
+        QCOMPARE(record.keys().size(), 11);
+        // The keys in the order the file keeps them.
+        QStringList order;
+        for (const QByteArray& line : text.split('\n'))
+            if (line.startsWith("    \""))
+                order << QString::fromUtf8(line.mid(5, line.indexOf('"', 5) - 5));
+        QCOMPARE(order, QStringList({"id", "date", "mode", "lessonID", "lessonTitle", "speed",
+                                     "accuracy", "duration", "characters", "errors", "score"}));
+        // Two-space indentation.
+        QVERIFY(text.startsWith("[\n  {\n    \"id\": "));
+    }
+};
+
+QTEST_MAIN(TestE2EPractice)
+#include "tst_e2e_practice.moc"

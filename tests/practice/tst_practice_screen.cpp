@@ -1,0 +1,256 @@
+#include "data/catalog.h"
+#include "engine/typing_session.h"
+#include "practice/practice_parts.h"
+#include "practice/practice_screen.h"
+#include "support/shell_fixture.h"
+#include "theme/app_theme.h"
+#include "ui/components.h"
+#include "ui/keyboard_focus.h"
+#include "practice/virtual_keyboard.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace keyquill;
+
+namespace {
+
+LessonData lesson(PracticeMode mode, const QString& id) {
+    auto l = Catalog::instance().baseLesson(mode, id);
+    if (!l)
+        qFatal("no lesson %s", qPrintable(id));
+    return *l;
+}
+
+// Everything a learner types for the lesson, in order.
+QString keysOf(const LessonData& l) {
+    QString keys;
+    for (const PracticeUnit& u : l.units())
+        if (u.req)
+            keys += *u.req;
+    return keys;
+}
+
+void type(PracticeScreen& screen, const QString& keys) {
+    QTest::keyClicks(screen.keyboardFocus(), keys);
+}
+
+bool handled(PracticeScreen& screen, int key, Qt::KeyboardModifiers mods, const QString& text,
+             bool repeat = false) {
+    QKeyEvent event(QEvent::KeyPress, key, mods, text, repeat);
+    return screen.handleKey(event);
+}
+
+ClickableWidget* button(QWidget& root, const char* name) {
+    auto* b = root.findChild<ClickableWidget*>(QString::fromLatin1(name));
+    if (!b)
+        qFatal("no button %s", name);
+    return b;
+}
+
+void click(ClickableWidget* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+struct Screen {
+    test::StoreRoot root;
+    std::vector<AppRoute> routes;
+    ManualClock clock;
+    PracticeScreen* screen;
+    explicit Screen(const LessonData& l)
+        : screen(new PracticeScreen(
+              l, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(), clock, 20)) {
+        root.root().resize(1280, 800);
+        screen->resize(1280, 800);
+        root.root().show();
+    }
+};
+
+} // namespace
+
+class TestPracticeScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        AppTheme::instance().setAnimated(false);
+        test::shippedCatalog();
+    }
+
+    void finishingSavesExactlyOneRecordPerRun() {
+        const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
+        Screen s(l);
+        type(*s.screen, keysOf(l));
+        QVERIFY(s.screen->session().finished());
+        QCOMPARE(s.root.store().records().size(), 1);
+        QCOMPARE(s.root.store().records().first().lessonID, QStringLiteral("kb-home"));
+        // The clock keeps running the figures; no second record comes of it.
+        QTest::qWait(PracticeScreen::clockIntervalMs + 100);
+        QCOMPARE(s.root.store().records().size(), 1);
+        QVERIFY(s.screen->findChild<QWidget*>("finishedOverlay"));
+        QVERIFY(!s.screen->keyboardFocus()->typingEnabled());
+
+        click(button(*s.screen, "nextLesson"));
+        QCOMPARE(s.routes.size(), std::size_t(1));
+        const auto* next = std::get_if<PracticeRoute>(&s.routes.back());
+        QVERIFY(next && next->mode == PracticeMode::keyboard && next->lessonID != "kb-home");
+
+        click(button(*s.screen, "again"));
+        QCOMPARE(s.screen->session().phase(), SessionPhase::ready);
+        type(*s.screen, keysOf(l));
+        QCOMPARE(s.root.store().records().size(), 2);
+    }
+
+    void leavingMidRunSavesNothing() {
+        const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
+        {
+            Screen s(l);
+            type(*s.screen, keysOf(l).left(10));
+            click(button(*s.screen, "back"));
+            QVERIFY(std::holds_alternative<PickerRoute>(s.routes.back()));
+            delete s.screen;
+            QCOMPARE(s.root.store().records().size(), 0);
+        }
+    }
+
+    void keyHandling_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("typed"); // correct keys counted afterwards
+        QTest::addColumn<int>("phase");
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << false << true << 1
+                                << int(SessionPhase::running);
+        QTest::newRow("held letter types once")
+            << int(Qt::Key_A) << 0 << "a" << true << false << 0 << int(SessionPhase::ready);
+        QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << false << false << 0
+                             << int(SessionPhase::ready);
+        QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << false << false << 0
+                               << int(SessionPhase::ready);
+        QTest::newRow("ctrl+r restarts") << int(Qt::Key_R) << int(Qt::ControlModifier) << "\x12"
+                                         << false << true << 0 << int(SessionPhase::ready);
+        QTest::newRow("ctrl+shift+r is no restart")
+            << int(Qt::Key_R) << int(Qt::ControlModifier | Qt::ShiftModifier) << "\x12" << false
+            << false << 0 << int(SessionPhase::ready);
+        QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << false << true << 0
+                                << int(SessionPhase::ready);
+        QTest::newRow("held backspace")
+            << int(Qt::Key_Backspace) << 0 << "\b" << true << true << 0 << int(SessionPhase::ready);
+    }
+    void keyHandling() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QString, text);
+        QFETCH(bool, repeat);
+        QFETCH(bool, handled);
+        QFETCH(int, typed);
+        QFETCH(int, phase);
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+        QCOMPARE(::handled(*s.screen, key, Qt::KeyboardModifiers(mods), text, repeat), handled);
+        QCOMPARE(s.screen->session().correctKeys(), typed);
+        // Escape in a run that has not started leaves it ready.
+        QCOMPARE(int(s.screen->session().phase()), phase);
+    }
+
+    void pausedScreenTakesNoKeys() {
+        const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
+        Screen s(l);
+        type(*s.screen, keysOf(l).left(3));
+        QTest::keyClick(s.screen->keyboardFocus(), Qt::Key_Escape);
+        QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+        QVERIFY(s.screen->findChild<QWidget*>("pausedOverlay"));
+        // Neither Escape, Ctrl+R nor letters reach the paused session.
+        QTest::keyClick(s.screen->keyboardFocus(), Qt::Key_Escape);
+        QTest::keyClick(s.screen->keyboardFocus(), Qt::Key_R, Qt::ControlModifier);
+        type(*s.screen, keysOf(l).mid(3, 2));
+        QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+        QCOMPARE(s.screen->session().correctKeys(), 3);
+        click(button(*s.screen, "resume"));
+        QCOMPARE(s.screen->session().phase(), SessionPhase::running);
+        type(*s.screen, keysOf(l).mid(3, 2));
+        QCOMPARE(s.screen->session().correctKeys(), 5);
+    }
+
+    void wrongKeyFlashesTheKeyboardAndPrompt() {
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+        type(*s.screen, "q");
+        QCOMPARE(s.screen->session().wrongKeys(), 1);
+        QVERIFY(s.screen->session().errorFlash());
+        QTRY_VERIFY(!s.screen->session().errorFlash()); // the injected 20 ms flash ends by itself
+    }
+
+    void chineseBackspaceAndIgnoredSpace() {
+        Screen s(lesson(PracticeMode::chinese, "zh-numbers"));
+        const PracticeUnit& first = s.screen->session().lesson().units().front();
+        QVERIFY(first.req && first.req->size() >= 2);
+        type(*s.screen, first.req->left(1));
+        QCOMPARE(s.screen->session().typedPinyin().size(), 1);
+        QVERIFY(handled(*s.screen, Qt::Key_Backspace, {}, "\b"));
+        QCOMPARE(s.screen->session().typedPinyin().size(), 0);
+        // A space in a Chinese lesson is ignored but still taken by the screen.
+        QVERIFY(handled(*s.screen, Qt::Key_Space, {}, " "));
+        QCOMPARE(s.screen->session().wrongKeys(), 0);
+    }
+
+    void lastLessonOffersNoNextLesson() {
+        const auto lessons = Catalog::instance().lessonsFor(PracticeMode::keyboard);
+        const LessonData l = lessons.back();
+        Screen s(l);
+        type(*s.screen, keysOf(l));
+        QVERIFY(s.screen->session().finished());
+        QVERIFY(!s.screen->findChild<QWidget*>("nextLesson"));
+        QVERIFY(s.screen->findChild<QWidget*>("again"));
+        QVERIFY(s.screen->findChild<QWidget*>("backToLessons"));
+    }
+
+    void resizeHandleKeepsTheTextRoom() {
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+        s.root.root().show();
+        auto* handle = s.screen->findChild<ResizeHandle*>("resizeHandle");
+        QVERIFY(handle && handle->isVisible());
+        auto* area = qobject_cast<PracticeArea*>(handle->parentWidget());
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 2000),
+                         handle->mapToGlobal(start - QPoint(0, 2000)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(0, 2000));
+        QCOMPARE(area->keyboardExtent(), area->maxKeyboardHeight());
+        QVERIFY(area->height() - PracticeArea::handleHeight - area->keyboardExtent() >= 150 - 1);
+        QVERIFY(s.root.store().practiceKeyboardHeight() <= 520);
+        QCOMPARE(s.root.store().practiceKeyboardHeight(), std::min(520.0, area->keyboardExtent()));
+    }
+
+    void resizeHandleDragsFromTheCurrentHeight() {
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+        auto* handle = s.screen->findChild<ResizeHandle*>("resizeHandle");
+        auto* area = qobject_cast<PracticeArea*>(handle->parentWidget());
+        const double before = area->keyboardExtent();
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        // The first move already has a distance: the keyboard grows by it, it does not jump.
+        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 30), handle->mapToGlobal(start - QPoint(0, 30)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(0, 30));
+        QCOMPARE(area->keyboardExtent(), before + 30);
+        QCOMPARE(s.root.store().practiceKeyboardHeight(), before + 30);
+    }
+
+    void headerButtonsWriteTheStore() {
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+        const bool sound = s.root.store().soundEnabled();
+        click(button(*s.screen, "sound"));
+        QCOMPARE(s.root.store().soundEnabled(), !sound);
+        const bool keyboard = s.root.store().showKeyboard();
+        click(button(*s.screen, "keyboardToggle"));
+        QCOMPARE(s.root.store().showKeyboard(), !keyboard);
+        QCOMPARE(s.screen->findChild<VirtualKeyboard*>()->isVisibleTo(s.screen), !keyboard);
+    }
+};
+
+QTEST_MAIN(TestPracticeScreen)
+#include "tst_practice_screen.moc"

@@ -1,0 +1,417 @@
+// The settings screen against a real store in a throw-away data folder: every control writes
+// the store, the records card clears with a confirmation, and the backup buttons talk to the
+// host's channel (a test messenger, or the host's own channel over real files).
+#include "shell/root_shell.h"
+#include "settings/settings_screen.h"
+#include "services/sound_service.h"
+#include "support/shell_fixture.h"
+#include "support/store_fixture.h"
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
+#include "user_data_channel.h"
+#include "ui/confirm_dialog.h"
+#include "ui/keyboard_variant_menu.h"
+#include "ui/keyboard_variant_picker.h"
+#include "ui/settings_controls.h"
+#include "ui/toast.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPromise>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace keyquill;
+
+namespace {
+
+// A settings screen inside a shown root holding a loaded store.
+struct Screen {
+    explicit Screen(SoundService* sounds = nullptr) {
+        auto* layout = new QVBoxLayout(&fixture.root());
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new SettingsScreen(*updates, &fixture.root(), sounds, &messenger);
+        layout->addWidget(screen);
+        fixture.root().resize(1100, 1200);
+        fixture.root().show();
+        (void)QTest::qWaitForWindowExposed(&fixture.root());
+    }
+    AppStore& store() { return fixture.store(); }
+    QString file(const char* name) const {
+        return fixture.dataRoot() + QStringLiteral("/KeyQuill/") + QLatin1String(name);
+    }
+    // The toast on the window now, if any.
+    Toast* toast() { return fixture.root().findChild<Toast*>(); }
+    QString toastText() {
+        Toast* t = toast();
+        return t && t->isVisible() ? t->text() : QString();
+    }
+    void addRecords(int count) {
+        for (int i = 0; i < count; ++i) {
+            PracticeRecord r;
+            r.id = QString::number(1'700'000'000'000'000LL + i);
+            r.date = DateTime::fromMicros(1'700'000'000'000'000LL + i * 1'000'000LL);
+            r.mode = PracticeMode::words;
+            r.lessonID = QStringLiteral("w1");
+            r.lessonTitle = QStringLiteral("词");
+            r.speed = 100 + i;
+            r.accuracy = 95;
+            r.duration = 30;
+            store().addRecord(r);
+        }
+        store().waitForPendingWrites();
+    }
+
+    ChannelMessenger messenger;
+    std::unique_ptr<UpdateController> updates = test::disabledUpdates();
+    test::StoreRoot fixture;
+    SettingsScreen* screen = nullptr;
+};
+
+void click(QWidget* w, QPoint at = {}) {
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+}
+
+// Answers every call on the user-data channel with `answer` and keeps the last call.
+void answerWith(ChannelMessenger& messenger, MethodCall* last,
+                std::function<MethodResult()> answer) {
+    messenger.setHandler(userDataChannelName(), [last, answer](const MethodCall& call) {
+        if (last)
+            *last = call;
+        return QtFuture::makeReadyFuture(answer());
+    });
+}
+
+class FakePlayer final : public AudioPlayer {
+public:
+    explicit FakePlayer(int& plays)
+        : plays_(plays) {}
+    void setVolume(double) override {}
+    QFuture<bool> load(const QString&) override { return QtFuture::makeReadyFuture(true); }
+    QFuture<void> stop() override { return QtFuture::makeReadyFuture(); }
+    void resume() override { ++plays_; }
+
+private:
+    int& plays_;
+};
+
+// The host's save and open panels, answering with a fixed file.
+class FixedPanels final : public FilePanels {
+public:
+    std::optional<QString> file;
+    QFuture<std::optional<QString>> chooseSaveFile(QWidget*, const QString&) override {
+        return QtFuture::makeReadyFuture(file);
+    }
+    QFuture<std::optional<QString>> chooseOpenFile(QWidget*) override {
+        return QtFuture::makeReadyFuture(file);
+    }
+};
+
+QByteArray backupOf(const QByteArray& records) {
+    return R"({"format":"keyquill-user-data","version":1,"records":)" + records +
+           R"(,"articles":[],"writingEntries":[]})";
+}
+
+} // namespace
+
+class TestSettingsScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { installApplicationFont(); }
+
+    void appearanceAndSkinWriteTheStore() {
+        Screen s;
+        AppearanceSelector* selector = s.screen->appearanceSelector();
+        click(selector, selector->choiceRect(AppearanceMode::dark).center().toPoint());
+        QCOMPARE(s.store().appearanceMode(), QStringLiteral("dark"));
+        QCOMPARE(selector->current(), AppearanceMode::dark);
+
+        click(s.screen->skinChip(QStringLiteral("cute")));
+        QCOMPARE(s.store().skinId(), QStringLiteral("cute"));
+        QVERIFY(s.screen->skinChip(QStringLiteral("cute"))->isSelected());
+        QVERIFY(!s.screen->skinChip(QStringLiteral("default"))->isSelected());
+        QCOMPARE(s.screen->skinDescription()->text(),
+                 QStringLiteral("天空蓝配奶油黄，圆角更软，像贴纸本"));
+
+        s.store().waitForPendingWrites();
+        const QByteArray settings = test::readBytes(s.file("settings.json"));
+        QVERIFY(settings.contains(R"("appearanceMode": "dark")"));
+        QVERIFY(settings.contains(R"("skinId": "cute")"));
+    }
+
+    void switchesWriteTheStoreAndSoundFollowsAtOnce() {
+        int plays = 0;
+        ManualClock clock;
+        SoundService sounds(
+            [&plays](const QString&) { return std::make_unique<FakePlayer>(plays); },
+            QStringLiteral("/nonexistent"), clock);
+        QFuture<void> ready = sounds.init();
+        QTRY_VERIFY(ready.isFinished());
+        Screen s(&sounds);
+
+        click(s.screen->soundSwitch());
+        QVERIFY(!s.store().soundEnabled());
+        clock.advanceMs(100);
+        sounds.play(true); // the very next key after the switch
+        QCOMPARE(plays, 0);
+
+        click(s.screen->soundSwitch());
+        QVERIFY(s.store().soundEnabled());
+        clock.advanceMs(100);
+        sounds.play(true);
+        QCOMPARE(plays, 1);
+
+        click(s.screen->keyboardSwitch());
+        QVERIFY(!s.store().showKeyboard());
+        QVERIFY(!s.screen->keyboardSwitch()->isChecked());
+
+        KeyboardVariantPicker* picker = s.screen->keyboardVariantPicker();
+        QCOMPARE(picker->variant(), KeyboardVariant::full104);
+        click(picker);
+        QTRY_VERIFY(picker->menu() && picker->menu()->isVisible());
+        KeyboardVariantMenu* menu = picker->menu();
+        click(menu, menu->itemRect(KeyboardVariant::compact87).center());
+        QCOMPARE(s.store().keyboardVariant(), QStringLiteral("compact87"));
+        QCOMPARE(picker->variant(), KeyboardVariant::compact87);
+    }
+
+    void draggingTheTextSizeSavesEachStep() {
+        Screen s;
+        QSlider* slider = s.screen->textScaleSlider()->slider();
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = option.sliderValue = slider->value();
+        option.orientation = Qt::Horizontal;
+        const QPoint handle =
+            slider->style()
+                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+                .center();
+
+        QList<double> stored;
+        connect(&s.store(), &AppStore::changed, this, [&] {
+            stored << s.store().interfaceTextScale();
+            // What the application root does: the whole interface takes the new size at once.
+            AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"),
+                                       s.store().interfaceTextScale());
+            for (QWidget* w : s.fixture.root().findChildren<QWidget*>())
+                w->updateGeometry();
+        });
+        const double headingBefore = s.screen->findChild<QLabel*>()->font().pixelSize();
+        QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+        for (int x = handle.x(); x <= slider->width() + 10; x += 2) {
+            const QPoint at(x, handle.y());
+            QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, handle.y()));
+
+        QCOMPARE(stored, (QList<double>{1.05, 1.1, 1.15, 1.2, 1.25}));
+        QCOMPARE(s.screen->textScaleSlider()->valueText(), QStringLiteral("125%"));
+        QCOMPARE(slider->accessibleName(), QStringLiteral("界面文字大小 125%"));
+        QVERIFY(s.screen->findChild<QLabel*>()->font().pixelSize() > headingBefore * 1.2);
+        AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+        s.store().waitForPendingWrites();
+        QVERIFY(test::readBytes(s.file("settings.json")).contains(R"("interfaceTextScale": 1.25)"));
+    }
+
+    void clearingTheRecordsAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("confirm") << "confirm" << 0;
+        QTest::newRow("cancel") << "cancel" << 3;
+        QTest::newRow("escape") << "escape" << 3;
+    }
+    void clearingTheRecordsAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(int, left);
+        Screen s;
+        // Without records the button is dimmed and opens nothing.
+        QVERIFY(!s.screen->clearButton()->hasAction());
+        click(s.screen->clearButton());
+        QVERIFY(!s.screen->clearDialog());
+
+        s.addRecords(3);
+        QCOMPARE(s.screen->recordsRow()->detail(),
+                 QStringLiteral("共 3 条记录 · 保存在本机应用数据目录"));
+        click(s.screen->clearButton());
+        ConfirmDialog* dialog = s.screen->clearDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("清空所有练习记录？"));
+        if (answer == QLatin1String("confirm"))
+            click(dialog->confirmButton());
+        else if (answer == QLatin1String("cancel"))
+            click(dialog->cancelButton());
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!s.screen->clearDialog());
+
+        QCOMPARE(s.store().records().size(), left);
+        QCOMPARE(s.screen->recordsRow()->detail(), SettingsScreen::recordCountLine(left));
+        QCOMPARE(s.screen->clearButton()->hasAction(), left > 0);
+        s.store().waitForPendingWrites();
+        QCOMPARE(test::readBytes(s.file("records.json")).count("\"id\""), left);
+    }
+
+    void exportHandsTheBackupToTheHost_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        const auto success = int(MethodResult::Kind::success);
+        QTest::newRow("written") << success << QVariant(true) << SettingsScreen::exportedMessage();
+        QTest::newRow("cancelled") << success << QVariant(false) << QString();
+        QTest::newRow("write failed") << int(MethodResult::Kind::error) << QVariant()
+                                      << SettingsScreen::exportFailedMessage();
+        QTest::newRow("no host") << int(MethodResult::Kind::notImplemented) << QVariant()
+                                 << SettingsScreen::exportFailedMessage();
+    }
+    void exportHandsTheBackupToTheHost() {
+        QFETCH(int, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        Screen s;
+        s.addRecords(2);
+        MethodCall call;
+        answerWith(s.messenger, &call, [&] {
+            MethodResult r;
+            r.kind = MethodResult::Kind(kind);
+            r.value = value;
+            r.errorCode = QStringLiteral("export_failed");
+            return r;
+        });
+        click(s.screen->exportButton());
+        QCOMPARE(call.method, QStringLiteral("export"));
+        QCOMPARE(call.argument.typeId(), int(QMetaType::QString));
+        QCOMPARE(call.argument.toString(), s.store().exportUserData());
+        QTRY_COMPARE(s.toastText(), message);
+        QVERIFY(!s.screen->isBackupRunning());
+    }
+
+    void importMergesTheChosenBackup() {
+        Screen s;
+        s.addRecords(1);
+        const QByteArray backup =
+            backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
+                     test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]");
+        MethodCall call;
+        answerWith(s.messenger, &call,
+                   [&] { return MethodResult::success(QString::fromUtf8(backup)); });
+        click(s.screen->importButton());
+        QCOMPARE(call.method, QStringLiteral("import"));
+        QTRY_COMPARE(s.toastText(), SettingsScreen::importedMessage());
+        QCOMPARE(s.store().records().size(), 3);
+        QCOMPARE(s.screen->recordsRow()->detail(), SettingsScreen::recordCountLine(3));
+        QVERIFY(test::readBytes(s.file("records.json")).contains("r-b"));
+
+        // Cancelling the open panel changes nothing and says nothing.
+        s.toast()->deleteLater();
+        QTRY_VERIFY(!s.toast());
+        answerWith(s.messenger, nullptr, [] { return MethodResult::success(QVariant()); });
+        click(s.screen->importButton());
+        QTest::qWait(20);
+        QVERIFY(!s.toast());
+        QCOMPARE(s.store().records().size(), 3);
+    }
+
+    // The host's channel reads the file; every bad file ends in the failure message and leaves
+    // memory and disk as they were.
+    void badBackupFilesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = test::recordJson("r-new", "2024-03-01T09:00:00.000000");
+        QTest::newRow("not json") << QByteArray("this is not a backup");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("json array") << QByteArray("[1,2,3]");
+        QTest::newRow("other format") << QByteArray(
+            R"({"format":"other","version":1,"records":[],"articles":[],"writingEntries":[]})");
+        QTest::newRow("version 2")
+            << QByteArray(backupOf("[]")).replace(R"("version":1)", R"("version":2)");
+        QTest::newRow("version as text")
+            << QByteArray(backupOf("[]")).replace(R"("version":1)", R"("version":"1")");
+        QTest::newRow("one bad record")
+            << backupOf("[" + good + "," +
+                        QByteArray(good).replace(R"("speed":100)", R"("speed":"fast")") + "]");
+        QTest::newRow("entries missing")
+            << QByteArray(R"({"format":"keyquill-user-data","version":1,"records":[)" + good +
+                          R"(],"articles":[]})");
+        QTest::newRow("invalid utf-8")
+            << QByteArray(backupOf("[" + good + "]")).replace("词", "\xff\xfe");
+        // Large files are built in the test itself: `head`, then 50 MB of `fill`, then `tail`.
+        QTest::newRow("50 MB of text") << QByteArray("x");
+        QTest::newRow("50 MB deep nesting") << QByteArray("[");
+        QTest::newRow("50 MB after a backup") << backupOf("[" + good + "]") + " ";
+    }
+    void badBackupFilesChangeNothing() {
+        QFETCH(QByteArray, bytes);
+        if (QByteArray(QTest::currentDataTag()).startsWith("50 MB")) {
+            const char fill = bytes.back();
+            bytes += QByteArray(50 * 1024 * 1024, fill) + "}";
+        }
+        Screen s;
+        s.addRecords(2);
+        const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
+        const QList<PracticeRecord> before = s.store().records();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("backup.json"));
+        test::writeBytes(path, bytes);
+        auto panels = std::make_shared<FixedPanels>();
+        panels->file = path;
+        auto channel = std::make_shared<UserDataChannel>(&s.fixture.root(), panels);
+        channel->install(s.messenger);
+
+        click(s.screen->importButton());
+        QTRY_COMPARE_WITH_TIMEOUT(s.toastText(), SettingsScreen::importFailedMessage(), 10000);
+        s.store().waitForPendingWrites();
+        QCOMPARE(s.store().records(), before);
+        QCOMPARE(test::readBytes(s.file("records.json")), recordsBefore);
+        QVERIFY(!QFileInfo::exists(s.file("articles.json")));
+        QVERIFY(!QFileInfo::exists(s.file("writing_entries.json")));
+    }
+
+    // An answer that arrives after the user went elsewhere shows nothing.
+    void noMessageOnceTheScreenIsLeft_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("export") << "export";
+        QTest::newRow("import") << "import";
+    }
+    void noMessageOnceTheScreenIsLeft() {
+        QFETCH(QString, method);
+        test::StoreRoot fixture;
+        auto* layout = new QVBoxLayout(&fixture.root());
+        auto* shell = new RootShell(test::disabledUpdates(), &fixture.root());
+        layout->addWidget(shell);
+        fixture.root().resize(1280, 1000);
+        fixture.root().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
+
+        auto promise = std::make_shared<QPromise<MethodResult>>();
+        promise->start();
+        ChannelMessenger::instance().setHandler(
+            userDataChannelName(), [promise](const MethodCall&) { return promise->future(); });
+        shell->navigate(SettingsRoute{});
+        auto* screen = qobject_cast<SettingsScreen*>(shell->content());
+        QVERIFY(screen);
+        click(method == QLatin1String("export") ? screen->exportButton() : screen->importButton());
+        shell->navigate(HomeRoute{});
+        QTRY_VERIFY(!qobject_cast<SettingsScreen*>(shell->content()));
+        QTest::qWait(RootShell::crossFadeMs + 40);
+
+        promise->addResult(method == QLatin1String("export")
+                               ? MethodResult::success(true)
+                               : MethodResult::success(QString::fromUtf8(backupOf("[]"))));
+        promise->finish();
+        QTest::qWait(50);
+        QVERIFY(!fixture.root().findChild<Toast*>());
+        ChannelMessenger::instance().setHandler(userDataChannelName(), {});
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settings_screen.moc"

@@ -1,0 +1,162 @@
+#include "practice/picker_screen.h"
+#include "shell/root_shell.h"
+#include "support/shell_fixture.h"
+#include "theme/app_theme.h"
+#include "shell/title_bar.h"
+#include "shell/sidebar.h"
+
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace keyquill;
+
+class TestRootShell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void routeKeysTitlesAndModes_data();
+    void routeKeysTitlesAndModes();
+    void sameKeyKeepsTheScreen();
+    void missingLessonShowsThePicker();
+    void sidebarFollowsTheRoute();
+    void themeButtonLeavesSystemMode();
+    void automaticUpdateCheck_data();
+    void automaticUpdateCheck();
+};
+
+void TestRootShell::initTestCase() {
+    AppTheme::instance().setAnimated(false);
+    test::shippedCatalog();
+}
+
+void TestRootShell::routeKeysTitlesAndModes_data() {
+    QTest::addColumn<AppRoute>("route");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("mode"); // -1: none
+    QTest::newRow("home") << AppRoute(HomeRoute{}) << "home" << "首页" << -1;
+    QTest::newRow("picker") << AppRoute(PickerRoute{PracticeMode::words}) << "picker-words" << "英文单词"
+                            << int(PracticeMode::words);
+    QTest::newRow("free picker") << AppRoute(PickerRoute{PracticeMode::free}) << "picker-free" << "自由打字"
+                                 << int(PracticeMode::free);
+    QTest::newRow("practice") << AppRoute(PracticeRoute{PracticeMode::chinese, "poem-001"})
+                              << "practice-chinese-poem-001" << "中文拼音 · 练习" << int(PracticeMode::chinese);
+    QTest::newRow("game") << AppRoute(GameRoute{GameKind::tiles}) << "game-tiles" << "词块消消乐" << int(PracticeMode::game);
+    QTest::newRow("free typing") << AppRoute(FreeTypingRoute{}) << "free-typing" << "自由打字" << int(PracticeMode::free);
+    QTest::newRow("stats") << AppRoute(StatsRoute{}) << "stats" << "成绩统计" << -1;
+    QTest::newRow("settings") << AppRoute(SettingsRoute{}) << "settings" << "设置" << -1;
+}
+
+void TestRootShell::routeKeysTitlesAndModes() {
+    QFETCH(AppRoute, route);
+    QFETCH(int, mode);
+    QTEST(routeKey(route), "key");
+    QTEST(titleForRoute(route), "title");
+    const auto m = routeMode(route);
+    QCOMPARE(m ? int(*m) : -1, mode);
+}
+
+void TestRootShell::sameKeyKeepsTheScreen() {
+    test::StoreRoot fixture;
+    RootShell shell(test::disabledUpdates(), &fixture.root());
+    shell.resize(1280, 800);
+    shell.navigate(PracticeRoute{PracticeMode::chinese, "poem-001"});
+    QPointer<QWidget> first = shell.content();
+    shell.navigate(PracticeRoute{PracticeMode::chinese, "poem-001"});
+    QCOMPARE(shell.content(), first.data());
+    shell.navigate(PracticeRoute{PracticeMode::chinese, "poem-002"});
+    QVERIFY(shell.content() != first.data());
+    QTRY_VERIFY(!first); // the old screen goes away
+}
+
+void TestRootShell::missingLessonShowsThePicker() {
+    test::StoreRoot fixture;
+    RootShell shell(test::disabledUpdates(), &fixture.root());
+    shell.navigate(PracticeRoute{PracticeMode::chinese, "custom-404"});
+    QCOMPARE(shell.titleBar()->title(), QStringLiteral("中文拼音 · 练习"));
+    QVERIFY(qobject_cast<PickerScreen*>(shell.content()));
+}
+
+void TestRootShell::sidebarFollowsTheRoute() {
+    test::StoreRoot fixture;
+    RootShell shell(test::disabledUpdates(), &fixture.root());
+    shell.resize(1280, 800);
+    fixture.root().show();
+    Sidebar* sidebar = shell.sidebar();
+    QVERIFY(sidebar->item("首页")->isSelected());
+
+    QTest::mouseClick(sidebar->item("中文拼音"), Qt::LeftButton);
+    QCOMPARE(shell.route(), AppRoute(PickerRoute{PracticeMode::chinese}));
+    shell.navigate(PracticeRoute{PracticeMode::chinese, "poem-001"});
+    QVERIFY(sidebar->item("中文拼音")->isSelected());
+    QVERIFY(!sidebar->item("首页")->isSelected());
+
+    QTest::mouseClick(sidebar->item("自由打字"), Qt::LeftButton);
+    QCOMPARE(shell.route(), AppRoute(FreeTypingRoute{}));
+    QTest::mouseClick(sidebar->item("打地鼠"), Qt::LeftButton);
+    QCOMPARE(shell.route(), AppRoute(GameRoute{GameKind::mole}));
+    QVERIFY(sidebar->item("打地鼠")->isSelected());
+    QVERIFY(!sidebar->item("落字成词")->isSelected());
+    QTest::mouseClick(sidebar->item("设置"), Qt::LeftButton);
+    QCOMPARE(shell.titleBar()->title(), QStringLiteral("设置"));
+}
+
+void TestRootShell::themeButtonLeavesSystemMode() {
+    test::StoreRoot fixture;
+    auto& store = fixture.store();
+    RootShell shell(test::disabledUpdates(), &fixture.root());
+    fixture.root().show();
+    AppTheme::instance().apply(AppearanceMode::system, "default", 1.0);
+    AppTheme::instance().setSystemPrefersDark(true);
+    QTest::mouseClick(shell.titleBar()->themeButton(), Qt::LeftButton);
+    QCOMPARE(store.appearanceModeOption(), AppearanceMode::light); // dark showed the sun
+    AppTheme::instance().apply(store.appearanceModeOption(), "default", 1.0);
+    QTest::mouseClick(shell.titleBar()->themeButton(), Qt::LeftButton);
+    QCOMPARE(store.appearanceModeOption(), AppearanceMode::dark);
+    AppTheme::instance().setSystemPrefersDark(false);
+}
+
+void TestRootShell::automaticUpdateCheck_data() {
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<bool>("hasRelease");
+    QTest::addColumn<bool>("onSettings");
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("new release") << true << true << false << 1 << true;
+    QTest::newRow("new release, settings open") << true << true << true << 1 << false;
+    QTest::newRow("nothing new") << true << false << false << 1 << false;
+    QTest::newRow("updates off") << false << true << false << 0 << false;
+}
+
+void TestRootShell::automaticUpdateCheck() {
+    QFETCH(bool, configured);
+    QFETCH(bool, hasRelease);
+    QFETCH(bool, onSettings);
+    QFETCH(int, checks);
+    QFETCH(bool, dialog);
+    test::StoreRoot fixture;
+    auto service = std::make_shared<test::FakeUpdateService>(
+        hasRelease ? std::optional(UpdateRelease{"1.2.0", 10, QString(64, u'a'), "更快"}) : std::nullopt, configured);
+    auto* shell = new RootShell(std::make_unique<UpdateController>(service), &fixture.root());
+    (new QVBoxLayout(&fixture.root()))->addWidget(shell);
+    if (onSettings)
+        shell->navigate(SettingsRoute{});
+    QCOMPARE(service->checks, 0); // nothing before the first frame
+    fixture.root().resize(1000, 700);
+    fixture.root().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
+    QTest::qWait(50);
+    QCOMPARE(service->checks, checks);
+    const auto dialogs = fixture.root().findChildren<QDialog*>();
+    QCOMPARE(!dialogs.isEmpty() && dialogs.first()->isVisible(), dialog);
+    for (QDialog* d : dialogs)
+        d->reject();
+    // The check runs once per run.
+    shell->navigate(HomeRoute{});
+    QTest::qWait(20);
+    QCOMPARE(service->checks, checks);
+}
+
+QTEST_MAIN(TestRootShell)
+#include "tst_root_shell.moc"

@@ -1,2 +1,0 @@
-# home tests.
-keyquill_test(tst_home_cards SOURCES tst_home_cards.cpp WIDGETS)

@@ -1,2 +1,0 @@
-# stats tests.
-keyquill_test(tst_charts SOURCES tst_charts.cpp WIDGETS)
