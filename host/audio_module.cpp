@@ -50,9 +50,10 @@ void registerAudioModule(PluginRegistry& registry) {
     preloadAudioModule();
     const Loaded& loaded = loading().get();
     using Register = void (*)(PluginRegistry*);
-    auto registerPlayer = loaded.handle ? reinterpret_cast<Register>(
-                                              dlsym(loaded.handle, "keyquillRegisterAudioPlayer"))
-                                        : nullptr;
+    auto registerPlayer =
+        loaded.handle
+            ? reinterpret_cast<Register>(dlsym(loaded.handle, "keyquillRegisterAudioPlayer"))
+            : nullptr;
     if (!registerPlayer) {
         debugLog(QStringLiteral("声音模块无法加载：") +
                  (loaded.error.isEmpty() ? QStringLiteral("no entry point") : loaded.error));

@@ -1,7 +1,7 @@
 #include "audio_module.h"
-#include "shell/root_view.h"
-#include "main_window.h"
 #include "base/startup_trace.h"
+#include "main_window.h"
+#include "shell/root_view.h"
 
 #include <QApplication>
 

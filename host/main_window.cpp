@@ -1,8 +1,8 @@
 #include "main_window.h"
 
 #include "audio_module.h"
-#include "shell/root_view.h"
 #include "services/plugin_registry.h"
+#include "shell/root_view.h"
 #include "url_launcher_plugin.h"
 #include "user_data_channel.h"
 

@@ -18,7 +18,8 @@ public:
 // A clock that only moves when told to; for tests and benchmarks.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(qint64 startMicros = 1'700'000'000'000'000) : now_(startMicros) {}
+    explicit ManualClock(qint64 startMicros = 1'700'000'000'000'000)
+        : now_(startMicros) {}
     qint64 nowMicros() const override { return now_; }
     void advanceMs(qint64 ms) { now_ += ms * 1000; }
     void advanceMicros(qint64 us) { now_ += us; }

@@ -23,12 +23,15 @@ namespace {
 thread_local StringPool::Data* activePool = nullptr;
 }
 
-StringPool::StringPool() : d_(std::make_unique<Data>()) {
+StringPool::StringPool()
+    : d_(std::make_unique<Data>()) {
     d_->previous = activePool;
     activePool = d_.get();
 }
 
-StringPool::~StringPool() { activePool = d_->previous; }
+StringPool::~StringPool() {
+    activePool = d_->previous;
+}
 
 QString StringPool::intern(std::string_view s) {
     if (!activePool || s.size() > 15) // longer texts rarely repeat; short ones stay in SSO keys
@@ -117,14 +120,21 @@ void fail(const Where& where, const QString& what) {
 
 const char* typeName(element_type type) {
     switch (type) {
-    case element_type::ARRAY: return "a list";
-    case element_type::OBJECT: return "an object";
+    case element_type::ARRAY:
+        return "a list";
+    case element_type::OBJECT:
+        return "an object";
     case element_type::INT64:
-    case element_type::UINT64: return "an integer";
-    case element_type::DOUBLE: return "a number with a fraction";
-    case element_type::STRING: return "a string";
-    case element_type::BOOL: return "a boolean";
-    case element_type::NULL_VALUE: return "null";
+    case element_type::UINT64:
+        return "an integer";
+    case element_type::DOUBLE:
+        return "a number with a fraction";
+    case element_type::STRING:
+        return "a string";
+    case element_type::BOOL:
+        return "a boolean";
+    case element_type::NULL_VALUE:
+        return "null";
     }
     return "unknown";
 }

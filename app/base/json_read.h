@@ -16,14 +16,17 @@ namespace keyquill::json {
 // It is only turned into text when something is wrong, so reading stays cheap.
 class Where {
 public:
-    explicit Where(const char* root) : root_(root) {}
+    explicit Where(const char* root)
+        : root_(root) {}
     Where key(const char* k) const { return Where(this, k, -1); }
     Where at(qsizetype index) const { return Where(this, nullptr, index); }
     QString text() const;
 
 private:
     Where(const Where* parent, const char* key, qsizetype index)
-        : parent_(parent), key_(key), index_(index) {}
+        : parent_(parent)
+        , key_(key)
+        , index_(index) {}
     const Where* parent_ = nullptr;
     const char* root_ = nullptr;
     const char* key_ = nullptr;
@@ -33,7 +36,8 @@ private:
 // Thrown by the readers below; callers at the edge of a file turn it into an error result.
 class JsonError {
 public:
-    explicit JsonError(QString message) : message_(std::move(message)) {}
+    explicit JsonError(QString message)
+        : message_(std::move(message)) {}
     const QString& message() const { return message_; }
 
 private:
@@ -91,7 +95,8 @@ bool asBool(simdjson::dom::element e, const Where& where);
 class ObjectReader {
 public:
     ObjectReader(simdjson::dom::element e, const Where& where)
-        : object_(asObject(e, where)), where_(where) {}
+        : object_(asObject(e, where))
+        , where_(where) {}
 
     std::optional<simdjson::dom::element> find(const char* key) const;
     simdjson::dom::element required(const char* key) const;

@@ -11,7 +11,8 @@ namespace keyquill {
 // (a malformed file, a refused request): either a value or an error text for the log.
 template <class T> class Result {
 public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(T value)
+        : state_(std::in_place_index<0>, std::move(value)) {}
     static Result failure(QString error) { return Result(Error{std::move(error)}); }
 
     bool ok() const { return state_.index() == 0; }
@@ -27,7 +28,8 @@ private:
     struct Error {
         QString text;
     };
-    explicit Result(Error e) : state_(std::in_place_index<1>, std::move(e)) {}
+    explicit Result(Error e)
+        : state_(std::in_place_index<1>, std::move(e)) {}
     std::variant<T, Error> state_;
 };
 

@@ -1,8 +1,8 @@
 #include "data/catalog.h"
 
 #include "base/json_read.h"
-#include "models/text_util.h"
 #include "base/startup_trace.h"
+#include "models/text_util.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,28 +28,64 @@ QByteArray readAsset(const QString& root, const QString& relative) {
             throw json::JsonError(file.errorString());
         return json::readOpenFile(file);
     } catch (const json::JsonError& error) {
-        throw json::JsonError(relative + QStringLiteral(": cannot read (") + error.message() + u')');
+        throw json::JsonError(relative + QStringLiteral(": cannot read (") + error.message() +
+                              u')');
     }
 }
 
-int sortGrade(int grade) { return grade == 0 ? 99 : grade; }
+int sortGrade(int grade) {
+    return grade == 0 ? 99 : grade;
+}
 
 // The tone table: one lower-case character to its plain letter.
 char16_t plainLetter(char16_t c) {
     switch (c) {
-    case u'ā': case u'á': case u'ǎ': case u'à': return u'a';
-    case u'ē': case u'é': case u'ě': case u'è': case u'ê': return u'e';
-    case u'ī': case u'í': case u'ǐ': case u'ì': return u'i';
-    case u'ō': case u'ó': case u'ǒ': case u'ò': return u'o';
-    case u'ū': case u'ú': case u'ǔ': case u'ù': return u'u';
-    case u'ǖ': case u'ǘ': case u'ǚ': case u'ǜ': case u'ü': return u'v';
-    case u'ń': case u'ň': case u'ǹ': return u'n';
-    case u'ḿ': return u'm';
-    default: return c;
+    case u'ā':
+    case u'á':
+    case u'ǎ':
+    case u'à':
+        return u'a';
+    case u'ē':
+    case u'é':
+    case u'ě':
+    case u'è':
+    case u'ê':
+        return u'e';
+    case u'ī':
+    case u'í':
+    case u'ǐ':
+    case u'ì':
+        return u'i';
+    case u'ō':
+    case u'ó':
+    case u'ǒ':
+    case u'ò':
+        return u'o';
+    case u'ū':
+    case u'ú':
+    case u'ǔ':
+    case u'ù':
+        return u'u';
+    case u'ǖ':
+    case u'ǘ':
+    case u'ǚ':
+    case u'ǜ':
+    case u'ü':
+        return u'v';
+    case u'ń':
+    case u'ň':
+    case u'ǹ':
+        return u'n';
+    case u'ḿ':
+        return u'm';
+    default:
+        return c;
     }
 }
 
-bool isAsciiLowerOrDigit(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool isAsciiLowerOrDigit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
 bool isAsciiAlnum(char16_t c) {
     return isAsciiLowerOrDigit(c) || (c >= u'A' && c <= u'Z');
 }
@@ -93,16 +129,20 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
 
         simdjson::dom::parser catalogParser;
-        const QByteArray catalogBytes = readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
+        const QByteArray catalogBytes =
+            readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
         const json::Where catalogWhere("catalog.json");
-        const element catalogDoc = json::parseDocument(catalogParser, catalogBytes, QStringLiteral("catalog.json"));
+        const element catalogDoc =
+            json::parseDocument(catalogParser, catalogBytes, QStringLiteral("catalog.json"));
         const json::ObjectReader catalogObject(catalogDoc, catalogWhere);
 
         simdjson::dom::parser pinyinParser;
-        const QByteArray pinyinBytes = readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
+        const QByteArray pinyinBytes =
+            readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
         const json::Where pinyinWhere("pinyin.json");
         const auto pinyinObject = json::asObject(
-            json::parseDocument(pinyinParser, pinyinBytes, QStringLiteral("pinyin.json")), pinyinWhere);
+            json::parseDocument(pinyinParser, pinyinBytes, QStringLiteral("pinyin.json")),
+            pinyinWhere);
 
         // The game textbooks come from their own file; the catalog's "game" object is the
         // fallback when that file is missing, invalid or not an object.
@@ -129,7 +169,8 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             gameDoc = catalogObject.find("game");
             if (!gameDoc || !gameDoc->is_object())
                 json::fail(catalogGameWhere,
-                           QStringLiteral("game_textbooks.json cannot be used and there is no game object"));
+                           QStringLiteral(
+                               "game_textbooks.json cannot be used and there is no game object"));
         }
         const json::Where& gameWhere = useFallback ? catalogGameWhere : gameFileWhere;
         const json::ObjectReader game(*gameDoc, gameWhere);
@@ -139,7 +180,8 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             const json::Where where = gameWhere.key("levels");
             qsizetype i = 0;
             for (auto item : game.array("levels")) {
-                auto level = std::make_shared<const GameLevel>(GameLevel::fromJson(item, where.at(i++)));
+                auto level =
+                    std::make_shared<const GameLevel>(GameLevel::fromJson(item, where.at(i++)));
                 levelsById.insert(level->id, level);
                 catalog->levels_.push_back(std::move(level));
             }
@@ -151,15 +193,17 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             for (auto item : game.array("textbooks"))
                 textbooks.push_back(GameTextbook::fromJson(item, where.at(i++), levelsById));
         }
-        std::stable_sort(textbooks.begin(), textbooks.end(), [](const GameTextbook& a, const GameTextbook& b) {
-            if (sortGrade(a.grade) != sortGrade(b.grade))
-                return sortGrade(a.grade) < sortGrade(b.grade);
-            if (a.term != b.term)
-                return a.term < b.term;
-            return a.title < b.title;
-        });
+        std::stable_sort(textbooks.begin(), textbooks.end(),
+                         [](const GameTextbook& a, const GameTextbook& b) {
+                             if (sortGrade(a.grade) != sortGrade(b.grade))
+                                 return sortGrade(a.grade) < sortGrade(b.grade);
+                             if (a.term != b.term)
+                                 return a.term < b.term;
+                             return a.title < b.title;
+                         });
         for (auto& book : textbooks)
-            (book.script == GameScript::chinese ? catalog->chineseTextbooks_ : catalog->englishTextbooks_)
+            (book.script == GameScript::chinese ? catalog->chineseTextbooks_
+                                                : catalog->englishTextbooks_)
                 .push_back(std::move(book));
 
         {
@@ -219,9 +263,15 @@ const Catalog& Catalog::instance() {
     return *instanceSlot();
 }
 
-CatalogPtr Catalog::sharedInstance() { return instanceSlot(); }
-void Catalog::setInstance(CatalogPtr catalog) { instanceSlot() = std::move(catalog); }
-bool Catalog::hasInstance() { return instanceSlot() != nullptr; }
+CatalogPtr Catalog::sharedInstance() {
+    return instanceSlot();
+}
+void Catalog::setInstance(CatalogPtr catalog) {
+    instanceSlot() = std::move(catalog);
+}
+bool Catalog::hasInstance() {
+    return instanceSlot() != nullptr;
+}
 
 QString Catalog::defaultAssetRoot() {
     const QString programDir = QCoreApplication::instance()
@@ -258,8 +308,8 @@ namespace {
 const QString customPrefix = QStringLiteral("custom-");
 
 bool isArticleLesson(const CustomArticle& article, QStringView lessonID) {
-    return lessonID.size() == customPrefix.size() + article.id.size() && lessonID.startsWith(customPrefix) &&
-           lessonID.mid(customPrefix.size()) == article.id;
+    return lessonID.size() == customPrefix.size() + article.id.size() &&
+           lessonID.startsWith(customPrefix) && lessonID.mid(customPrefix.size()) == article.id;
 }
 } // namespace
 
@@ -299,8 +349,9 @@ std::optional<LessonData> Catalog::nextLesson(const LessonData& lesson,
         return std::nullopt;
     }
 
-    const auto it = std::find_if(articles.begin(), articles.end(),
-                                 [&](const CustomArticle& a) { return isArticleLesson(a, lesson.id()); });
+    const auto it = std::find_if(articles.begin(), articles.end(), [&](const CustomArticle& a) {
+        return isArticleLesson(a, lesson.id());
+    });
     if (it != articles.end() && std::next(it) != articles.end())
         return lessonFromArticle(*std::next(it));
     return std::nullopt;
@@ -331,8 +382,8 @@ std::optional<LessonData> Catalog::lessonFromArticle(const CustomArticle& articl
     }
     const int difficulty = count <= 80 ? 1 : count <= 200 ? 2 : 3;
     return LessonData(customPrefix + article.id, PracticeMode::chinese, article.title,
-                      QStringLiteral("我的文章 · %1 字").arg(article.characterCount()), difficulty, text,
-                      std::move(units));
+                      QStringLiteral("我的文章 · %1 字").arg(article.characterCount()), difficulty,
+                      text, std::move(units));
 }
 
 const GameLevel* Catalog::level(QStringView id) const {
@@ -363,13 +414,15 @@ std::vector<int> Catalog::gradesFor(GameScript script) const {
     for (const auto& book : textbooksOf(script))
         if (std::find(grades.begin(), grades.end(), book.grade) == grades.end())
             grades.push_back(book.grade);
-    std::sort(grades.begin(), grades.end(), [](int a, int b) { return sortGrade(a) < sortGrade(b); });
+    std::sort(grades.begin(), grades.end(),
+              [](int a, int b) { return sortGrade(a) < sortGrade(b); });
     return grades;
 }
 
 const GameTextbook& Catalog::defaultTextbookFor(GameScript script) const {
     const auto& books = textbooksOf(script);
-    Q_ASSERT_X(!books.empty(), "Catalog::defaultTextbookFor", "the content has no textbook of this script");
+    Q_ASSERT_X(!books.empty(), "Catalog::defaultTextbookFor",
+               "the content has no textbook of this script");
     if (script == GameScript::chinese) {
         for (const auto& book : books)
             if (book.id == u"zh-3a")
@@ -380,7 +433,8 @@ const GameTextbook& Catalog::defaultTextbookFor(GameScript script) const {
 
 const GameLevel& Catalog::defaultLevel() const {
     const auto& book = defaultTextbookFor(GameScript::english);
-    Q_ASSERT_X(!book.levels.empty(), "Catalog::defaultLevel", "the first English textbook has no level");
+    Q_ASSERT_X(!book.levels.empty(), "Catalog::defaultLevel",
+               "the first English textbook has no level");
     return *book.levels.front();
 }
 

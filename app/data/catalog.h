@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/result.h"
 #include "models/article.h"
 #include "models/game.h"
 #include "models/lesson.h"
 #include "models/poem.h"
-#include "base/result.h"
 
 #include <QFuture>
 #include <QHash>

@@ -3,12 +3,16 @@
 namespace keyquill {
 
 namespace {
-bool isPinyinKey(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool isPinyinKey(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
 } // namespace
 
 TypingSession::TypingSession(LessonData lesson, const Clock& clock,
                              std::chrono::milliseconds flashDuration, QObject* parent)
-    : QObject(parent), lesson_(std::move(lesson)), clock_(clock) {
+    : QObject(parent)
+    , lesson_(std::move(lesson))
+    , clock_(clock) {
     flashTimer_.setSingleShot(true);
     flashTimer_.setInterval(flashDuration);
     connect(&flashTimer_, &QTimer::timeout, this, &TypingSession::endFlash);

@@ -1,17 +1,17 @@
 #include "home/home_screen.h"
 
 #include "data/catalog.h"
+#include "home/mode_card.h"
+#include "home/recent_row.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
-#include "home/mode_card.h"
+#include "ui/components.h"
 #include "ui/mode_presentation.h"
 #include "ui/page_column.h"
-#include "home/recent_row.h"
 #include "ui/responsive_grid.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "models/record.h"
 #include "models/routes.h"
+#include "ui/app_scope.h"
 
 #include <QList>
 #include <QString>

@@ -2,12 +2,12 @@
 
 #include "models/practice_display.h"
 #include "theme/app_theme.h"
-#include "theme/mode_colors.h"
-#include "ui/components.h"
 #include "theme/format.h"
 #include "theme/icons.h"
+#include "theme/mode_colors.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 #include "ui/mode_presentation.h"
 
 #include <QFontMetricsF>

@@ -2,10 +2,10 @@
 
 #include "models/text_util.h"
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -20,14 +20,18 @@ namespace keyquill {
 
 namespace {
 
-const AppPalette& pal() { return AppTheme::instance().palette(); }
+const AppPalette& pal() {
+    return AppTheme::instance().palette();
+}
 
 } // namespace
 
 // The header: a gradient tile with the dialog's icon, its title and a line below.
 class EditorHeader final : public QWidget {
 public:
-    EditorHeader(bool isNew, QWidget* parent) : QWidget(parent), isNew_(isNew) {
+    EditorHeader(bool isNew, QWidget* parent)
+        : QWidget(parent)
+        , isNew_(isNew) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return {400, 48}; }
@@ -43,7 +47,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(gradient);
         p.drawRoundedRect(tile, 12, 12);
-        paintIcon(p, tile, isNew_ ? QStringLiteral("file-plus") : QStringLiteral("pencil"), 21, Qt::white);
+        paintIcon(p, tile, isNew_ ? QStringLiteral("file-plus") : QStringLiteral("pencil"), 21,
+                  Qt::white);
 
         const QFont titleFont = appText(16, QFont::Bold);
         const QFont subFont = appText(11.5);
@@ -67,7 +72,9 @@ private:
 // only repaints this row; nothing is laid out again.
 class EditorLine final : public QWidget {
 public:
-    EditorLine(QString label, QWidget* parent) : QWidget(parent), label_(std::move(label)) {
+    EditorLine(QString label, QWidget* parent)
+        : QWidget(parent)
+        , label_(std::move(label)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     void setCounter(const QString& text, bool alarm) {
@@ -101,7 +108,8 @@ private:
 // The hint below the body: a quiet note, or the first missing piece in `orange`.
 class EditorHintRow final : public QWidget {
 public:
-    explicit EditorHintRow(QWidget* parent) : QWidget(parent) {
+    explicit EditorHintRow(QWidget* parent)
+        : QWidget(parent) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     void setHint(const std::optional<QString>& hint) {
@@ -110,7 +118,9 @@ public:
         hint_ = hint;
         update();
     }
-    QSize sizeHint() const override { return {300, int(std::ceil(QFontMetricsF(appText(11.5)).height())) + 4}; }
+    QSize sizeHint() const override {
+        return {300, int(std::ceil(QFontMetricsF(appText(11.5)).height())) + 4};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -118,13 +128,15 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QColor color = hint_ ? AppColors::orange() : pal().textFaint;
         const double icon = 14.95;
-        paintIcon(p, QRectF(0, 0, icon, height()), hint_ ? QStringLiteral("circle-alert") : QStringLiteral("info"), icon,
-                  color);
+        paintIcon(p, QRectF(0, 0, icon, height()),
+                  hint_ ? QStringLiteral("circle-alert") : QStringLiteral("info"), icon, color);
         p.setFont(appText(11.5));
         p.setPen(color);
-        const QString text = hint_ ? *hint_ : QStringLiteral("文章会保存在本机，随时可以回来继续练习。");
+        const QString text =
+            hint_ ? *hint_ : QStringLiteral("文章会保存在本机，随时可以回来继续练习。");
         const QRectF r(icon + 7, 0, width() - icon - 7, height());
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, r.width()));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, r.width()));
     }
 
 private:
@@ -137,8 +149,11 @@ int ArticleEditorDialog::cjkCount(QStringView text) {
     return count;
 }
 
-ArticleEditorDialog::ArticleEditorDialog(const std::optional<CustomArticle>& article, QWidget* parent)
-    : QDialog(parent), isNew_(!article), countTimer_(new QTimer(this)) {
+ArticleEditorDialog::ArticleEditorDialog(const std::optional<CustomArticle>& article,
+                                         QWidget* parent)
+    : QDialog(parent)
+    , isNew_(!article)
+    , countTimer_(new QTimer(this)) {
     setWindowTitle(isNew_ ? QStringLiteral("新增文章") : QStringLiteral("编辑文章"));
     setModal(true);
     // 660 × 560, and at least 24 from the edges of the window it opens over.
@@ -227,11 +242,12 @@ void ArticleEditorDialog::showEvent(QShowEvent* event) {
 void ArticleEditorDialog::restyle() {
     const AppPalette& p = pal();
     const QString sheet =
-        QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
-                       " color: %3; selection-background-color: %5; selection-color: white; }"
-                       "QLineEdit { padding: 8px 10px; }"
-                       "QPlainTextEdit { padding: 6px 4px; }"
-                       "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %4; }")
+        QStringLiteral(
+            "QLineEdit, QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
+            " color: %3; selection-background-color: %5; selection-color: white; }"
+            "QLineEdit { padding: 8px 10px; }"
+            "QPlainTextEdit { padding: 6px 4px; }"
+            "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %4; }")
             .arg(p.muted.name(), p.border.name(), p.textPrimary.name(), AppColors::accent().name(),
                  withOpacity(AppColors::accent(), 0.85).name(QColor::HexArgb));
     for (QWidget* field : {static_cast<QWidget*>(title_), static_cast<QWidget*>(body_)}) {
@@ -243,7 +259,8 @@ void ArticleEditorDialog::restyle() {
     }
     body_->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { width: 8px; background: transparent; margin: 4px 2px 4px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; min-height: 28px; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; "
+        "min-height: 28px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     update();
@@ -272,8 +289,10 @@ void ArticleEditorDialog::recount() {
     hintRow_->setHint(hint());
     const bool enabled = canSave();
     if (enabled != save_->hasAction()) {
-        save_->setAction(enabled ? std::function<void()>([this] { save(false); }) : std::function<void()>());
-        savePractice_->setAction(enabled ? std::function<void()>([this] { save(true); }) : std::function<void()>());
+        save_->setAction(enabled ? std::function<void()>([this] { save(false); })
+                                 : std::function<void()>());
+        savePractice_->setAction(enabled ? std::function<void()>([this] { save(true); })
+                                         : std::function<void()>());
     }
 }
 
@@ -305,7 +324,8 @@ void ArticleEditorDialog::save(bool startPractice) {
         const int cut = title.at(titleLimit - 1).isHighSurrogate() ? titleLimit - 1 : titleLimit;
         title.truncate(cut);
     }
-    result_ = ArticleEditorResult{title, trimWhiteSpace(body_->toPlainText()).toString(), startPractice};
+    result_ =
+        ArticleEditorResult{title, trimWhiteSpace(body_->toPlainText()).toString(), startPractice};
     accept();
 }
 
@@ -314,13 +334,13 @@ void ArticleEditorDialog::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), pal().card);
 }
 
-ArticleEditorDialog* showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, QObject* context,
-                                       std::function<void(std::optional<ArticleEditorResult>)> done) {
+ArticleEditorDialog*
+showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, QObject* context,
+                  std::function<void(std::optional<ArticleEditorResult>)> done) {
     auto* dialog = new ArticleEditorDialog(article, parent ? parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, context, [dialog, done = std::move(done)](int) {
-        done(dialog->editorResult());
-    });
+    QObject::connect(dialog, &QDialog::finished, context,
+                     [dialog, done = std::move(done)](int) { done(dialog->editorResult()); });
     dialog->open();
     return dialog;
 }

@@ -32,7 +32,8 @@ class ArticleEditorDialog final : public QDialog {
 public:
     static constexpr int titleLimit = 40;
 
-    explicit ArticleEditorDialog(const std::optional<CustomArticle>& article, QWidget* parent = nullptr);
+    explicit ArticleEditorDialog(const std::optional<CustomArticle>& article,
+                                 QWidget* parent = nullptr);
 
     // Set when the dialog closed through one of the save buttons.
     const std::optional<ArticleEditorResult>& editorResult() const { return result_; }
@@ -90,7 +91,8 @@ private:
 // Shows the editor for an article (none: a new one), window-modal over `parent`'s window, and
 // calls `done` with the result (none when cancelled) once it closes, unless `context` is gone
 // by then. Returns the open dialog.
-ArticleEditorDialog* showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, QObject* context,
-                                       std::function<void(std::optional<ArticleEditorResult>)> done);
+ArticleEditorDialog*
+showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, QObject* context,
+                  std::function<void(std::optional<ArticleEditorResult>)> done);
 
 } // namespace keyquill

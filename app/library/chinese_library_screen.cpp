@@ -1,14 +1,14 @@
 #include "library/chinese_library_screen.h"
 
 #include "base/clock.h"
+#include "library/article_editor_dialog.h"
 #include "models/text_util.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
-#include "library/article_editor_dialog.h"
+#include "ui/components.h"
 
 #include <QAction>
 #include <QDialog>
@@ -27,15 +27,24 @@ namespace keyquill {
 
 namespace {
 
-const AppPalette& pal() { return AppTheme::instance().palette(); }
-double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+const AppPalette& pal() {
+    return AppTheme::instance().palette();
+}
+double lineHeight(const QFont& font) {
+    return QFontMetricsF(font).height();
+}
 
-QString customLessonID(const CustomArticle& article) { return QStringLiteral("custom-") + article.id; }
+QString customLessonID(const CustomArticle& article) {
+    return QStringLiteral("custom-") + article.id;
+}
 
 // Lays its items out left to right and wraps them onto new lines as needed.
 class FlowLayout final : public QLayout {
 public:
-    FlowLayout(QWidget* parent, int hSpacing, int vSpacing) : QLayout(parent), h_(hSpacing), v_(vSpacing) {
+    FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
+        : QLayout(parent)
+        , h_(hSpacing)
+        , v_(vSpacing) {
         setContentsMargins(0, 0, 0, 0);
     }
     ~FlowLayout() override {
@@ -90,10 +99,14 @@ private:
 class SectionHeader final : public QWidget {
 public:
     SectionHeader(QString title, QString hint, QWidget* parent)
-        : QWidget(parent), title_(std::move(title)), hint_(std::move(hint)) {
+        : QWidget(parent)
+        , title_(std::move(title))
+        , hint_(std::move(hint)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return {400, int(std::ceil(lineHeight(appText(15, QFont::Bold))))}; }
+    QSize sizeHint() const override {
+        return {400, int(std::ceil(lineHeight(appText(15, QFont::Bold))))};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -119,11 +132,15 @@ private:
 class EmptyMessage final : public QWidget {
 public:
     EmptyMessage(QString icon, QString title, QString text, QWidget* parent)
-        : QWidget(parent), icon_(std::move(icon)), title_(std::move(title)), text_(std::move(text)) {
+        : QWidget(parent)
+        , icon_(std::move(icon))
+        , title_(std::move(title))
+        , text_(std::move(text)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
-        return {400, int(std::ceil(56 + 16 + lineHeight(appText(15, QFont::DemiBold)) + 6 + lineHeight(appText(12))))};
+        return {400, int(std::ceil(56 + 16 + lineHeight(appText(15, QFont::DemiBold)) + 6 +
+                                   lineHeight(appText(12))))};
     }
 
 protected:
@@ -154,16 +171,21 @@ private:
 // The framed box that holds an empty state.
 class EmptyPanel final : public QWidget {
 public:
-    explicit EmptyPanel(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+    explicit EmptyPanel(QWidget* parent)
+        : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintCard(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins())), ThemeTokens::activeMetrics().cardRadius);
+        paintCard(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins())),
+                  ThemeTokens::activeMetrics().cardRadius);
     }
 };
 
-QWidget* makeEmptyState(QString icon, QString title, QString text, PrimaryButton** button, QWidget* parent) {
+QWidget* makeEmptyState(QString icon, QString title, QString text, PrimaryButton** button,
+                        QWidget* parent) {
     auto* panel = new EmptyPanel(parent);
     auto* column = new QVBoxLayout(panel);
     const QMargins s = cardShadowMargins();
@@ -171,7 +193,8 @@ QWidget* makeEmptyState(QString icon, QString title, QString text, PrimaryButton
     column->setSpacing(18);
     column->addWidget(new EmptyMessage(std::move(icon), std::move(title), std::move(text), panel));
     if (button) {
-        *button = new PrimaryButton(QStringLiteral("添加第一篇文章"), QStringLiteral("plus"), panel);
+        *button =
+            new PrimaryButton(QStringLiteral("添加第一篇文章"), QStringLiteral("plus"), panel);
         column->addWidget(*button, 0, Qt::AlignHCenter);
     }
     return panel;
@@ -190,7 +213,10 @@ QVBoxLayout* newTabColumn(QWidget* page) {
 // "共 N 首" at the end of the search row.
 class PoemCountLabel final : public QWidget {
 public:
-    explicit PoemCountLabel(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    explicit PoemCountLabel(QWidget* parent)
+        : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     void setCount(int count) {
         if (count == count_)
             return;
@@ -198,7 +224,9 @@ public:
         updateGeometry();
         update();
     }
-    QString text() const { return QStringLiteral("共 ") + QString::number(count_) + QStringLiteral(" 首"); }
+    QString text() const {
+        return QStringLiteral("共 ") + QString::number(count_) + QStringLiteral(" 首");
+    }
     QSize sizeHint() const override {
         const QFontMetricsF fm(appText(12));
         return QSizeF(fm.horizontalAdvance(QStringLiteral("共 0000 首")) + 8, 34).toSize();
@@ -221,7 +249,9 @@ private:
 class LibraryTabButton final : public ClickableWidget {
 public:
     LibraryTabButton(QString icon, QString label, QWidget* parent)
-        : ClickableWidget(parent), icon_(std::move(icon)), label_(std::move(label)) {
+        : ClickableWidget(parent)
+        , icon_(std::move(icon))
+        , label_(std::move(label)) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     void setCurrent(bool current) {
@@ -294,7 +324,10 @@ private:
 // The frame around the three tabs.
 class LibraryTabStrip final : public QWidget {
 public:
-    explicit LibraryTabStrip(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    explicit LibraryTabStrip(QWidget* parent)
+        : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -309,7 +342,9 @@ protected:
 // A dynasty filter chip; the selected one is filled with `orange`.
 class DynastyChip final : public ClickableWidget {
 public:
-    DynastyChip(QString dynasty, QWidget* parent) : ClickableWidget(parent), dynasty_(std::move(dynasty)) {
+    DynastyChip(QString dynasty, QWidget* parent)
+        : ClickableWidget(parent)
+        , dynasty_(std::move(dynasty)) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     const QString& dynasty() const { return dynasty_; }
@@ -348,9 +383,13 @@ private:
 
 // --- the screen ---
 
-ChineseLibraryScreen::ChineseLibraryScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
-    : QWidget(parent), navigate_(std::move(navigate)), catalog_(Catalog::sharedInstance()),
-      dynasty_(PoemFilter::allDynasties()), filter_(catalog_->poems()) {
+ChineseLibraryScreen::ChineseLibraryScreen(std::function<void(const AppRoute&)> navigate,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , navigate_(std::move(navigate))
+    , catalog_(Catalog::sharedInstance())
+    , dynasty_(PoemFilter::allDynasties())
+    , filter_(catalog_->poems()) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -387,9 +426,10 @@ void ChineseLibraryScreen::buildTabs() {
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(4, 4, 4, 4);
     stripRow->setSpacing(4);
-    const std::pair<QString, QString> tabs[] = {{QStringLiteral("layout-grid"), QStringLiteral("基础课程")},
-                                                {QStringLiteral("book-open"), QStringLiteral("诗词库")},
-                                                {QStringLiteral("file-text"), QStringLiteral("我的文章")}};
+    const std::pair<QString, QString> tabs[] = {
+        {QStringLiteral("layout-grid"), QStringLiteral("基础课程")},
+        {QStringLiteral("book-open"), QStringLiteral("诗词库")},
+        {QStringLiteral("file-text"), QStringLiteral("我的文章")}};
     for (int i = 0; i < 3; ++i) {
         tabs_[i] = new LibraryTabButton(tabs[i].first, tabs[i].second, strip);
         const auto tab = ChineseTab(i);
@@ -407,8 +447,9 @@ void ChineseLibraryScreen::buildTabs() {
 QWidget* ChineseLibraryScreen::buildBasics() {
     auto* page = new QWidget(this);
     auto* column = newTabColumn(page);
-    column->addWidget(new SectionHeader(QStringLiteral("基础课程"),
-                                        QStringLiteral("按提示输入完整拼音，拼完后自动跳到下一个字。"), page));
+    column->addWidget(
+        new SectionHeader(QStringLiteral("基础课程"),
+                          QStringLiteral("按提示输入完整拼音，拼完后自动跳到下一个字。"), page));
     lessons_ = new LessonCardGrid(&bestSpeeds_, page);
     lessons_->setLessons(catalog_->lessonsFor(PracticeMode::chinese));
     lessons_->onOpen = [this](const LessonData& lesson) { start(lesson.id()); };
@@ -433,7 +474,8 @@ QWidget* ChineseLibraryScreen::buildPoems() {
     search_->setObjectName(QStringLiteral("poemSearch"));
     search_->setFixedSize(232, 34);
     search_->setPlaceholderText(QStringLiteral("搜索诗名、作者或诗句"));
-    search_->addAction(new QAction(search_), QLineEdit::LeadingPosition); // the search icon, set by restyleSearch
+    search_->addAction(new QAction(search_),
+                       QLineEdit::LeadingPosition); // the search icon, set by restyleSearch
     clearAction_ = new QAction(search_);
     clearAction_->setToolTip(QStringLiteral("清除"));
     clearAction_->setVisible(false);
@@ -458,8 +500,9 @@ QWidget* ChineseLibraryScreen::buildPoems() {
     row->addWidget(countLabel_, 0, Qt::AlignTop);
     column->addLayout(row);
 
-    poemsEmpty_ = makeEmptyState(QStringLiteral("search"), QStringLiteral("没有找到相关诗词"),
-                                 QStringLiteral("换个关键词，或切换到其他朝代试试。"), nullptr, page);
+    poemsEmpty_ =
+        makeEmptyState(QStringLiteral("search"), QStringLiteral("没有找到相关诗词"),
+                       QStringLiteral("换个关键词，或切换到其他朝代试试。"), nullptr, page);
     column->addWidget(poemsEmpty_);
     poems_ = new PoemCardGrid(&catalog_->poems(), &bestSpeeds_, page);
     poems_->onOpen = [this](const PoemData& poem) { start(poem.lessonID()); };
@@ -470,32 +513,38 @@ QWidget* ChineseLibraryScreen::buildPoems() {
 QWidget* ChineseLibraryScreen::buildMine() {
     auto* page = new QWidget(this);
     auto* column = newTabColumn(page);
-    column->addWidget(
-        new SectionHeader(QStringLiteral("我的文章"), QStringLiteral("粘贴或输入任意中文内容，自动按拼音练习"), page));
-    articlesEmpty_ = makeEmptyState(QStringLiteral("file-text"), QStringLiteral("还没有自己的文章"),
-                                    QStringLiteral("把喜欢的一段文字粘贴进来，就能生成专属的拼音练习。"), &firstArticle_, page);
+    column->addWidget(new SectionHeader(QStringLiteral("我的文章"),
+                                        QStringLiteral("粘贴或输入任意中文内容，自动按拼音练习"),
+                                        page));
+    articlesEmpty_ = makeEmptyState(
+        QStringLiteral("file-text"), QStringLiteral("还没有自己的文章"),
+        QStringLiteral("把喜欢的一段文字粘贴进来，就能生成专属的拼音练习。"), &firstArticle_, page);
     firstArticle_->setAction([this] { openEditor(std::nullopt); });
     column->addWidget(articlesEmpty_);
     articles_ = new ArticleCardGrid(&bestSpeeds_, page);
     articles_->onOpen = [this](const CustomArticle& article) { start(customLessonID(article)); };
     articles_->onAdd = [this] { openEditor(std::nullopt); };
-    articles_->onMenu = [this](const CustomArticle& article, QRect anchor) { showArticleMenu(article, anchor); };
+    articles_->onMenu = [this](const CustomArticle& article, QRect anchor) {
+        showArticleMenu(article, anchor);
+    };
     column->addWidget(articles_);
     return page;
 }
 
 void ChineseLibraryScreen::restyleSearch() {
     const AppPalette& p = pal();
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 17px;"
-                                          " padding: 0 6px; color: %3; }"
-                                          "QLineEdit:focus { border: 1px solid %4; }")
-                               .arg(p.card.name(), p.border.name(), p.textPrimary.name(), AppColors::accent().name()));
+    search_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 17px;"
+                       " padding: 0 6px; color: %3; }"
+                       "QLineEdit:focus { border: 1px solid %4; }")
+            .arg(p.card.name(), p.border.name(), p.textPrimary.name(), AppColors::accent().name()));
     search_->setFont(appText(12));
     QPalette palette = search_->palette();
     palette.setColor(QPalette::PlaceholderText, p.textFaint);
     search_->setPalette(palette);
     const qreal dpr = devicePixelRatioF();
-    search_->actions().first()->setIcon(QIcon(iconPixmap(QStringLiteral("search"), 15, p.textFaint, dpr)));
+    search_->actions().first()->setIcon(
+        QIcon(iconPixmap(QStringLiteral("search"), 15, p.textFaint, dpr)));
     clearAction_->setIcon(QIcon(iconPixmap(QStringLiteral("x"), 15, p.textSecondary, dpr)));
 }
 
@@ -557,9 +606,13 @@ void ChineseLibraryScreen::selectDynasty(const QString& dynasty) {
     applyFilter();
 }
 
-QString ChineseLibraryScreen::query() const { return search_->text(); }
+QString ChineseLibraryScreen::query() const {
+    return search_->text();
+}
 
-const std::vector<int>& ChineseLibraryScreen::filteredPoems() const { return poems_->shown(); }
+const std::vector<int>& ChineseLibraryScreen::filteredPoems() const {
+    return poems_->shown();
+}
 
 void ChineseLibraryScreen::applyFilter() {
     std::vector<int> shown = filter_.filter(dynasty_, search_->text());
@@ -570,7 +623,9 @@ void ChineseLibraryScreen::applyFilter() {
     poemsEmpty_->setVisible(none);
 }
 
-QWidget* ChineseLibraryScreen::tabButton(ChineseTab tab) const { return tabs_[int(tab)]; }
+QWidget* ChineseLibraryScreen::tabButton(ChineseTab tab) const {
+    return tabs_[int(tab)];
+}
 
 QWidget* ChineseLibraryScreen::dynastyChip(const QString& dynasty) const {
     for (DynastyChip* chip : chips_)
@@ -579,12 +634,20 @@ QWidget* ChineseLibraryScreen::dynastyChip(const QString& dynasty) const {
     return nullptr;
 }
 
-QWidget* ChineseLibraryScreen::addArticleButton() const { return addButton_; }
-QWidget* ChineseLibraryScreen::firstArticleButton() const { return firstArticle_; }
+QWidget* ChineseLibraryScreen::addArticleButton() const {
+    return addButton_;
+}
+QWidget* ChineseLibraryScreen::firstArticleButton() const {
+    return firstArticle_;
+}
 
-bool ChineseLibraryScreen::hasHeightForWidth() const { return true; }
+bool ChineseLibraryScreen::hasHeightForWidth() const {
+    return true;
+}
 
-int ChineseLibraryScreen::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+int ChineseLibraryScreen::heightForWidth(int width) const {
+    return layout()->totalHeightForWidth(width);
+}
 
 void ChineseLibraryScreen::start(const QString& lessonID) {
     // The shell may replace this screen while navigating: nothing of it is touched after.
@@ -594,17 +657,20 @@ void ChineseLibraryScreen::start(const QString& lessonID) {
 }
 
 ArticleEditorDialog* ChineseLibraryScreen::openEditor(const std::optional<CustomArticle>& article) {
-    return showArticleEditor(this, article, this, [this, article](std::optional<ArticleEditorResult> result) {
-        if (result)
-            saveEdited(article, *result);
-    });
+    return showArticleEditor(this, article, this,
+                             [this, article](std::optional<ArticleEditorResult> result) {
+                                 if (result)
+                                     saveEdited(article, *result);
+                             });
 }
 
-void ChineseLibraryScreen::saveEdited(const std::optional<CustomArticle>& original, const ArticleEditorResult& result) {
+void ChineseLibraryScreen::saveEdited(const std::optional<CustomArticle>& original,
+                                      const ArticleEditorResult& result) {
     const qint64 now = Clock::system().nowMicros();
     const DateTime date = DateTime::fromMicros(now);
-    const CustomArticle saved = original ? original->copyWith(result.text, result.title, date)
-                                         : CustomArticle{QString::number(now), result.title, result.text, date, date};
+    const CustomArticle saved =
+        original ? original->copyWith(result.text, result.title, date)
+                 : CustomArticle{QString::number(now), result.title, result.text, date, date};
     AppScope::of(this).saveArticle(saved);
     if (result.startPractice)
         start(customLessonID(saved));
@@ -616,14 +682,17 @@ void ChineseLibraryScreen::showArticleMenu(const CustomArticle& article, QRect a
         {QStringLiteral("删除文章"), QStringLiteral("delete"), &AppColors::red},
     };
     QPointer<ChineseLibraryScreen> self(this);
-    auto* menu = new LibraryPopupMenu(std::move(items), [self, article](const QString& value) {
-        if (!self)
-            return;
-        if (value == QStringLiteral("edit"))
-            self->openEditor(article);
-        else if (value == QStringLiteral("delete"))
-            self->confirmDelete(article);
-    }, this);
+    auto* menu = new LibraryPopupMenu(
+        std::move(items),
+        [self, article](const QString& value) {
+            if (!self)
+                return;
+            if (value == QStringLiteral("edit"))
+                self->openEditor(article);
+            else if (value == QStringLiteral("delete"))
+                self->confirmDelete(article);
+        },
+        this);
     menu->setObjectName(QStringLiteral("articleMenu"));
     menu->popupBelow(anchor);
 }
@@ -651,8 +720,10 @@ QWidget* ChineseLibraryScreen::confirmDelete(const CustomArticle& article) {
         l->setPalette(p);
         return l;
     };
-    column->addWidget(label(QStringLiteral("删除文章？"), appText(16, QFont::Bold), pal().textPrimary));
-    auto* content = label(QStringLiteral("「") + article.title + QStringLiteral("」删除后无法恢复，已有的练习记录会保留。"),
+    column->addWidget(
+        label(QStringLiteral("删除文章？"), appText(16, QFont::Bold), pal().textPrimary));
+    auto* content = label(QStringLiteral("「") + article.title +
+                              QStringLiteral("」删除后无法恢复，已有的练习记录会保留。"),
                           appText(12.5), pal().textSecondary);
     content->setObjectName(QStringLiteral("deleteArticleText"));
     content->setMinimumWidth(420);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "data/catalog.h"
-#include "models/article.h"
-#include "models/routes.h"
 #include "library/library_cards.h"
 #include "library/library_poem_filter.h"
+#include "models/article.h"
+#include "models/routes.h"
+#include "ui/app_scope.h"
 
 #include <QWidget>
 
@@ -29,7 +29,8 @@ enum class ChineseTab { basics, poems, mine };
 class ChineseLibraryScreen final : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    explicit ChineseLibraryScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
+    explicit ChineseLibraryScreen(std::function<void(const AppRoute&)> navigate,
+                                  QWidget* parent = nullptr);
     ~ChineseLibraryScreen() override;
 
     void refresh() override;
@@ -75,7 +76,8 @@ private:
     void applyFilter();
     void restyleSearch();
     void showArticleMenu(const CustomArticle& article, QRect anchor);
-    void saveEdited(const std::optional<CustomArticle>& original, const struct ArticleEditorResult& result);
+    void saveEdited(const std::optional<CustomArticle>& original,
+                    const struct ArticleEditorResult& result);
     void start(const QString& lessonID);
 
     std::function<void(const AppRoute&)> navigate_;

@@ -13,8 +13,12 @@
 
 namespace keyquill {
 
-LibraryCardGrid::LibraryCardGrid(double minTileWidth, double spacing, int maxColumns, QWidget* parent)
-    : QWidget(parent), minTileWidth_(minTileWidth), spacing_(spacing), maxColumns_(maxColumns) {
+LibraryCardGrid::LibraryCardGrid(double minTileWidth, double spacing, int maxColumns,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , minTileWidth_(minTileWidth)
+    , spacing_(spacing)
+    , maxColumns_(maxColumns) {
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -40,7 +44,9 @@ double LibraryCardGrid::tileWidthFor(double width, int columns) const {
     return std::max(0.0, (width - (columns - 1) * spacing_) / columns);
 }
 
-int LibraryCardGrid::rowsFor(int columns) const { return (count() + columns - 1) / columns; }
+int LibraryCardGrid::rowsFor(int columns) const {
+    return (count() + columns - 1) / columns;
+}
 
 int LibraryCardGrid::heightForWidth(int width) const {
     const QMargins m = padding();
@@ -56,7 +62,9 @@ QSize LibraryCardGrid::sizeHint() const {
     return {w, heightForWidth(w)};
 }
 
-QSize LibraryCardGrid::minimumSizeHint() const { return {int(minTileWidth_ / 2), 0}; }
+QSize LibraryCardGrid::minimumSizeHint() const {
+    return {int(minTileWidth_ / 2), 0};
+}
 
 QRect LibraryCardGrid::tileRect(int index) const {
     if (index < 0 || index >= count())
@@ -107,8 +115,10 @@ void LibraryCardGrid::paintEvent(QPaintEvent* event) {
     const double h = tileHeight();
     // Only the rows that meet the exposed area (plus one for the shadows reaching into it).
     const QRect exposed = event->rect();
-    const int firstRow = std::max(0, int(std::floor((exposed.top() - m.top() - 24) / (h + spacing_))));
-    const int lastRow = std::min(rowsFor(cols) - 1, int((exposed.bottom() - m.top()) / (h + spacing_)));
+    const int firstRow =
+        std::max(0, int(std::floor((exposed.top() - m.top() - 24) / (h + spacing_))));
+    const int lastRow =
+        std::min(rowsFor(cols) - 1, int((exposed.bottom() - m.top()) / (h + spacing_)));
     const int first = firstRow * cols, last = std::min(n - 1, (lastRow + 1) * cols - 1);
     for (int i = first; i <= last; ++i) {
         p.save();
@@ -160,7 +170,8 @@ bool LibraryCardGrid::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int index = tileAt(help->pos());
-        const QString tip = index >= 0 ? toolTipAt(index, help->pos() - tileRect(index).topLeft()) : QString();
+        const QString tip =
+            index >= 0 ? toolTipAt(index, help->pos() - tileRect(index).topLeft()) : QString();
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

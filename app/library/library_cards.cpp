@@ -1,10 +1,10 @@
 #include "library/library_cards.h"
 
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -18,7 +18,9 @@
 
 namespace keyquill {
 
-QString roundedSpeed(double speed) { return QString::number(qint64(std::round(speed))); }
+QString roundedSpeed(double speed) {
+    return QString::number(qint64(std::round(speed)));
+}
 
 QColor poemFormTint(const QString& form) {
     if (form == QStringLiteral("五言绝句"))
@@ -49,33 +51,53 @@ namespace {
 
 constexpr double pad = 18;
 
-const AppPalette& pal() { return AppTheme::instance().palette(); }
-double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+const AppPalette& pal() {
+    return AppTheme::instance().palette();
+}
+double lineHeight(const QFont& font) {
+    return QFontMetricsF(font).height();
+}
 
-QFont titleFont() { return appText(14.5, QFont::DemiBold); }
-QFont metaFont() { return appText(11.5); }
-QFont footerFont() { return appText(11.5); }
-QFont startFont() { return appText(11.5, QFont::DemiBold); }
-QFont badgeFont() { return appText(10, QFont::DemiBold); }
+QFont titleFont() {
+    return appText(14.5, QFont::DemiBold);
+}
+QFont metaFont() {
+    return appText(11.5);
+}
+QFont footerFont() {
+    return appText(11.5);
+}
+QFont startFont() {
+    return appText(11.5, QFont::DemiBold);
+}
+QFont badgeFont() {
+    return appText(10, QFont::DemiBold);
+}
 QFont previewMonoFont() {
     // Menlo first as the interface's mono list has it, then a CJK face for the Han characters.
-    return fontAtPixelSize({QStringLiteral("Menlo"), QStringLiteral("SF Mono"), QStringLiteral("Consolas"),
-                            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
+    return fontAtPixelSize({QStringLiteral("Menlo"), QStringLiteral("SF Mono"),
+                            QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
+                            QStringLiteral("Noto Sans Mono CJK SC"),
                             QStringLiteral("Noto Sans CJK SC")},
                            12 * 1.15 * AppTheme::instance().interfaceTextScale());
 }
-QFont poemPreviewFont() { return kaiText(PracticeFont::kaiti, 17 * AppTheme::instance().interfaceTextScale()); }
-QFont articlePreviewFont() { return kaiText(PracticeFont::kaiti, 15 * AppTheme::instance().interfaceTextScale()); }
+QFont poemPreviewFont() {
+    return kaiText(PracticeFont::kaiti, 17 * AppTheme::instance().interfaceTextScale());
+}
+QFont articlePreviewFont() {
+    return kaiText(PracticeFont::kaiti, 15 * AppTheme::instance().interfaceTextScale());
+}
 
-void drawLine(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+void drawLine(QPainter& p, const QRectF& rect, const QString& text, const QFont& font,
+              const QColor& color, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     p.setFont(font);
     p.setPen(color);
     p.drawText(rect, align, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 // A small rounded badge whose right edge is at `right`; returns its width.
-double paintBadge(QPainter& p, double right, double centerY, const QString& text, const QColor& color) {
+double paintBadge(QPainter& p, double right, double centerY, const QString& text,
+                  const QColor& color) {
     const QFont font = badgeFont();
     const QFontMetricsF fm(font);
     const double w = fm.horizontalAdvance(text) + 16, h = fm.height() + 4;
@@ -115,8 +137,8 @@ double paintStart(QPainter& p, const QRectF& footer, bool hovered) {
     const QString label = QStringLiteral("开始");
     const double icon = 13.8;
     const double textW = QFontMetricsF(font).horizontalAdvance(label);
-    paintIcon(p, QRectF(footer.right() - icon, footer.top(), icon, footer.height()), QStringLiteral("arrow-right"), icon,
-              color);
+    paintIcon(p, QRectF(footer.right() - icon, footer.top(), icon, footer.height()),
+              QStringLiteral("arrow-right"), icon, color);
     const QRectF textRect(footer.right() - icon - 4 - textW, footer.top(), textW, footer.height());
     p.setFont(font);
     p.setPen(color);
@@ -125,9 +147,11 @@ double paintStart(QPainter& p, const QRectF& footer, bool hovered) {
 }
 
 // A bolt in `teal` and the text after it; returns the x after it.
-double paintBolt(QPainter& p, double x, const QRectF& footer, const QString& text, double maxRight) {
+double paintBolt(QPainter& p, double x, const QRectF& footer, const QString& text,
+                 double maxRight) {
     const double icon = 13.8;
-    paintIcon(p, QRectF(x, footer.top(), icon, footer.height()), QStringLiteral("zap"), icon, AppColors::teal());
+    paintIcon(p, QRectF(x, footer.top(), icon, footer.height()), QStringLiteral("zap"), icon,
+              AppColors::teal());
     x += icon + 4;
     const QRectF r(x, footer.top(), std::max(0.0, maxRight - x), footer.height());
     drawLine(p, r, text, footerFont(), pal().textSecondary);
@@ -155,7 +179,8 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
     layout.endLayout();
     QStringList lines{head.mid(first.textStart(), first.textLength())};
     if (second.isValid())
-        lines << QFontMetricsF(font).elidedText(head.mid(second.textStart()).trimmed(), Qt::ElideRight, width);
+        lines << QFontMetricsF(font).elidedText(head.mid(second.textStart()).trimmed(),
+                                                Qt::ElideRight, width);
     return lines;
 }
 
@@ -164,7 +189,8 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
 // --- lessons ---
 
 LessonCardGrid::LessonCardGrid(const BestSpeeds* speeds, QWidget* parent)
-    : LibraryCardGrid(320, 16, 2, parent), speeds_(speeds) {}
+    : LibraryCardGrid(320, 16, 2, parent)
+    , speeds_(speeds) {}
 
 void LessonCardGrid::setLessons(std::vector<LessonData> lessons) {
     lessons_ = std::move(lessons);
@@ -178,8 +204,8 @@ QString LessonCardGrid::previewOf(const LessonData& lesson) {
 }
 
 double LessonCardGrid::tileHeight() const {
-    return pad + lineHeight(titleFont()) + 4 + lineHeight(metaFont()) + 12 + lineHeight(previewMonoFont()) + 16 + 12 +
-           lineHeight(footerFont()) + pad;
+    return pad + lineHeight(titleFont()) + 4 + lineHeight(metaFont()) + 12 +
+           lineHeight(previewMonoFont()) + 16 + 12 + lineHeight(footerFont()) + pad;
 }
 
 void LessonCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool hovered) {
@@ -196,12 +222,13 @@ void LessonCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool 
     else if (lesson.difficulty() == 2)
         level = QStringLiteral("进阶"), levelColor = AppColors::orange();
     const double badgeW = paintBadge(p, inner.right(), y + titleH / 2, level, levelColor);
-    drawLine(p, QRectF(inner.left(), y, inner.width() - badgeW - 10, titleH), lesson.title(), titleFont(),
-             pal().textPrimary);
+    drawLine(p, QRectF(inner.left(), y, inner.width() - badgeW - 10, titleH), lesson.title(),
+             titleFont(), pal().textPrimary);
     y += titleH + 4;
 
     const double metaH = lineHeight(metaFont());
-    drawLine(p, QRectF(inner.left(), y, inner.width(), metaH), lesson.subtitle(), metaFont(), pal().textSecondary);
+    drawLine(p, QRectF(inner.left(), y, inner.width(), metaH), lesson.subtitle(), metaFont(),
+             pal().textSecondary);
     y += metaH + 12;
 
     const double boxH = lineHeight(previewMonoFont()) + 16;
@@ -212,15 +239,16 @@ void LessonCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool 
     const QRectF footer(inner.left(), y, inner.width(), lineHeight(footerFont()));
     const double startW = paintStart(p, footer, hovered);
     const double maxRight = footer.right() - startW - 8;
-    paintIcon(p, QRectF(footer.left(), footer.top(), 13.8, footer.height()), QStringLiteral("text"), 13.8,
-              pal().textFaint);
+    paintIcon(p, QRectF(footer.left(), footer.top(), 13.8, footer.height()), QStringLiteral("text"),
+              13.8, pal().textFaint);
     double x = footer.left() + 13.8 + 5;
     const QString chars = QString::number(lesson.characterCount()) + QStringLiteral(" 字符");
-    drawLine(p, QRectF(x, footer.top(), maxRight - x, footer.height()), chars, footerFont(), pal().textSecondary);
+    drawLine(p, QRectF(x, footer.top(), maxRight - x, footer.height()), chars, footerFont(),
+             pal().textSecondary);
     x += QFontMetricsF(footerFont()).horizontalAdvance(chars);
     if (const auto speed = speedText(index)) {
-        drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"), footerFont(), pal().textFaint,
-                 Qt::AlignCenter);
+        drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"),
+                 footerFont(), pal().textFaint, Qt::AlignCenter);
         paintBolt(p, x + 22, footer, *speed, maxRight);
     }
 }
@@ -241,8 +269,11 @@ void LessonCardGrid::activateTile(int index, QPoint) {
 
 // --- poems ---
 
-PoemCardGrid::PoemCardGrid(const std::vector<PoemData>* poems, const BestSpeeds* speeds, QWidget* parent)
-    : LibraryCardGrid(285, 14, 3, parent), poems_(poems), speeds_(speeds) {}
+PoemCardGrid::PoemCardGrid(const std::vector<PoemData>* poems, const BestSpeeds* speeds,
+                           QWidget* parent)
+    : LibraryCardGrid(285, 14, 3, parent)
+    , poems_(poems)
+    , speeds_(speeds) {}
 
 void PoemCardGrid::setShown(std::vector<int> positions) {
     shown_ = std::move(positions);
@@ -250,8 +281,8 @@ void PoemCardGrid::setShown(std::vector<int> positions) {
 }
 
 double PoemCardGrid::tileHeight() const {
-    return pad + lineHeight(titleFont()) + 4 + lineHeight(metaFont()) + 12 + lineHeight(poemPreviewFont()) + 14 + 12 +
-           lineHeight(footerFont()) + pad;
+    return pad + lineHeight(titleFont()) + 4 + lineHeight(metaFont()) + 12 +
+           lineHeight(poemPreviewFont()) + 14 + 12 + lineHeight(footerFont()) + pad;
 }
 
 void PoemCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool hovered) {
@@ -261,13 +292,15 @@ void PoemCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool ho
     double y = inner.top();
 
     const double titleH = lineHeight(titleFont());
-    const double badgeW = paintBadge(p, inner.right(), y + titleH / 2, poem.form(), poemFormTint(poem.form()));
-    drawLine(p, QRectF(inner.left(), y, inner.width() - badgeW - 10, titleH), poem.title(), titleFont(),
-             pal().textPrimary);
+    const double badgeW =
+        paintBadge(p, inner.right(), y + titleH / 2, poem.form(), poemFormTint(poem.form()));
+    drawLine(p, QRectF(inner.left(), y, inner.width() - badgeW - 10, titleH), poem.title(),
+             titleFont(), pal().textPrimary);
     y += titleH + 4;
 
     const double metaH = lineHeight(metaFont());
-    drawLine(p, QRectF(inner.left(), y, inner.width(), metaH), poem.meta(), metaFont(), pal().textSecondary);
+    drawLine(p, QRectF(inner.left(), y, inner.width(), metaH), poem.meta(), metaFont(),
+             pal().textSecondary);
     y += metaH + 12;
 
     const double boxH = lineHeight(poemPreviewFont()) + 14;
@@ -278,12 +311,12 @@ void PoemCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool ho
     const QRectF footer(inner.left(), y, inner.width(), lineHeight(footerFont()));
     const double maxRight = footer.right() - paintStart(p, footer, hovered) - 8;
     const QString chars = QString::number(poem.characterCount()) + QStringLiteral(" 字");
-    drawLine(p, QRectF(footer.left(), footer.top(), maxRight - footer.left(), footer.height()), chars, footerFont(),
-             pal().textSecondary);
+    drawLine(p, QRectF(footer.left(), footer.top(), maxRight - footer.left(), footer.height()),
+             chars, footerFont(), pal().textSecondary);
     const double x = footer.left() + QFontMetricsF(footerFont()).horizontalAdvance(chars);
     if (const auto speed = speedText(index)) {
-        drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"), footerFont(), pal().textFaint,
-                 Qt::AlignCenter);
+        drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"),
+                 footerFont(), pal().textFaint, Qt::AlignCenter);
         paintBolt(p, x + 22, footer, *speed, maxRight);
     }
 }
@@ -305,7 +338,8 @@ void PoemCardGrid::activateTile(int index, QPoint) {
 // --- articles ---
 
 ArticleCardGrid::ArticleCardGrid(const BestSpeeds* speeds, QWidget* parent)
-    : LibraryCardGrid(320, 14, 3, parent), speeds_(speeds) {}
+    : LibraryCardGrid(320, 14, 3, parent)
+    , speeds_(speeds) {}
 
 void ArticleCardGrid::setArticles(std::vector<CustomArticle> articles) {
     articles_ = std::move(articles);
@@ -318,7 +352,8 @@ QRect ArticleCardGrid::menuButtonRect(const QRectF& body) {
 
 double ArticleCardGrid::tileHeight() const {
     const double card = pad + lineHeight(titleFont()) + 4 + lineHeight(metaFont()) + 12 +
-                        2 * lineHeight(articlePreviewFont()) * 1.15 + 16 + 12 + lineHeight(footerFont()) + pad;
+                        2 * lineHeight(articlePreviewFont()) * 1.15 + 16 + 12 +
+                        lineHeight(footerFont()) + pad;
     return std::max(card, minAddCardHeight);
 }
 
@@ -339,16 +374,18 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
         p.setBrush(pal().muted);
         p.drawRoundedRect(menu, 8, 8);
     }
-    paintIcon(p, menu, QStringLiteral("ellipsis"), 16.1, overMenu ? pal().textPrimary : pal().textFaint);
+    paintIcon(p, menu, QStringLiteral("ellipsis"), 16.1,
+              overMenu ? pal().textPrimary : pal().textFaint);
 
     const double titleH = lineHeight(titleFont());
-    drawLine(p, QRectF(inner.left(), y, menu.left() - 6 - inner.left(), titleH), article.title, titleFont(),
-             pal().textPrimary);
+    drawLine(p, QRectF(inner.left(), y, menu.left() - 6 - inner.left(), titleH), article.title,
+             titleFont(), pal().textPrimary);
     y += titleH + 4;
 
     const double metaH = lineHeight(metaFont());
     drawLine(p, QRectF(inner.left(), y, inner.width(), metaH),
-             QStringLiteral("我的文章 · ") + QString::number(article.characterCount()) + QStringLiteral(" 字"),
+             QStringLiteral("我的文章 · ") + QString::number(article.characterCount()) +
+                 QStringLiteral(" 字"),
              metaFont(), pal().textSecondary);
     y += metaH + 12;
 
@@ -357,8 +394,8 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
     const QRectF box = previewBox(p, QRectF(inner.left(), y, inner.width(), 2 * previewLine + 16));
     const QStringList lines = twoLines(article.preview(), previewFont, box.width());
     for (int i = 0; i < lines.size(); ++i)
-        drawLine(p, QRectF(box.left(), box.top() + 8 + i * previewLine, box.width(), previewLine), lines[i],
-                 previewFont, pal().textPrimary);
+        drawLine(p, QRectF(box.left(), box.top() + 8 + i * previewLine, box.width(), previewLine),
+                 lines[i], previewFont, pal().textPrimary);
     y = box.bottom() + 12;
 
     const QRectF footer(inner.left(), y, inner.width(), lineHeight(footerFont()));
@@ -366,8 +403,8 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
     if (hasBestSpeed(index))
         paintBolt(p, footer.left(), footer, footerText(index), maxRight);
     else
-        drawLine(p, QRectF(footer.left(), footer.top(), maxRight - footer.left(), footer.height()), footerText(index),
-                 footerFont(), pal().textFaint);
+        drawLine(p, QRectF(footer.left(), footer.top(), maxRight - footer.left(), footer.height()),
+                 footerText(index), footerFont(), pal().textFaint);
 }
 
 bool ArticleCardGrid::hasBestSpeed(int index) const {
@@ -402,8 +439,8 @@ void ArticleCardGrid::paintAddCard(QPainter& p, const QRectF& body, bool hovered
     drawLine(p, QRectF(body.left(), y, body.width(), labelH), QStringLiteral("添加文章"), labelFont,
              pal().textPrimary, Qt::AlignCenter);
     y += labelH + 2;
-    drawLine(p, QRectF(body.left(), y, body.width(), hintH), QStringLiteral("输入或粘贴中文内容"), hintFont,
-             pal().textFaint, Qt::AlignCenter);
+    drawLine(p, QRectF(body.left(), y, body.width(), hintH), QStringLiteral("输入或粘贴中文内容"),
+             hintFont, pal().textFaint, Qt::AlignCenter);
 }
 
 void ArticleCardGrid::activateTile(int index, QPoint pos) {
@@ -428,21 +465,28 @@ QString ArticleCardGrid::toolTipAt(int index, QPoint pos) const {
     if (index >= int(articles_.size()))
         return {};
     const QRect body = tileRect(index);
-    return menuButtonRect(QRectF(QPointF(0, 0), QSizeF(body.size()))).contains(pos) ? QStringLiteral("更多操作")
-                                                                                     : QString();
+    return menuButtonRect(QRectF(QPointF(0, 0), QSizeF(body.size()))).contains(pos)
+               ? QStringLiteral("更多操作")
+               : QString();
 }
 
 // --- pop-up menu ---
 
 namespace {
 constexpr int menuPad = 6;
-QFont menuFont() { return appText(12.5); }
-int menuRowHeight() { return int(std::ceil(lineHeight(menuFont()))) + 14; }
+QFont menuFont() {
+    return appText(12.5);
+}
+int menuRowHeight() {
+    return int(std::ceil(lineHeight(menuFont()))) + 14;
+}
 } // namespace
 
-LibraryPopupMenu::LibraryPopupMenu(std::vector<Item> items, std::function<void(const QString&)> chosen, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), items_(std::move(items)),
-      chosen_(std::move(chosen)) {
+LibraryPopupMenu::LibraryPopupMenu(std::vector<Item> items,
+                                   std::function<void(const QString&)> chosen, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , items_(std::move(items))
+    , chosen_(std::move(chosen)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -458,7 +502,8 @@ QSize LibraryPopupMenu::sizeHint() const {
 }
 
 QRect LibraryPopupMenu::itemRect(int index) const {
-    return QRect(menuPad, menuPad + index * menuRowHeight(), width() - 2 * menuPad, menuRowHeight());
+    return QRect(menuPad, menuPad + index * menuRowHeight(), width() - 2 * menuPad,
+                 menuRowHeight());
 }
 
 int LibraryPopupMenu::itemAt(QPoint pos) const {
@@ -493,7 +538,8 @@ void LibraryPopupMenu::paintEvent(QPaintEvent*) {
             p.setBrush(pal().muted);
             p.drawRoundedRect(QRectF(r), 7, 7);
         }
-        const QColor color = items_[size_t(i)].color ? items_[size_t(i)].color() : pal().textPrimary;
+        const QColor color =
+            items_[size_t(i)].color ? items_[size_t(i)].color() : pal().textPrimary;
         drawLine(p, QRectF(r).adjusted(12, 0, -12, 0), items_[size_t(i)].label, menuFont(), color);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "library/library_card_grid.h"
 #include "models/article.h"
 #include "models/lesson.h"
 #include "models/poem.h"
-#include "library/library_card_grid.h"
 
 #include <QHash>
 
@@ -56,7 +56,8 @@ private:
 // The poem cards of the current filter: positions into the catalog's poem list.
 class PoemCardGrid final : public LibraryCardGrid {
 public:
-    PoemCardGrid(const std::vector<PoemData>* poems, const BestSpeeds* speeds, QWidget* parent = nullptr);
+    PoemCardGrid(const std::vector<PoemData>* poems, const BestSpeeds* speeds,
+                 QWidget* parent = nullptr);
     void setShown(std::vector<int> positions);
     const std::vector<int>& shown() const { return shown_; }
     // "N 字/分" of a card, when its poem has a best speed.
@@ -116,7 +117,8 @@ public:
         QString value;
         std::function<QColor()> color; // none: the primary text colour
     };
-    LibraryPopupMenu(std::vector<Item> items, std::function<void(const QString&)> chosen, QWidget* parent);
+    LibraryPopupMenu(std::vector<Item> items, std::function<void(const QString&)> chosen,
+                     QWidget* parent);
     // Shows the menu below the right end of `anchor` (global coordinates).
     void popupBelow(QRect anchor);
     QRect itemRect(int index) const;

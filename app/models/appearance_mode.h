@@ -8,7 +8,8 @@ namespace keyquill {
 
 enum class AppearanceMode { system, light, dark };
 
-inline constexpr std::array<const char16_t*, 3> appearanceModeNames = {u"system", u"light", u"dark"};
+inline constexpr std::array<const char16_t*, 3> appearanceModeNames = {u"system", u"light",
+                                                                       u"dark"};
 
 inline QString appearanceModeName(AppearanceMode m) {
     return enumName(appearanceModeNames, m).toString();

@@ -14,7 +14,9 @@ int CustomArticle::characterCount() const {
     return count;
 }
 
-QString CustomArticle::preview() const { return joinLines(text); }
+QString CustomArticle::preview() const {
+    return joinLines(text);
+}
 
 CustomArticle CustomArticle::fromJson(simdjson::dom::element e, const json::Where& where) {
     const json::ObjectReader r(e, where);

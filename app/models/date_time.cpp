@@ -10,12 +10,13 @@ namespace keyquill {
 
 namespace {
 
-qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 QDateTime toQDateTime(qint64 micros, bool utc) {
     const qint64 ms = floorDiv(micros, 1000);
-    return utc ? QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
-               : QDateTime::fromMSecsSinceEpoch(ms);
+    return utc ? QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC) : QDateTime::fromMSecsSinceEpoch(ms);
 }
 
 void appendPadded(QString& out, qint64 value, int width) {
@@ -71,8 +72,8 @@ std::optional<int> steadyLocalOffset(QDate date) {
     if (it == cache.offsets.constEnd()) {
         const QDateTime first(date, QTime(0, 0));
         const QDateTime last(date, QTime(23, 59, 59));
-        const bool steady = first.isValid() && last.isValid() &&
-                            first.offsetFromUtc() == last.offsetFromUtc();
+        const bool steady =
+            first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc();
         it = cache.offsets.insert(date.toJulianDay(), steady ? first.offsetFromUtc() : INT_MIN);
     }
     if (*it == INT_MIN)
@@ -82,7 +83,9 @@ std::optional<int> steadyLocalOffset(QDate date) {
 
 } // namespace
 
-QDate DateTime::date() const { return toQDateTime(micros_, utc_).date(); }
+QDate DateTime::date() const {
+    return toQDateTime(micros_, utc_).date();
+}
 
 QString DateTime::toIsoString() const {
     const QDateTime dt = toQDateTime(micros_, utc_);
@@ -200,8 +203,8 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
 
     if (!utc) {
         if (const auto offset = steadyLocalOffset(date)) {
-            const qint64 localSecs = (date.toJulianDay() - 2440588) * 86400 + hour * 3600 +
-                                     minute * 60 + second;
+            const qint64 localSecs =
+                (date.toJulianDay() - 2440588) * 86400 + hour * 3600 + minute * 60 + second;
             return DateTime((localSecs - *offset) * 1'000'000 + fractionMicros, false);
         }
     }
@@ -209,8 +212,8 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
     const QDateTime dt = utc ? QDateTime(date, time, Qt::UTC) : QDateTime(date, time);
     if (!dt.isValid())
         return std::nullopt;
-    const qint64 micros = (dt.toMSecsSinceEpoch() - qint64(offsetMinutes) * 60'000) * 1000 +
-                          fractionMicros;
+    const qint64 micros =
+        (dt.toMSecsSinceEpoch() - qint64(offsetMinutes) * 60'000) * 1000 + fractionMicros;
     return DateTime(micros, utc);
 }
 

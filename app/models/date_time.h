@@ -38,12 +38,16 @@ public:
     }
 
 private:
-    DateTime(qint64 micros, bool utc) : micros_(micros), utc_(utc) {}
+    DateTime(qint64 micros, bool utc)
+        : micros_(micros)
+        , utc_(utc) {}
     qint64 micros_ = 0;
     bool utc_ = false;
 };
 
 // The decimal text of a microsecond count: how every id the program creates is written.
-inline QString idFromMicros(qint64 micros) { return QString::number(micros); }
+inline QString idFromMicros(qint64 micros) {
+    return QString::number(micros);
+}
 
 } // namespace keyquill

@@ -36,9 +36,15 @@ GameWord GameWord::fromJson(simdjson::dom::element e, const json::Where& where) 
 
 GameLevel GameLevel::fromJson(simdjson::dom::element e, const json::Where& where) {
     const json::ObjectReader r(e, where);
-    GameLevel level{r.string("id"),         r.string("title"),         r.string("subtitle"),
-                    r.string("textbookID"), r.string("textbookTitle"), readScript(r),
-                    {},                     r.number("speedScale"),    r.number("spawnScale")};
+    GameLevel level{r.string("id"),
+                    r.string("title"),
+                    r.string("subtitle"),
+                    r.string("textbookID"),
+                    r.string("textbookTitle"),
+                    readScript(r),
+                    {},
+                    r.number("speedScale"),
+                    r.number("spawnScale")};
     const json::Where wordsWhere = where.key("words");
     const auto words = r.array("words");
     level.words.reserve(words.size());

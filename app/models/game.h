@@ -24,7 +24,9 @@ enum class GameScript { english, chinese };
 enum class GameKind { falling, speed, mole, tiles };
 inline constexpr std::array<const char16_t*, 4> gameKindNames = {u"falling", u"speed", u"mole",
                                                                  u"tiles"};
-inline QString gameKindName(GameKind k) { return enumName(gameKindNames, k).toString(); }
+inline QString gameKindName(GameKind k) {
+    return enumName(gameKindNames, k).toString();
+}
 // Unknown names read as falling.
 inline GameKind gameKindFromName(QStringView name) {
     return enumFromName(gameKindNames, name, GameKind::falling);
@@ -32,7 +34,9 @@ inline GameKind gameKindFromName(QStringView name) {
 
 enum class GameSpeed { relaxed, standard, fast };
 inline constexpr std::array<const char16_t*, 3> gameSpeedNames = {u"relaxed", u"standard", u"fast"};
-inline QString gameSpeedName(GameSpeed s) { return enumName(gameSpeedNames, s).toString(); }
+inline QString gameSpeedName(GameSpeed s) {
+    return enumName(gameSpeedNames, s).toString();
+}
 // Unknown names read as standard.
 inline GameSpeed gameSpeedFromName(QStringView name) {
     return enumFromName(gameSpeedNames, name, GameSpeed::standard);

@@ -40,9 +40,15 @@ std::vector<LessonLine> buildLessonLines(std::span<const PracticeUnit> units) {
 
 LessonData::LessonData(QString id, PracticeMode mode, QString title, QString subtitle,
                        int difficulty, QString text, std::vector<PracticeUnit> units) {
-    auto d = std::make_shared<Data>(Data{std::move(id), mode, std::move(title),
-                                         std::move(subtitle), difficulty, std::move(text),
-                                         std::move(units), {}, 0});
+    auto d = std::make_shared<Data>(Data{std::move(id),
+                                         mode,
+                                         std::move(title),
+                                         std::move(subtitle),
+                                         difficulty,
+                                         std::move(text),
+                                         std::move(units),
+                                         {},
+                                         0});
     // The spans of the lines point into the shared vector, which never moves again.
     d->lines = buildLessonLines(d->units);
     for (const auto& u : d->units)
@@ -61,6 +67,8 @@ LessonData LessonData::fromJson(simdjson::dom::element e, const json::Where& whe
                       unitsFromJson(r.required("units"), where.key("units")));
 }
 
-QString LessonData::preview() const { return joinLines(d_->text); }
+QString LessonData::preview() const {
+    return joinLines(d_->text);
+}
 
 } // namespace keyquill

@@ -21,7 +21,7 @@ class Where;
 
 // One position of a lesson text.
 struct PracticeUnit {
-    QString c;                 // what is shown; "\n" for a line break
+    QString c;                  // what is shown; "\n" for a line break
     std::optional<QString> req; // the keys to type; none = passed over automatically
     std::optional<QString> py;  // pinyin shown above a Chinese character
     bool nl = false;            // a line-break unit

@@ -8,7 +8,8 @@ PoemData::PoemData(QString id, QString lessonID, QString title, QString author, 
                    QString form, int difficulty, QStringList lines, QString text,
                    std::vector<PracticeUnit> units) {
     QString meta = dynasty + QStringLiteral(" · ") + author;
-    QString search = title + u' ' + author + u' ' + dynasty + u' ' + form + u' ' + lines.join(QString());
+    QString search =
+        title + u' ' + author + u' ' + dynasty + u' ' + form + u' ' + lines.join(QString());
     LessonData lesson(lessonID, PracticeMode::chinese, title, std::move(meta), difficulty,
                       std::move(text), std::move(units));
     d_ = std::make_shared<const Data>(Data{std::move(id), std::move(lessonID), std::move(title),

@@ -7,7 +7,9 @@
 namespace keyquill {
 
 namespace {
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
 } // namespace
 
 DateTime dateFromJson(simdjson::dom::element e, const json::Where& where) {

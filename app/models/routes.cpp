@@ -5,9 +5,7 @@
 namespace keyquill {
 
 namespace {
-template <class... F> struct Overloaded : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 } // namespace
 
@@ -15,7 +13,9 @@ QString routeKey(const AppRoute& route) {
     return std::visit(
         Overloaded{
             [](const HomeRoute&) { return QStringLiteral("home"); },
-            [](const PickerRoute& r) { return QStringLiteral("picker-") + practiceModeName(r.mode); },
+            [](const PickerRoute& r) {
+                return QStringLiteral("picker-") + practiceModeName(r.mode);
+            },
             [](const PracticeRoute& r) {
                 return QStringLiteral("practice-") + practiceModeName(r.mode) + u'-' + r.lessonID;
             },
@@ -28,19 +28,21 @@ QString routeKey(const AppRoute& route) {
 }
 
 QString titleForRoute(const AppRoute& route) {
-    return std::visit(
-        Overloaded{
-            [](const HomeRoute&) { return QStringLiteral("首页"); },
-            [](const PickerRoute& r) {
-                return r.mode == PracticeMode::free ? QStringLiteral("自由打字") : practiceModeTitle(r.mode);
-            },
-            [](const PracticeRoute& r) { return practiceModeTitle(r.mode) + QStringLiteral(" · 练习"); },
-            [](const GameRoute& r) { return gameKindTitle(r.kind); },
-            [](const FreeTypingRoute&) { return QStringLiteral("自由打字"); },
-            [](const StatsRoute&) { return QStringLiteral("成绩统计"); },
-            [](const SettingsRoute&) { return QStringLiteral("设置"); },
-        },
-        route);
+    return std::visit(Overloaded{
+                          [](const HomeRoute&) { return QStringLiteral("首页"); },
+                          [](const PickerRoute& r) {
+                              return r.mode == PracticeMode::free ? QStringLiteral("自由打字")
+                                                                  : practiceModeTitle(r.mode);
+                          },
+                          [](const PracticeRoute& r) {
+                              return practiceModeTitle(r.mode) + QStringLiteral(" · 练习");
+                          },
+                          [](const GameRoute& r) { return gameKindTitle(r.kind); },
+                          [](const FreeTypingRoute&) { return QStringLiteral("自由打字"); },
+                          [](const StatsRoute&) { return QStringLiteral("成绩统计"); },
+                          [](const SettingsRoute&) { return QStringLiteral("设置"); },
+                      },
+                      route);
 }
 
 std::optional<PracticeMode> routeMode(const AppRoute& route) {

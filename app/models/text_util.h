@@ -26,7 +26,8 @@ template <class F> void forEachCodePoint(QStringView text, F&& f) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
             f(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
             ++i;
         } else {

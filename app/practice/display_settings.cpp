@@ -2,10 +2,10 @@
 
 #include "store/app_store.h"
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "ui/app_slider.h"
+#include "ui/components.h"
 #include "ui/settings_controls.h"
 
 #include <QHBoxLayout>

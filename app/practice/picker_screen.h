@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "models/practice_mode.h"
 #include "models/routes.h"
+#include "ui/app_scope.h"
 
 #include <QWidget>
 

@@ -4,6 +4,9 @@
 #include "models/keyboard_layout.h"
 #include "models/practice_display.h"
 #include "models/text_util.h"
+#include "practice/tian_zi_ge.h"
+#include "practice/typing_text_view.h"
+#include "practice/virtual_keyboard.h"
 #include "theme/app_theme.h"
 #include "theme/format.h"
 #include "theme/icons.h"
@@ -11,9 +14,6 @@
 #include "theme/text_styles.h"
 #include "ui/mode_presentation.h"
 #include "ui/page_column.h"
-#include "practice/tian_zi_ge.h"
-#include "practice/typing_text_view.h"
-#include "practice/virtual_keyboard.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

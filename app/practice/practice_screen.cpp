@@ -3,15 +3,15 @@
 #include "data/catalog.h"
 #include "engine/typing_session.h"
 #include "models/keyboard_variant.h"
+#include "practice/display_settings.h"
 #include "practice/practice_parts.h"
+#include "practice/typing_text_view.h"
+#include "practice/virtual_keyboard.h"
 #include "services/sound_service.h"
 #include "services/typing_keys.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
-#include "practice/display_settings.h"
 #include "ui/keyboard_focus.h"
-#include "practice/typing_text_view.h"
-#include "practice/virtual_keyboard.h"
 
 #include <QKeyEvent>
 #include <QPainter>

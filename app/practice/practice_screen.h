@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "models/lesson.h"
 #include "models/routes.h"
+#include "ui/app_scope.h"
 
 #include <QWidget>
 
@@ -30,10 +30,11 @@ class TypingSession;
 class PracticeScreen final : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
+    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
+                   QWidget* parent = nullptr);
     // `clock` and `flashMs` let tests drive time.
-    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate, QWidget* parent,
-                   const Clock& clock, int flashMs);
+    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
+                   QWidget* parent, const Clock& clock, int flashMs);
     ~PracticeScreen() override;
 
     void refresh() override;
@@ -75,7 +76,6 @@ private:
     bool recordSaved_ = false;
     int focusToken_ = 0;
     int shownPhase_ = -1;
-
 };
 
 } // namespace keyquill

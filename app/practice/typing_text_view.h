@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/practice_display.h"
-#include "theme/tokens.h"
 #include "practice/four_line_grid.h"
 #include "practice/tian_zi_ge.h"
+#include "theme/tokens.h"
 
 #include <QPointer>
 #include <QStaticText>

@@ -1,10 +1,10 @@
 #include "practice/virtual_keyboard.h"
 
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 #include "ui/keyboard_shadow.h"
 #include "ui/keyboard_variant_picker.h"
 

@@ -14,15 +14,20 @@ void ChannelMessenger::setHandler(const QString& channel, MethodCallHandler hand
         handlers_.remove(channel);
 }
 
-QFuture<MethodResult> ChannelMessenger::invoke(const QString& channel, const MethodCall& call) const {
+QFuture<MethodResult> ChannelMessenger::invoke(const QString& channel,
+                                               const MethodCall& call) const {
     const auto it = handlers_.constFind(channel);
     if (it == handlers_.constEnd())
         return QtFuture::makeReadyFuture(MethodResult::notImplemented());
     return (*it)(call);
 }
 
-QString bundleIdentifier() { return QStringLiteral(KEYQUILL_BUNDLE_ID); }
+QString bundleIdentifier() {
+    return QStringLiteral(KEYQUILL_BUNDLE_ID);
+}
 
-QString userDataChannelName() { return bundleIdentifier() + QStringLiteral("/user-data"); }
+QString userDataChannelName() {
+    return bundleIdentifier() + QStringLiteral("/user-data");
+}
 
 } // namespace keyquill

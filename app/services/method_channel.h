@@ -21,7 +21,9 @@ class MethodResult {
 public:
     enum class Kind { success, error, notImplemented };
 
-    static MethodResult success(QVariant value = {}) { return {Kind::success, std::move(value), {}, {}, {}}; }
+    static MethodResult success(QVariant value = {}) {
+        return {Kind::success, std::move(value), {}, {}, {}};
+    }
     static MethodResult error(QString code, QString message = {}, QVariant details = {}) {
         return {Kind::error, {}, std::move(code), std::move(message), std::move(details)};
     }
@@ -52,12 +54,15 @@ private:
 class MethodChannel {
 public:
     explicit MethodChannel(QString name, ChannelMessenger& messenger = ChannelMessenger::instance())
-        : name_(std::move(name)), messenger_(messenger) {}
+        : name_(std::move(name))
+        , messenger_(messenger) {}
     const QString& name() const { return name_; }
     QFuture<MethodResult> invokeMethod(const QString& method, QVariant argument = {}) const {
         return messenger_.invoke(name_, MethodCall{method, std::move(argument)});
     }
-    void setMethodCallHandler(MethodCallHandler handler) { messenger_.setHandler(name_, std::move(handler)); }
+    void setMethodCallHandler(MethodCallHandler handler) {
+        messenger_.setHandler(name_, std::move(handler));
+    }
 
 private:
     QString name_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "services/method_channel.h"
+#include "ui/app_scope.h"
 #include "ui/confirm_dialog.h"
 
 #include <QPointer>

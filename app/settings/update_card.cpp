@@ -22,16 +22,26 @@ QString updateStatusLine(const UpdateController& c) {
         return QStringLiteral("当前版本未配置在线更新");
     const QString version = c.release() ? c.release()->version : QString();
     switch (c.phase()) {
-    case UpdatePhase::idle: return {};
-    case UpdatePhase::checking: return QStringLiteral("正在检查更新…");
-    case UpdatePhase::current: return QStringLiteral("已是最新版本");
-    case UpdatePhase::available: return QStringLiteral("发现新版本 v") + version;
-    case UpdatePhase::downloading: return QStringLiteral("正在下载 v") + version + QStringLiteral("…");
-    case UpdatePhase::ready: return u'v' + version + QStringLiteral(" 已下载 · 安装后将重新启动");
-    case UpdatePhase::opening: return QStringLiteral("正在打开安装包…");
-    case UpdatePhase::checkFailed: return QStringLiteral("检查更新失败，请稍后重试。");
-    case UpdatePhase::downloadFailed: return QStringLiteral("安装包下载或校验失败，请重试。");
-    case UpdatePhase::openFailed: return QStringLiteral("无法打开安装包，请重试。");
+    case UpdatePhase::idle:
+        return {};
+    case UpdatePhase::checking:
+        return QStringLiteral("正在检查更新…");
+    case UpdatePhase::current:
+        return QStringLiteral("已是最新版本");
+    case UpdatePhase::available:
+        return QStringLiteral("发现新版本 v") + version;
+    case UpdatePhase::downloading:
+        return QStringLiteral("正在下载 v") + version + QStringLiteral("…");
+    case UpdatePhase::ready:
+        return u'v' + version + QStringLiteral(" 已下载 · 安装后将重新启动");
+    case UpdatePhase::opening:
+        return QStringLiteral("正在打开安装包…");
+    case UpdatePhase::checkFailed:
+        return QStringLiteral("检查更新失败，请稍后重试。");
+    case UpdatePhase::downloadFailed:
+        return QStringLiteral("安装包下载或校验失败，请重试。");
+    case UpdatePhase::openFailed:
+        return QStringLiteral("无法打开安装包，请重试。");
     }
     return {};
 }
@@ -39,15 +49,21 @@ QString updateStatusLine(const UpdateController& c) {
 QString updateButtonLabel(UpdatePhase phase) {
     switch (phase) {
     case UpdatePhase::available:
-    case UpdatePhase::downloading: return QStringLiteral("下载更新");
-    case UpdatePhase::downloadFailed: return QStringLiteral("重试下载");
-    case UpdatePhase::ready: return QStringLiteral("安装并重新启动");
-    case UpdatePhase::opening: return QStringLiteral("正在安装…");
-    case UpdatePhase::openFailed: return QStringLiteral("重试安装");
+    case UpdatePhase::downloading:
+        return QStringLiteral("下载更新");
+    case UpdatePhase::downloadFailed:
+        return QStringLiteral("重试下载");
+    case UpdatePhase::ready:
+        return QStringLiteral("安装并重新启动");
+    case UpdatePhase::opening:
+        return QStringLiteral("正在安装…");
+    case UpdatePhase::openFailed:
+        return QStringLiteral("重试安装");
     case UpdatePhase::idle:
     case UpdatePhase::checking:
     case UpdatePhase::current:
-    case UpdatePhase::checkFailed: return QStringLiteral("检查更新");
+    case UpdatePhase::checkFailed:
+        return QStringLiteral("检查更新");
     }
     return {};
 }
@@ -55,7 +71,8 @@ QString updateButtonLabel(UpdatePhase phase) {
 // The icon, the title and the status line of the card.
 class UpdateCardHeader final : public QWidget {
 public:
-    explicit UpdateCardHeader(QWidget* parent) : QWidget(parent) {
+    explicit UpdateCardHeader(QWidget* parent)
+        : QWidget(parent) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     void setStatus(const QString& status) {
@@ -98,7 +115,8 @@ protected:
         if (!status_.isEmpty()) {
             p.setFont(status);
             p.setPen(pal.textSecondary);
-            p.drawText(QRectF(x, top + tfm.height() + 4, w, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRectF(x, top + tfm.height() + 4, w, sfm.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter,
                        sfm.elidedText(status_, Qt::ElideRight, w));
         }
     }
@@ -111,7 +129,9 @@ namespace {
 // A quiet text button.
 class TextButton final : public ClickableWidget {
 public:
-    TextButton(QString label, QWidget* parent) : ClickableWidget(parent), label_(std::move(label)) {
+    TextButton(QString label, QWidget* parent)
+        : ClickableWidget(parent)
+        , label_(std::move(label)) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
@@ -133,7 +153,8 @@ private:
 } // namespace
 
 AppUpdateCard::AppUpdateCard(UpdateController& controller, QWidget* parent)
-    : AppCard(parent, -1, 20), controller_(controller) {
+    : AppCard(parent, -1, 20)
+    , controller_(controller) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -158,7 +179,9 @@ AppUpdateCard::AppUpdateCard(UpdateController& controller, QWidget* parent)
     refresh();
 }
 
-QString AppUpdateCard::statusLine() const { return header_->status(); }
+QString AppUpdateCard::statusLine() const {
+    return header_->status();
+}
 
 void AppUpdateCard::refresh() {
     header_->setStatus(updateStatusLine(controller_));

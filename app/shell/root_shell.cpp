@@ -1,25 +1,25 @@
 #include "shell/root_shell.h"
 
-#include "ui/app_scope.h"
 #include "base/app_version.h"
 #include "data/catalog.h"
-#include "library/chinese_library_screen.h"
 #include "home/home_screen.h"
+#include "library/chinese_library_screen.h"
 #include "practice/picker_screen.h"
 #include "practice/practice_screen.h"
-#include "settings/settings_screen.h"
-#include "stats/stats_screen.h"
 #include "services/update_controller.h"
+#include "settings/settings_screen.h"
+#include "shell/sidebar.h"
+#include "shell/title_bar.h"
+#include "shell/update_dialog.h"
+#include "stats/stats_screen.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "shell/title_bar.h"
-#include "shell/update_dialog.h"
-#include "shell/sidebar.h"
+#include "ui/app_scope.h"
 
 #include <QEasingCurve>
-#include <QFontMetricsF>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -33,7 +33,9 @@ namespace {
 
 class PlaceholderScreen final : public QWidget {
 public:
-    PlaceholderScreen(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title)) {
+    PlaceholderScreen(QString title, QWidget* parent)
+        : QWidget(parent)
+        , title_(std::move(title)) {
         setObjectName(QStringLiteral("placeholder:") + title_);
     }
     QSize sizeHint() const override {
@@ -55,12 +57,16 @@ private:
 
 } // namespace
 
-QWidget* makePlaceholderScreen(const QString& title, QWidget* parent) { return new PlaceholderScreen(title, parent); }
+QWidget* makePlaceholderScreen(const QString& title, QWidget* parent) {
+    return new PlaceholderScreen(title, parent);
+}
 
 // Paints the outgoing screen's last picture over the incoming one while it fades out.
 class FadeOverlay final : public QWidget {
 public:
-    explicit FadeOverlay(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this)) {
+    explicit FadeOverlay(QWidget* parent)
+        : QWidget(parent)
+        , animation_(new QVariantAnimation(this)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
         animation_->setDuration(RootShell::crossFadeMs);
@@ -94,8 +100,11 @@ private:
     QPixmap picture_;
 };
 
-RootShell::RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent, ScreenFactory factory)
-    : QWidget(parent), updates_(std::move(updates)), factory_(factory ? std::move(factory) : ScreenFactory(&defaultScreen)) {
+RootShell::RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent,
+                     ScreenFactory factory)
+    : QWidget(parent)
+    , updates_(std::move(updates))
+    , factory_(factory ? std::move(factory) : ScreenFactory(&defaultScreen)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -142,7 +151,8 @@ void RootShell::showContent() {
     QWidget* old = content_;
     if (old && old->isVisible() && contentArea_->isVisible())
         fade_->start(old->grab());
-    QWidget* next = factory_(route_, [this](const AppRoute& r) { navigate(r); }, *updates_, contentArea_);
+    QWidget* next = factory_(
+        route_, [this](const AppRoute& r) { navigate(r); }, *updates_, contentArea_);
     next->setGeometry(contentArea_->rect());
     next->show();
     content_ = next;
@@ -166,15 +176,16 @@ bool RootShell::eventFilter(QObject* watched, QEvent* event) {
 void RootShell::checkForUpdatesOnce() {
     UpdateController* controller = updates_.get();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(controller, &UpdateController::changed, this, [this, controller, connection] {
-        if (controller->isBusy())
-            return;
-        disconnect(*connection);
-        // The decision uses the route at the moment the check ends.
-        if (controller->phase() == UpdatePhase::available && controller->release() &&
-            !std::holds_alternative<SettingsRoute>(route_) && isVisible())
-            showUpdateDialog(controller->release()->version);
-    });
+    *connection =
+        connect(controller, &UpdateController::changed, this, [this, controller, connection] {
+            if (controller->isBusy())
+                return;
+            disconnect(*connection);
+            // The decision uses the route at the moment the check ends.
+            if (controller->phase() == UpdatePhase::available && controller->release() &&
+                !std::holds_alternative<SettingsRoute>(route_) && isVisible())
+                showUpdateDialog(controller->release()->version);
+        });
     controller->check(true);
     if (!controller->isBusy())
         disconnect(*connection);
@@ -185,8 +196,10 @@ void RootShell::showUpdateDialog(const QString& version) {
     const QString notes = controller->release() ? controller->release()->notes : QString();
     auto* dialog = new UpdateDialog(version, appVersion(), notes, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &UpdateDialog::downloadRequested, this, [controller] { controller->download(); });
-    connect(dialog, &UpdateDialog::skipRequested, this, [controller] { controller->skipVersion(); });
+    connect(dialog, &UpdateDialog::downloadRequested, this,
+            [controller] { controller->download(); });
+    connect(dialog, &UpdateDialog::skipRequested, this,
+            [controller] { controller->skipVersion(); });
     dialog->open();
 }
 
@@ -195,12 +208,15 @@ void RootShell::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), AppTheme::instance().palette().canvas);
 }
 
-QWidget* RootShell::defaultScreen(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate,
+QWidget* RootShell::defaultScreen(const AppRoute& route,
+                                  const std::function<void(const AppRoute&)>& navigate,
                                   UpdateController& updates, QWidget* parent) {
     const auto picker = [&](PracticeMode mode) -> QWidget* {
         std::function<QWidget*(QWidget*)> body;
         if (mode == PracticeMode::chinese)
-            body = [navigate](QWidget* bodyParent) -> QWidget* { return new ChineseLibraryScreen(navigate, bodyParent); };
+            body = [navigate](QWidget* bodyParent) -> QWidget* {
+                return new ChineseLibraryScreen(navigate, bodyParent);
+            };
         return new PickerScreen(mode, navigate, parent, std::move(body));
     };
     return std::visit(
@@ -213,9 +229,10 @@ QWidget* RootShell::defaultScreen(const AppRoute& route, const std::function<voi
             } else if constexpr (std::is_same_v<R, PracticeRoute>) {
                 // A lesson that no longer exists (a deleted article) shows its mode's picker.
                 const AppStore* store = AppScope::maybeOf(parent);
-                auto lesson = Catalog::hasInstance() && store
-                                  ? Catalog::instance().resolveLesson(r.mode, r.lessonID, store->articles())
-                                  : std::nullopt;
+                auto lesson =
+                    Catalog::hasInstance() && store
+                        ? Catalog::instance().resolveLesson(r.mode, r.lessonID, store->articles())
+                        : std::nullopt;
                 if (!lesson)
                     return picker(r.mode);
                 return new PracticeScreen(std::move(*lesson), navigate, parent);

@@ -18,8 +18,9 @@ class Sidebar;
 class UpdateController;
 
 // Makes the screen of a route. The shell hands it its navigation operation.
-using ScreenFactory = std::function<QWidget*(const AppRoute&, const std::function<void(const AppRoute&)>& navigate,
-                                             UpdateController& updates, QWidget* parent)>;
+using ScreenFactory =
+    std::function<QWidget*(const AppRoute&, const std::function<void(const AppRoute&)>& navigate,
+                           UpdateController& updates, QWidget* parent)>;
 
 // The one screen the application shows for its whole run: the title bar across the top, the
 // sidebar and the content of the current route. Content is kept per route key: the same key
@@ -41,7 +42,8 @@ public:
     static constexpr int crossFadeMs = 160;
 
     // The screens this build of the program has; later screens plug in here.
-    static QWidget* defaultScreen(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate,
+    static QWidget* defaultScreen(const AppRoute& route,
+                                  const std::function<void(const AppRoute&)>& navigate,
                                   UpdateController& updates, QWidget* parent);
 
 protected:

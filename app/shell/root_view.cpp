@@ -1,19 +1,19 @@
 #include "shell/root_view.h"
 
-#include "ui/app_scope.h"
-#include "data/catalog.h"
-#include "shell/root_shell.h"
 #include "base/debug_log.h"
-#include "services/sound_service.h"
 #include "base/startup_trace.h"
+#include "data/catalog.h"
+#include "services/sound_service.h"
 #include "services/update_controller.h"
 #include "services/update_service.h"
 #include "services/window_controls.h"
+#include "shell/root_shell.h"
+#include "shell/sidebar.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
-#include "shell/sidebar.h"
+#include "ui/app_scope.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

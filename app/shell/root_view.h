@@ -11,8 +11,9 @@ QWidget* createRootView(QWidget* parent = nullptr);
 
 // Starts the start-up's reading — the built-in content and the user's files — on worker
 // threads. Call it first in main(), before the application object exists, so that the reading
-// runs while the toolkit starts; createRootView takes it over. Without it, createRootView starts the reading itself. Nothing is published early: the
-// catalog and the store still become visible in the start-up's order.
+// runs while the toolkit starts; createRootView takes it over. Without it, createRootView starts
+// the reading itself. Nothing is published early: the catalog and the store still become visible in
+// the start-up's order.
 void prepareStartup();
 
 } // namespace keyquill

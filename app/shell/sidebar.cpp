@@ -39,15 +39,17 @@ QString streakCaption(int days) {
 namespace {
 
 // The entries of the practice modes and the games, with their icons.
-constexpr std::pair<PracticeMode, const char*> modeEntries[] = {{PracticeMode::keyboard, "keyboard"},
-                                                                {PracticeMode::words, "case-lower"},
-                                                                {PracticeMode::articles, "file-text"},
-                                                                {PracticeMode::chinese, "languages"},
-                                                                {PracticeMode::free, "notebook-pen"}};
-constexpr std::pair<GameKind, const char*> gameEntries[] = {{GameKind::falling, "circle-arrow-down"},
-                                                            {GameKind::speed, "zap"},
-                                                            {GameKind::mole, "pointer"},
-                                                            {GameKind::tiles, "layout-grid"}};
+constexpr std::pair<PracticeMode, const char*> modeEntries[] = {
+    {PracticeMode::keyboard, "keyboard"},
+    {PracticeMode::words, "case-lower"},
+    {PracticeMode::articles, "file-text"},
+    {PracticeMode::chinese, "languages"},
+    {PracticeMode::free, "notebook-pen"}};
+constexpr std::pair<GameKind, const char*> gameEntries[] = {
+    {GameKind::falling, "circle-arrow-down"},
+    {GameKind::speed, "zap"},
+    {GameKind::mole, "pointer"},
+    {GameKind::tiles, "layout-grid"}};
 constexpr const char* homeIcon = "house";
 constexpr const char* statsIcon = "chart-column";
 constexpr const char* settingsIcon = "settings";
@@ -56,7 +58,10 @@ constexpr const char* streakIcon = "flame";
 // The logo, the product name and its caption.
 class LogoRow final : public QWidget {
 public:
-    explicit LogoRow(QWidget* parent) : QWidget(parent) { setFixedHeight(58); }
+    explicit LogoRow(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(58);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -72,12 +77,15 @@ protected:
         const double textTop = height() / 2.0 - (tfm.height() + cfm.height()) / 2;
         p.setFont(title);
         p.setPen(pal.textPrimary);
-        p.drawText(QRectF(x, textTop, width() - x - 8, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(x, textTop, width() - x - 8, tfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    tfm.elidedText(QStringLiteral("KeyQuill"), Qt::ElideRight, width() - x - 8));
         p.setFont(caption);
         p.setPen(pal.textFaint);
-        p.drawText(QRectF(x, textTop + tfm.height(), width() - x - 8, cfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   cfm.elidedText(QStringLiteral("TYPE PRACTICE"), Qt::ElideRight, width() - x - 8));
+        p.drawText(
+            QRectF(x, textTop + tfm.height(), width() - x - 8, cfm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            cfm.elidedText(QStringLiteral("TYPE PRACTICE"), Qt::ElideRight, width() - x - 8));
     }
 };
 
@@ -86,7 +94,10 @@ protected:
 // The practice streak, kept visible at the foot of the sidebar.
 class StreakCard final : public QWidget {
 public:
-    explicit StreakCard(QWidget* parent) : QWidget(parent) { setFixedHeight(56); }
+    explicit StreakCard(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(56);
+    }
     void setStreak(int days) {
         if (days == days_)
             return;
@@ -115,7 +126,8 @@ protected:
         const double top = height() / 2.0 - (m1.height() + m2.height()) / 2;
         p.setFont(f1);
         p.setPen(pal.textPrimary);
-        p.drawText(QRectF(x, top, w, m1.height()), Qt::AlignLeft | Qt::AlignVCenter, m1.elidedText(first, Qt::ElideRight, w));
+        p.drawText(QRectF(x, top, w, m1.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   m1.elidedText(first, Qt::ElideRight, w));
         p.setFont(f2);
         p.setPen(pal.textFaint);
         p.drawText(QRectF(x, top + m1.height(), w, m2.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -129,7 +141,8 @@ private:
 namespace {
 class VersionLine final : public QWidget {
 public:
-    explicit VersionLine(QWidget* parent) : QWidget(parent) {
+    explicit VersionLine(QWidget* parent)
+        : QWidget(parent) {
         setFixedHeight(int(QFontMetricsF(appText(10)).height()) + 4);
     }
 
@@ -138,13 +151,15 @@ protected:
         QPainter p(this);
         p.setFont(appText(10));
         p.setPen(AppTheme::instance().palette().textFaint);
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KeyQuill · 版本 ") + appVersion());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("KeyQuill · 版本 ") + appVersion());
     }
 };
 } // namespace
 
 Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
-    : QWidget(parent), navigate_(std::move(navigate)) {
+    : QWidget(parent)
+    , navigate_(std::move(navigate)) {
     setFixedWidth(columnWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 1, 14);
@@ -171,16 +186,18 @@ Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
     };
     section(QStringLiteral("打字练习"));
     for (const auto& [mode, icon] : modeEntries) {
-        const AppRoute target = mode == PracticeMode::free ? AppRoute(FreeTypingRoute{}) : AppRoute(PickerRoute{mode});
+        const AppRoute target =
+            mode == PracticeMode::free ? AppRoute(FreeTypingRoute{}) : AppRoute(PickerRoute{mode});
         addItem(items, practiceModeTitle(mode), QString::fromLatin1(icon), target,
                 [mode](const AppRoute& r) { return routeMode(r) == mode; });
     }
     section(QStringLiteral("娱乐"));
     for (const auto& [kind, icon] : gameEntries) {
-        addItem(items, gameKindTitle(kind), QString::fromLatin1(icon), GameRoute{kind}, [kind](const AppRoute& r) {
-            const auto* g = std::get_if<GameRoute>(&r);
-            return g && g->kind == kind;
-        });
+        addItem(items, gameKindTitle(kind), QString::fromLatin1(icon), GameRoute{kind},
+                [kind](const AppRoute& r) {
+                    const auto* g = std::get_if<GameRoute>(&r);
+                    return g && g->kind == kind;
+                });
     }
     section(QStringLiteral("记录"));
     addItem(items, QStringLiteral("成绩统计"), QString::fromLatin1(statsIcon), StatsRoute{},
@@ -251,7 +268,9 @@ void Sidebar::paintEvent(QPaintEvent*) {
 }
 
 SidebarItem::SidebarItem(QString label, QString icon, QWidget* parent)
-    : ClickableWidget(parent), label_(std::move(label)), icon_(std::move(icon)) {
+    : ClickableWidget(parent)
+    , label_(std::move(label))
+    , icon_(std::move(icon)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -291,7 +310,8 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(selected_ ? pal.textPrimary : pal.textSecondary);
     const QRectF text(box.right() + 9, 0, width() - box.right() - 9 - 6, height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(font).elidedText(label_, Qt::ElideRight, text.width()));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(font).elidedText(label_, Qt::ElideRight, text.width()));
 }
 
 } // namespace keyquill

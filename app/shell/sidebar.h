@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "models/routes.h"
+#include "ui/app_scope.h"
 #include "ui/components.h"
 
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "shell/title_bar.h"
 
-#include "ui/app_scope.h"
 #include "base/app_version.h"
 #include "services/window_controls.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
+#include "ui/app_scope.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -21,8 +21,12 @@ namespace {
 // One of the three round window buttons; it shows its icon while the pointer is over it.
 class WindowButton final : public ClickableWidget {
 public:
-    WindowButton(ColorSource color, QString icon, QString tooltip, std::function<void()> action, QWidget* parent)
-        : ClickableWidget(parent), color_(std::move(color)), icon_(std::move(icon)), fade_(new QVariantAnimation(this)) {
+    WindowButton(ColorSource color, QString icon, QString tooltip, std::function<void()> action,
+                 QWidget* parent)
+        : ClickableWidget(parent)
+        , color_(std::move(color))
+        , icon_(std::move(icon))
+        , fade_(new QVariantAnimation(this)) {
         setFixedSize(13, 13);
         setToolTip(tooltip);
         setAction(std::move(action));
@@ -34,15 +38,17 @@ public:
 
 protected:
     void hoverChanged() override {
-        fade_->setDirection(isHovered() ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+        fade_->setDirection(isHovered() ? QAbstractAnimation::Forward
+                                        : QAbstractAnimation::Backward);
         if (fade_->state() != QAbstractAnimation::Running)
             fade_->start();
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double t = fade_->state() == QAbstractAnimation::Running ? fade_->currentValue().toDouble()
-                                                                        : (isHovered() ? 1.0 : 0.0);
+        const double t = fade_->state() == QAbstractAnimation::Running
+                             ? fade_->currentValue().toDouble()
+                             : (isHovered() ? 1.0 : 0.0);
         p.setPen(QPen(QColor(0, 0, 0, int(255 * 0.07)), 0.5));
         p.setBrush(withOpacity(color_(), 0.82 + 0.18 * t));
         p.drawEllipse(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
@@ -61,7 +67,9 @@ private:
 // The light/dark toggle: a box that fills with `muted` while hovered.
 class ThemeButton final : public ClickableWidget {
 public:
-    explicit ThemeButton(QWidget* parent) : ClickableWidget(parent), fade_(new QVariantAnimation(this)) {
+    explicit ThemeButton(QWidget* parent)
+        : ClickableWidget(parent)
+        , fade_(new QVariantAnimation(this)) {
         setFixedSize(32, 28);
         fade_->setDuration(120);
         fade_->setStartValue(0.0);
@@ -71,13 +79,15 @@ public:
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateToolTip(); });
         setAction([this] {
             if (AppStore* store = AppScope::maybeOf(this))
-                store->setAppearanceMode(AppTheme::instance().isDark() ? AppearanceMode::light : AppearanceMode::dark);
+                store->setAppearanceMode(AppTheme::instance().isDark() ? AppearanceMode::light
+                                                                       : AppearanceMode::dark);
         });
     }
 
 protected:
     void hoverChanged() override {
-        fade_->setDirection(isHovered() ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+        fade_->setDirection(isHovered() ? QAbstractAnimation::Forward
+                                        : QAbstractAnimation::Backward);
         if (fade_->state() != QAbstractAnimation::Running)
             fade_->start();
     }
@@ -86,19 +96,22 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppPalette& pal = AppTheme::instance().palette();
-        const double t = fade_->state() == QAbstractAnimation::Running ? fade_->currentValue().toDouble()
-                                                                        : (isHovered() ? 1.0 : 0.0);
+        const double t = fade_->state() == QAbstractAnimation::Running
+                             ? fade_->currentValue().toDouble()
+                             : (isHovered() ? 1.0 : 0.0);
         if (t > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(pal.muted, t));
             p.drawRoundedRect(rect(), 7, 7);
         }
-        paintIcon(p, rect(), dark ? QStringLiteral("sun") : QStringLiteral("moon"), 16, pal.textSecondary);
+        paintIcon(p, rect(), dark ? QStringLiteral("sun") : QStringLiteral("moon"), 16,
+                  pal.textSecondary);
     }
 
 private:
     void updateToolTip() {
-        setToolTip(AppTheme::instance().isDark() ? QStringLiteral("切换到浅色") : QStringLiteral("切换到深色"));
+        setToolTip(AppTheme::instance().isDark() ? QStringLiteral("切换到浅色")
+                                                 : QStringLiteral("切换到深色"));
     }
 
     QVariantAnimation* fade_;
@@ -108,18 +121,22 @@ constexpr int buttonsWidth = 16 + 13 * 3 + 8 * 2 + 18;
 
 } // namespace
 
-AppTitleBar::AppTitleBar(QWidget* parent) : QWidget(parent) {
+AppTitleBar::AppTitleBar(QWidget* parent)
+    : QWidget(parent) {
     setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 10, 1);
     row->setSpacing(8);
     auto& controls = WindowControls::instance();
-    row->addWidget(new WindowButton(&AppColors::red, QStringLiteral("x"), QStringLiteral("关闭"),
-                                    [&controls] { controls.close(); }, this));
-    row->addWidget(new WindowButton(&AppColors::yellow, QStringLiteral("minus"), QStringLiteral("最小化"),
-                                    [&controls] { controls.minimize(); }, this));
-    row->addWidget(new WindowButton(&AppColors::green, QStringLiteral("plus"), QStringLiteral("缩放"),
-                                    [&controls] { controls.toggleMaximize(); }, this));
+    row->addWidget(new WindowButton(
+        &AppColors::red, QStringLiteral("x"), QStringLiteral("关闭"),
+        [&controls] { controls.close(); }, this));
+    row->addWidget(new WindowButton(
+        &AppColors::yellow, QStringLiteral("minus"), QStringLiteral("最小化"),
+        [&controls] { controls.minimize(); }, this));
+    row->addWidget(new WindowButton(
+        &AppColors::green, QStringLiteral("plus"), QStringLiteral("缩放"),
+        [&controls] { controls.toggleMaximize(); }, this));
     row->addStretch(1);
     themeButton_ = new ThemeButton(this);
     row->addWidget(themeButton_);
@@ -150,7 +167,8 @@ void AppTitleBar::paintEvent(QPaintEvent*) {
     p.setFont(name);
     p.setPen(pal.textPrimary);
     const double nameW = nfm.horizontalAdvance(QStringLiteral("KeyQuill"));
-    p.drawText(QRectF(x, 0, nameW + 1, barHeight - 1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KeyQuill"));
+    p.drawText(QRectF(x, 0, nameW + 1, barHeight - 1), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("KeyQuill"));
     x += nameW + 10;
 
     const QFont versionFont = appText(10);
@@ -170,7 +188,8 @@ void AppTitleBar::paintEvent(QPaintEvent*) {
     }
     p.setFont(versionFont);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(right - versionW, 0, versionW + 1, barHeight - 1), Qt::AlignLeft | Qt::AlignVCenter, version);
+    p.drawText(QRectF(right - versionW, 0, versionW + 1, barHeight - 1),
+               Qt::AlignLeft | Qt::AlignVCenter, version);
 }
 
 // The middle area, empty space included, moves the window when dragged and zooms it on a
@@ -187,7 +206,9 @@ void AppTitleBar::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void AppTitleBar::mouseReleaseEvent(QMouseEvent*) { dragArmed_ = false; }
+void AppTitleBar::mouseReleaseEvent(QMouseEvent*) {
+    dragArmed_ = false;
+}
 
 void AppTitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     dragArmed_ = false;

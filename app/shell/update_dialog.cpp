@@ -29,7 +29,10 @@ namespace {
 // The small round mark before each note line, centred on the line's first row.
 class Bullet final : public QWidget {
 public:
-    explicit Bullet(QWidget* parent) : QWidget(parent) { setFixedSize(5, int(13.8 * 1.5)); }
+    explicit Bullet(QWidget* parent)
+        : QWidget(parent) {
+        setFixedSize(5, int(13.8 * 1.5));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -52,8 +55,8 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 }
 } // namespace
 
-UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion, const QString& notes,
-                           QWidget* parent)
+UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion,
+                           const QString& notes, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("KeyQuill 更新"));
     setModal(true);
@@ -61,9 +64,10 @@ UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 20);
     column->setSpacing(6);
-    column->addWidget(label(QStringLiteral("KeyQuill v") + version + QStringLiteral(" 可用"), appText(16, QFont::Bold),
-                            pal.textPrimary, this));
-    column->addWidget(label(QStringLiteral("当前版本 ") + runningVersion, appText(11), pal.textFaint, this));
+    column->addWidget(label(QStringLiteral("KeyQuill v") + version + QStringLiteral(" 可用"),
+                            appText(16, QFont::Bold), pal.textPrimary, this));
+    column->addWidget(
+        label(QStringLiteral("当前版本 ") + runningVersion, appText(11), pal.textFaint, this));
     column->addSpacing(12);
 
     auto* content = new QWidget(this);
@@ -73,10 +77,11 @@ UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion
     contentColumn->setSpacing(8);
     const QStringList lines = noteLines(notes);
     if (lines.isEmpty()) {
-        contentColumn->addWidget(
-            label(QStringLiteral("新版本已发布，建议更新到最新版本。"), appText(12), pal.textSecondary, content));
+        contentColumn->addWidget(label(QStringLiteral("新版本已发布，建议更新到最新版本。"),
+                                       appText(12), pal.textSecondary, content));
     } else {
-        contentColumn->addWidget(label(QStringLiteral("本次更新"), appText(12, QFont::DemiBold), pal.textSecondary, content));
+        contentColumn->addWidget(label(QStringLiteral("本次更新"), appText(12, QFont::DemiBold),
+                                       pal.textSecondary, content));
         auto* scroll = new QScrollArea(content);
         scroll->setWidgetResizable(true);
         scroll->setMaximumHeight(240);
@@ -84,13 +89,15 @@ UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion
         auto* listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(0, 0, 8, 0);
         listColumn->setSpacing(2);
-        QFont entryFont = fontAtPixelSize({"PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", "Segoe UI", "Arial"}, 13.8);
+        QFont entryFont = fontAtPixelSize(
+            {"PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", "Segoe UI", "Arial"}, 13.8);
         for (const QString& line : lines) {
             auto* entry = new QHBoxLayout;
             entry->setSpacing(10);
             auto* bullet = new Bullet(list);
-            auto* text = label(QStringLiteral("<div style='line-height:150%'>%1</div>").arg(line.toHtmlEscaped()),
-                               entryFont, pal.textPrimary, list);
+            auto* text = label(
+                QStringLiteral("<div style='line-height:150%'>%1</div>").arg(line.toHtmlEscaped()),
+                entryFont, pal.textPrimary, list);
             text->setTextFormat(Qt::RichText);
             entry->addWidget(bullet, 0, Qt::AlignTop);
             entry->addWidget(text, 1);
@@ -113,7 +120,8 @@ UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion
     });
     auto* later = new SecondaryButton(QStringLiteral("暂不更新"), this);
     later->setAction([this] { reject(); });
-    auto* download = new PrimaryButton(QStringLiteral("下载更新"), QStringLiteral("download"), this);
+    auto* download =
+        new PrimaryButton(QStringLiteral("下载更新"), QStringLiteral("download"), this);
     download->setAction([this] {
         accept();
         Q_EMIT downloadRequested();

@@ -21,15 +21,19 @@ QString roundedLabel(double value) {
     return std::isfinite(value) ? QString::number(std::llround(value)) : QStringLiteral("0");
 }
 
-QColor gridColor() { return withOpacity(AppTheme::instance().palette().border, 0.6); }
-QColor labelColor() { return AppTheme::instance().palette().textFaint; }
+QColor gridColor() {
+    return withOpacity(AppTheme::instance().palette().border, 0.6);
+}
+QColor labelColor() {
+    return AppTheme::instance().palette().textFaint;
+}
 
 // Chart text is a fixed small size: the charts keep their proportions at every interface scale.
 const QFont& chartFont() {
-    static const QFont font = fontAtPixelSize({QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
-                                               QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"),
-                                               QStringLiteral("Arial")},
-                                              10.35);
+    static const QFont font = fontAtPixelSize(
+        {QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
+         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")},
+        10.35);
     return font;
 }
 
@@ -42,10 +46,13 @@ void drawText(QPainter& p, const QString& text, QPointF at, HAlign h, VAlign v) 
     const QFontMetricsF fm(chartFont());
     const double w = fm.horizontalAdvance(text), height = fm.height();
     const double x = h == HAlign::left ? at.x() : h == HAlign::center ? at.x() - w / 2 : at.x() - w;
-    const double y = v == VAlign::top ? at.y() : v == VAlign::center ? at.y() - height / 2 : at.y() - height;
+    const double y = v == VAlign::top      ? at.y()
+                     : v == VAlign::center ? at.y() - height / 2
+                                           : at.y() - height;
     p.setFont(chartFont());
     p.setPen(labelColor());
-    p.drawText(QRectF(x, y, w + 1, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+    p.drawText(QRectF(x, y, w + 1, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+               text);
 }
 
 // A one-pixel horizontal rule whose top sits on a device pixel, so it stays sharp at any
@@ -67,7 +74,8 @@ QString chartDateLabel(const DateTime& date) {
     return QString::number(day.month()) + u'/' + QString::number(day.day());
 }
 
-TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional<double> maxY, QSizeF size) {
+TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional<double> maxY,
+                            QSizeF size) {
     TrendGeometry g;
     const auto n = static_cast<qsizetype>(points.size());
     if (n == 0)
@@ -87,7 +95,9 @@ TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional
         g.top = std::max(largest * 1.1, 1.0);
     }
     const double span = std::max(g.top, 0.0001);
-    const auto yOf = [&](double v) { return bottom - std::clamp(v / span, 0.0, 1.0) * (bottom - top); };
+    const auto yOf = [&](double v) {
+        return bottom - std::clamp(v / span, 0.0, 1.0) * (bottom - top);
+    };
 
     for (int i = 0; i < 4; ++i) {
         const double value = i * g.top / 3;
@@ -95,7 +105,8 @@ TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional
     }
     g.points.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
-        const double x = n == 1 ? (left + right) / 2 : left + (right - left) * double(i) / double(n - 1);
+        const double x =
+            n == 1 ? (left + right) / 2 : left + (right - left) * double(i) / double(n - 1);
         g.points.emplace_back(x, yOf(points[size_t(i)].value));
     }
     g.dotRadius = n <= 12 ? 3 : 1.8;
@@ -135,7 +146,8 @@ BarGeometry barGeometry(const std::vector<ModeBarEntry>& entries, QSizeF size) {
         BarGeometry::Bar bar;
         bar.centerX = left + (double(i) + 0.5) * slot;
         const double h = std::clamp(e.value / g.top, 0.0, 1.0) * (bottom - top);
-        bar.rect = QRectF(QPointF(bar.centerX - barWidth / 2, bottom - h), QPointF(bar.centerX + barWidth / 2, bottom));
+        bar.rect = QRectF(QPointF(bar.centerX - barWidth / 2, bottom - h),
+                          QPointF(bar.centerX + barWidth / 2, bottom));
         if (e.value > 0)
             bar.valueLabel = roundedLabel(e.value);
         bar.label = e.label;
@@ -148,7 +160,9 @@ BarGeometry barGeometry(const std::vector<ModeBarEntry>& entries, QSizeF size) {
 // --- TrendChart ---
 
 TrendChart::TrendChart(ColorSource color, std::optional<double> maxY, QWidget* parent)
-    : QWidget(parent), color_(std::move(color)), maxY_(maxY) {
+    : QWidget(parent)
+    , color_(std::move(color))
+    , maxY_(maxY) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -201,7 +215,8 @@ void TrendChart::paintEvent(QPaintEvent*) {
 
 // --- ModeBarChart ---
 
-ModeBarChart::ModeBarChart(QWidget* parent) : QWidget(parent) {
+ModeBarChart::ModeBarChart(QWidget* parent)
+    : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -230,8 +245,10 @@ void ModeBarChart::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(bar.rect, r, r);
         }
         if (!bar.valueLabel.isEmpty())
-            drawText(p, bar.valueLabel, QPointF(bar.centerX, bar.rect.top() - 4), HAlign::center, VAlign::bottom);
-        drawText(p, bar.label, QPointF(bar.centerX, g.plot.bottom() + 6), HAlign::center, VAlign::top);
+            drawText(p, bar.valueLabel, QPointF(bar.centerX, bar.rect.top() - 4), HAlign::center,
+                     VAlign::bottom);
+        drawText(p, bar.label, QPointF(bar.centerX, g.plot.bottom() + 6), HAlign::center,
+                 VAlign::top);
     }
 }
 

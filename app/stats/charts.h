@@ -38,7 +38,7 @@ struct ChartGridLine {
 struct TrendGeometry {
     bool drawn = false;
     QRectF plot;
-    double top = 0; // the value at the top edge of the plot area
+    double top = 0;                  // the value at the top edge of the plot area
     std::vector<ChartGridLine> grid; // bottom to top
     std::vector<QPointF> points;
     double dotRadius = 0;
@@ -62,7 +62,8 @@ struct BarGeometry {
     std::vector<Bar> bars;
 };
 
-TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional<double> maxY, QSizeF size);
+TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional<double> maxY,
+                            QSizeF size);
 BarGeometry barGeometry(const std::vector<ModeBarEntry>& entries, QSizeF size);
 
 // "M/D" of the local calendar day of a time stamp, without leading zeros.
@@ -75,7 +76,8 @@ QString chartDateLabel(const DateTime& date);
 class TrendChart final : public QWidget {
     Q_OBJECT
 public:
-    explicit TrendChart(ColorSource color, std::optional<double> maxY = std::nullopt, QWidget* parent = nullptr);
+    explicit TrendChart(ColorSource color, std::optional<double> maxY = std::nullopt,
+                        QWidget* parent = nullptr);
 
     void setPoints(std::vector<TrendPoint> points);
     const std::vector<TrendPoint>& points() const { return points_; }

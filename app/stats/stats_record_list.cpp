@@ -2,11 +2,11 @@
 
 #include "models/practice_display.h"
 #include "theme/app_theme.h"
-#include "theme/mode_colors.h"
-#include "ui/components.h"
 #include "theme/format.h"
 #include "theme/icons.h"
+#include "theme/mode_colors.h"
 #include "theme/text_styles.h"
+#include "ui/components.h"
 #include "ui/mode_presentation.h"
 
 #include <QFontMetricsF>
@@ -27,19 +27,30 @@ constexpr double tileGap = 12;
 constexpr double accuracyWidth = 46;
 constexpr double figureGap = 14;
 
-QFont titleFont() { return appText(13, QFont::Medium); }
-QFont subtitleFont() { return appText(11); }
-QFont figureFont() { return appText(13, QFont::DemiBold); }
-QFont accuracyFont() { return appText(13, QFont::DemiBold); }
+QFont titleFont() {
+    return appText(13, QFont::Medium);
+}
+QFont subtitleFont() {
+    return appText(11);
+}
+QFont figureFont() {
+    return appText(13, QFont::DemiBold);
+}
+QFont accuracyFont() {
+    return appText(13, QFont::DemiBold);
+}
 
-QString rounded(double v) { return QString::number(std::isfinite(v) ? std::llround(v) : 0); }
+QString rounded(double v) {
+    return QString::number(std::isfinite(v) ? std::llround(v) : 0);
+}
 
 } // namespace
 
 RecordRowText recordRowText(const PracticeRecord& record) {
     RecordRowText row;
     row.title = record.lessonTitle;
-    row.subtitle = practiceModeTitle(record.mode) + QStringLiteral(" · ") + formatRecordDate(record.date);
+    row.subtitle =
+        practiceModeTitle(record.mode) + QStringLiteral(" · ") + formatRecordDate(record.date);
     row.mode = record.mode;
     row.game = record.mode == PracticeMode::game;
     row.figure = row.game ? QString::number(record.score.value_or(0)) + QStringLiteral(" 分")
@@ -49,7 +60,8 @@ RecordRowText recordRowText(const PracticeRecord& record) {
     return row;
 }
 
-StatsRecordList::StatsRecordList(QWidget* parent) : QWidget(parent) {
+StatsRecordList::StatsRecordList(QWidget* parent)
+    : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The interface text scale changes the row height.
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
@@ -66,7 +78,8 @@ void StatsRecordList::setRecords(const QList<PracticeRecord>& records, qsizetype
 }
 
 double StatsRecordList::rowHeight() const {
-    const double text = QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(subtitleFont()).height();
+    const double text =
+        QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(subtitleFont()).height();
     return std::ceil(std::max(tileSize, text) + 2 * padY);
 }
 
@@ -76,7 +89,9 @@ QSize StatsRecordList::sizeHint() const {
     return {320, int(std::ceil(h))};
 }
 
-QSize StatsRecordList::minimumSizeHint() const { return {200, sizeHint().height()}; }
+QSize StatsRecordList::minimumSizeHint() const {
+    return {200, sizeHint().height()};
+}
 
 void StatsRecordList::paintEvent(QPaintEvent* event) {
     if (rows_.empty())
@@ -86,13 +101,16 @@ void StatsRecordList::paintEvent(QPaintEvent* event) {
     const AppPalette& pal = AppTheme::instance().palette();
     const double rowH = rowHeight();
     const double step = rowH + 1;
-    const QFont title = titleFont(), subtitle = subtitleFont(), figure = figureFont(), accuracy = accuracyFont();
+    const QFont title = titleFont(), subtitle = subtitleFont(), figure = figureFont(),
+                accuracy = accuracyFont();
     const QFontMetricsF tfm(title), sfm(subtitle), ffm(figure);
 
     // Only the rows the paint event asks for.
     const QRect dirty = event->rect();
-    const auto first = std::clamp<qsizetype>(qsizetype(std::floor(dirty.top() / step)), 0, qsizetype(rows_.size()) - 1);
-    const auto last = std::clamp<qsizetype>(qsizetype(std::floor(dirty.bottom() / step)), 0, qsizetype(rows_.size()) - 1);
+    const auto first = std::clamp<qsizetype>(qsizetype(std::floor(dirty.top() / step)), 0,
+                                             qsizetype(rows_.size()) - 1);
+    const auto last = std::clamp<qsizetype>(qsizetype(std::floor(dirty.bottom() / step)), 0,
+                                            qsizetype(rows_.size()) - 1);
     for (qsizetype i = first; i <= last; ++i) {
         const RecordRowText& row = rows_[size_t(i)];
         const double top = double(i) * step;
@@ -127,7 +145,8 @@ void StatsRecordList::paintEvent(QPaintEvent* event) {
                    tfm.elidedText(row.title, Qt::ElideRight, textW));
         p.setFont(subtitle);
         p.setPen(pal.textFaint);
-        p.drawText(QRectF(textX, textTop + tfm.height() + 2, textW, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(textX, textTop + tfm.height() + 2, textW, sfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    sfm.elidedText(row.subtitle, Qt::ElideRight, textW));
     }
 }
@@ -135,11 +154,16 @@ void StatsRecordList::paintEvent(QPaintEvent* event) {
 // --- StatsRecordHeading ---
 
 namespace {
-QFont headingFont() { return appText(15, QFont::Bold); }
-QFont countFont() { return appText(11); }
+QFont headingFont() {
+    return appText(15, QFont::Bold);
+}
+QFont countFont() {
+    return appText(11);
+}
 } // namespace
 
-StatsRecordHeading::StatsRecordHeading(QWidget* parent) : QWidget(parent) {
+StatsRecordHeading::StatsRecordHeading(QWidget* parent)
+    : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
 }
@@ -150,7 +174,8 @@ void StatsRecordHeading::setCount(qsizetype count) {
 }
 
 QSize StatsRecordHeading::sizeHint() const {
-    const double h = std::max(QFontMetricsF(headingFont()).height(), QFontMetricsF(countFont()).height());
+    const double h =
+        std::max(QFontMetricsF(headingFont()).height(), QFontMetricsF(countFont()).height());
     return {200, int(std::ceil(h))};
 }
 

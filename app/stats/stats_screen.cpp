@@ -1,16 +1,16 @@
 #include "stats/stats_screen.h"
 
 #include "models/practice_display.h"
+#include "stats/charts.h"
+#include "stats/stats_record_list.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
-#include "theme/mode_colors.h"
-#include "ui/components.h"
 #include "theme/format.h"
 #include "theme/icons.h"
+#include "theme/mode_colors.h"
 #include "theme/text_styles.h"
-#include "stats/charts.h"
+#include "ui/components.h"
 #include "ui/confirm_dialog.h"
-#include "stats/stats_record_list.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -25,8 +25,10 @@ namespace keyquill {
 
 QStringList statsTileValues(const StatsSummary& s) {
     const auto rounded = [](double v) { return QString::number(std::llround(v)); };
-    return {QString::number(s.recordCount) + QStringLiteral(" 次"), formatDurationShort(s.totalDuration),
-            s.bestSpeed > 0 ? rounded(s.bestSpeed) + QStringLiteral(" 字/分") : QStringLiteral("--"),
+    return {QString::number(s.recordCount) + QStringLiteral(" 次"),
+            formatDurationShort(s.totalDuration),
+            s.bestSpeed > 0 ? rounded(s.bestSpeed) + QStringLiteral(" 字/分")
+                            : QStringLiteral("--"),
             s.recordCount > 0 ? rounded(s.averageAccuracy) + u'%' : QStringLiteral("--")};
 }
 
@@ -39,11 +41,13 @@ const QMargins shadow = cardShadowMargins();
 // The page column: centred, at most the content width plus its side margins.
 class StatsPage final : public QWidget {
 public:
-    explicit StatsPage(QWidget* parent) : QWidget(parent) {}
+    explicit StatsPage(QWidget* parent)
+        : QWidget(parent) {}
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        const int maxWidth = StatsScreen::maxContentWidth + shadow.left() + shadow.right() + 2 * sideInset;
+        const int maxWidth =
+            StatsScreen::maxContentWidth + shadow.left() + shadow.right() + 2 * sideInset;
         const int side = sideInset + std::max(0, (event->size().width() - maxWidth) / 2);
         if (layout() && layout()->contentsMargins().left() != side)
             layout()->setContentsMargins(side, 30, side, 32 - shadow.bottom());
@@ -58,12 +62,14 @@ public:
 // The page title, its line of explanation, and room at the right for the clear pill.
 class TitleBlock final : public QWidget {
 public:
-    explicit TitleBlock(QWidget* parent) : QWidget(parent) {
+    explicit TitleBlock(QWidget* parent)
+        : QWidget(parent) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
     }
     QSize sizeHint() const override {
-        const double h = QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(captionFont()).height();
+        const double h =
+            QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(captionFont()).height();
         return {200, int(std::ceil(h))};
     }
 
@@ -74,11 +80,14 @@ protected:
         const QFontMetricsF tfm(titleFont()), cfm(captionFont());
         p.setFont(titleFont());
         p.setPen(pal.textPrimary);
-        p.drawText(QRectF(0, 0, width(), tfm.height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("成绩统计"));
+        p.drawText(QRectF(0, 0, width(), tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("成绩统计"));
         p.setFont(captionFont());
         p.setPen(pal.textSecondary);
-        p.drawText(QRectF(0, tfm.height() + 4, width(), cfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   cfm.elidedText(QStringLiteral("每一次练习都会留下记录，看看自己的速度曲线。"), Qt::ElideRight, width()));
+        p.drawText(QRectF(0, tfm.height() + 4, width(), cfm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   cfm.elidedText(QStringLiteral("每一次练习都会留下记录，看看自己的速度曲线。"),
+                                  Qt::ElideRight, width()));
     }
 
 private:
@@ -89,13 +98,16 @@ private:
 // A small red pill that asks to clear all records.
 class ClearPill final : public ClickableWidget {
 public:
-    explicit ClearPill(QWidget* parent) : ClickableWidget(parent) {
+    explicit ClearPill(QWidget* parent)
+        : ClickableWidget(parent) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setToolTip(QStringLiteral("清空所有练习记录"));
     }
     QSize sizeHint() const override {
         const QFontMetricsF fm(appText(11, QFont::DemiBold));
-        return QSizeF(11 + 10.35 + 5 + fm.horizontalAdvance(label()) + 11, std::max(fm.height(), 10.35) + 10).toSize();
+        return QSizeF(11 + 10.35 + 5 + fm.horizontalAdvance(label()) + 11,
+                      std::max(fm.height(), 10.35) + 10)
+            .toSize();
     }
 
 protected:
@@ -111,7 +123,8 @@ protected:
         p.setFont(appText(11, QFont::DemiBold));
         p.setPen(c);
         const double x = 11 + 10.35 + 5;
-        p.drawText(QRectF(x, 0, r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, label());
+        p.drawText(QRectF(x, 0, r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   label());
     }
 
 private:
@@ -121,7 +134,8 @@ private:
 // The summary tiles in a responsive grid: tiles at least 170 wide, 14 apart, up to 4 a row.
 class TileGrid final : public QWidget {
 public:
-    explicit TileGrid(QWidget* parent) : QWidget(parent) {
+    explicit TileGrid(QWidget* parent)
+        : QWidget(parent) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { arrange(); });
     }
@@ -145,8 +159,10 @@ private:
         for (size_t i = 0; i < tiles_.size(); ++i) {
             const int row = int(i) / columns, column = int(i) % columns;
             const double left = shadow.left() + column * (tileW + spacing);
-            const QRect body(QPoint(int(std::round(left)), shadow.top() + row * (bodyH + int(spacing))),
-                             QPoint(int(std::round(left + tileW)) - 1, shadow.top() + row * (bodyH + int(spacing)) + bodyH - 1));
+            const QRect body(
+                QPoint(int(std::round(left)), shadow.top() + row * (bodyH + int(spacing))),
+                QPoint(int(std::round(left + tileW)) - 1,
+                       shadow.top() + row * (bodyH + int(spacing)) + bodyH - 1));
             tiles_[i]->setGeometry(body.marginsAdded(shadow));
         }
         const int rows = (int(tiles_.size()) + columns - 1) / columns;
@@ -162,12 +178,15 @@ private:
 class ChartCardHeader final : public QWidget {
 public:
     ChartCardHeader(QString title, QString caption, QWidget* parent)
-        : QWidget(parent), title_(std::move(title)), caption_(std::move(caption)) {
+        : QWidget(parent)
+        , title_(std::move(title))
+        , caption_(std::move(caption)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
     }
     QSize sizeHint() const override {
-        return {200, int(std::ceil(std::max(QFontMetricsF(titleFont()).height(), QFontMetricsF(captionFont()).height())))};
+        return {200, int(std::ceil(std::max(QFontMetricsF(titleFont()).height(),
+                                            QFontMetricsF(captionFont()).height())))};
     }
 
 protected:
@@ -179,7 +198,8 @@ protected:
         const double captionW = std::min(cfm.horizontalAdvance(caption_), r.width() * 0.6);
         p.setFont(captionFont());
         p.setPen(pal.textFaint);
-        p.drawText(QRectF(r.right() - captionW, r.top(), captionW, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRectF(r.right() - captionW, r.top(), captionW, r.height()),
+                   Qt::AlignRight | Qt::AlignVCenter,
                    cfm.elidedText(caption_, Qt::ElideRight, captionW));
         const double titleW = std::max(0.0, r.width() - captionW - 12);
         p.setFont(titleFont());
@@ -220,7 +240,10 @@ AppCard* chartCard(QWidget* chart, const QString& title, const QString& caption,
 // The speed and accuracy cards: side by side from sideBySideWidth on, else stacked; 16 apart.
 class TrendCards final : public QWidget {
 public:
-    TrendCards(QWidget* first, QWidget* second, QWidget* parent) : QWidget(parent), first_(first), second_(second) {
+    TrendCards(QWidget* first, QWidget* second, QWidget* parent)
+        : QWidget(parent)
+        , first_(first)
+        , second_(second) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         first_->setParent(this);
         second_->setParent(this);
@@ -237,7 +260,8 @@ private:
         if (available >= StatsScreen::sideBySideWidth) {
             const int bodyW = (available - gap) / 2;
             first_->setGeometry(0, 0, bodyW + shadow.left() + shadow.right(), cardH);
-            second_->setGeometry(bodyW + gap, 0, available - bodyW - gap + shadow.left() + shadow.right(), cardH);
+            second_->setGeometry(bodyW + gap, 0,
+                                 available - bodyW - gap + shadow.left() + shadow.right(), cardH);
             setFixedHeight(cardH);
         } else {
             // The second body starts `gap` below the first: its top margin and the first's
@@ -257,7 +281,8 @@ private:
 // Shown instead of charts and list while there is no record at all.
 class EmptyState final : public QWidget {
 public:
-    explicit EmptyState(QWidget* parent) : QWidget(parent) {
+    explicit EmptyState(QWidget* parent)
+        : QWidget(parent) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
     }
@@ -288,9 +313,11 @@ protected:
                    QStringLiteral("还没有成绩记录"));
         p.setFont(textFont());
         p.setPen(pal.textSecondary);
-        p.drawText(QRectF(inner.left(), titleTop + tfm.height() + 6, inner.width(), xfm.height()), Qt::AlignCenter,
-                   xfm.elidedText(QStringLiteral("完成任意一次练习或游戏后，这里会生成速度与正确率趋势。"), Qt::ElideRight,
-                                  inner.width()));
+        p.drawText(
+            QRectF(inner.left(), titleTop + tfm.height() + 6, inner.width(), xfm.height()),
+            Qt::AlignCenter,
+            xfm.elidedText(QStringLiteral("完成任意一次练习或游戏后，这里会生成速度与正确率趋势。"),
+                           Qt::ElideRight, inner.width()));
     }
 
 private:
@@ -301,7 +328,8 @@ private:
 
 } // namespace
 
-StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent) : QWidget(parent) {
+StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
+    : QWidget(parent) {
     (void)navigate; // the page leads nowhere
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -312,7 +340,8 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
 
     auto* page = new StatsPage(scroll_);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(StatsPage::sideInset, 30, StatsPage::sideInset, 32 - shadow.bottom());
+    column->setContentsMargins(StatsPage::sideInset, 30, StatsPage::sideInset,
+                               32 - shadow.bottom());
     column->setSpacing(0);
 
     // Heading row.
@@ -332,10 +361,14 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
     // Summary tiles.
     auto* grid = new TileGrid(page);
     grid->setObjectName(QStringLiteral("summaryTiles"));
-    tiles_ = {new StatTile(QStringLiteral("总练习次数"), {}, QStringLiteral("circle-check"), &AppColors::green, grid),
-              new StatTile(QStringLiteral("累计练习时长"), {}, QStringLiteral("timer"), &AppColors::accent, grid),
-              new StatTile(QStringLiteral("最佳速度"), {}, QStringLiteral("zap"), &AppColors::teal, grid),
-              new StatTile(QStringLiteral("平均正确率"), {}, QStringLiteral("target"), &AppColors::indigo, grid)};
+    tiles_ = {
+        new StatTile(QStringLiteral("总练习次数"), {}, QStringLiteral("circle-check"),
+                     &AppColors::green, grid),
+        new StatTile(QStringLiteral("累计练习时长"), {}, QStringLiteral("timer"),
+                     &AppColors::accent, grid),
+        new StatTile(QStringLiteral("最佳速度"), {}, QStringLiteral("zap"), &AppColors::teal, grid),
+        new StatTile(QStringLiteral("平均正确率"), {}, QStringLiteral("target"), &AppColors::indigo,
+                     grid)};
     for (StatTile* tile : tiles_)
         grid->add(tile);
     column->addWidget(grid);
@@ -351,15 +384,18 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
     speedTrend_->setObjectName(QStringLiteral("speedTrend"));
     accuracyTrend_ = new TrendChart(&AppColors::green, 100.0);
     accuracyTrend_->setObjectName(QStringLiteral("accuracyTrend"));
-    trendCards_ = new TrendCards(
-        chartCard(speedTrend_, QStringLiteral("速度趋势"), QStringLiteral("最近 20 次练习 · 字/分"), page),
-        chartCard(accuracyTrend_, QStringLiteral("正确率趋势"), QStringLiteral("最近 20 次练习 · %"), page), page);
+    trendCards_ = new TrendCards(chartCard(speedTrend_, QStringLiteral("速度趋势"),
+                                           QStringLiteral("最近 20 次练习 · 字/分"), page),
+                                 chartCard(accuracyTrend_, QStringLiteral("正确率趋势"),
+                                           QStringLiteral("最近 20 次练习 · %"), page),
+                                 page);
     trendCards_->setObjectName(QStringLiteral("trendCards"));
     column->addWidget(trendCards_);
     column->addSpacing(16 - shadow.top() - shadow.bottom());
     modeBars_ = new ModeBarChart;
     modeBars_->setObjectName(QStringLiteral("modeBars"));
-    barCard_ = chartCard(modeBars_, QStringLiteral("各模式平均速度"), QStringLiteral("按练习模式比较 · 字/分"), page);
+    barCard_ = chartCard(modeBars_, QStringLiteral("各模式平均速度"),
+                         QStringLiteral("按练习模式比较 · 字/分"), page);
     column->addWidget(barCard_);
 
     // The record list, 20 below.
@@ -409,7 +445,8 @@ void StatsScreen::refresh() {
     accuracyTrend_->setPoints(summary.accuracyTrend);
     std::vector<ModeBarEntry> bars;
     for (size_t i = 0; i < barChartModes.size(); ++i)
-        bars.push_back({practiceModeTitle(barChartModes[i]), summary.averageSpeed[i], practiceModeTint(barChartModes[i])});
+        bars.push_back({practiceModeTitle(barChartModes[i]), summary.averageSpeed[i],
+                        practiceModeTint(barChartModes[i])});
     modeBars_->setEntries(std::move(bars));
     recordHeading_->setCount(summary.recordCount);
     recordList_->setRecords(records, listedRecords);
@@ -418,8 +455,10 @@ void StatsScreen::refresh() {
 void StatsScreen::confirmClear() {
     if (confirm_ && confirm_->isVisible())
         return;
-    confirm_ = new ConfirmDialog(QStringLiteral("清空所有练习记录？"), QStringLiteral("清空后无法恢复，速度与正确率统计也会重置。"),
-                                 QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red, this);
+    confirm_ =
+        new ConfirmDialog(QStringLiteral("清空所有练习记录？"),
+                          QStringLiteral("清空后无法恢复，速度与正确率统计也会重置。"),
+                          QStringLiteral("取消"), QStringLiteral("清空"), &AppColors::red, this);
     confirm_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm_, &QDialog::finished, this, [this](int result) {
         if (result == QDialog::Accepted && isVisible())

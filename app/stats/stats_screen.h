@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "models/routes.h"
 #include "stats/stats_record_list.h"
 #include "stats/stats_summary.h"
+#include "ui/app_scope.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -16,8 +16,8 @@ StatsSummary summarizeRecords(const QList<PracticeRecord>& records) {
         if (r.mode == PracticeMode::game)
             continue;
         s.bestSpeed = std::max(s.bestSpeed, r.speed);
-        const auto slot = static_cast<size_t>(std::find(barChartModes.begin(), barChartModes.end(), r.mode) -
-                                              barChartModes.begin());
+        const auto slot = static_cast<size_t>(
+            std::find(barChartModes.begin(), barChartModes.end(), r.mode) - barChartModes.begin());
         if (slot < barChartModes.size()) {
             speedSum[slot] += r.speed;
             ++modeCount[slot];

@@ -22,9 +22,9 @@ inline constexpr qsizetype trendLength = 20;
 // with tens of thousands of records, one pass instead of one per figure.
 struct StatsSummary {
     qsizetype recordCount = 0;
-    double totalDuration = 0;   // seconds, all records
-    double bestSpeed = 0;       // practice records only; 0 when none
-    double averageAccuracy = 0; // all records; 0 when none
+    double totalDuration = 0;                                // seconds, all records
+    double bestSpeed = 0;                                    // practice records only; 0 when none
+    double averageAccuracy = 0;                              // all records; 0 when none
     std::array<double, barChartModes.size()> averageSpeed{}; // per mode of barChartModes
     // The newest practice runs, oldest first.
     std::vector<TrendPoint> speedTrend;

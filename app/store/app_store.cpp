@@ -2,8 +2,8 @@
 
 #include "base/clock.h"
 #include "base/debug_log.h"
-#include "services/method_channel.h"
 #include "base/startup_trace.h"
+#include "services/method_channel.h"
 #include "store/collection_file.h"
 #include "store/local_days.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/catalog.h"
+#include "models/appearance_mode.h"
 #include "models/article.h"
 #include "models/game.h"
 #include "models/keyboard_variant.h"
@@ -11,7 +12,6 @@
 #include "models/writing_paper.h"
 #include "store/store_settings.h"
 #include "store/write_queue.h"
-#include "models/appearance_mode.h"
 
 #include <QFuture>
 #include <QList>

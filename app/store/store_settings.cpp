@@ -1,12 +1,12 @@
 #include "store/store_settings.h"
 
 #include "base/json_read.h"
+#include "models/appearance_mode.h"
 #include "models/game.h"
 #include "models/keyboard_variant.h"
 #include "models/practice_display.h"
 #include "models/writing_paper.h"
 #include "store/collection_file.h"
-#include "models/appearance_mode.h"
 
 #include <nlohmann/json.hpp>
 

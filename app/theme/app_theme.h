@@ -41,7 +41,8 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     // The settings portal's change signal (its D-Bus signature needs a named slot).
-    void onPortalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void onPortalSettingChanged(const QString& nameSpace, const QString& key,
+                                const QDBusVariant& value);
 
 private:
     AppTheme();

@@ -23,8 +23,8 @@ QSvgRenderer* renderer(const QString& name) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     auto it = renderers.find(name);
     if (it == renderers.end())
-        it = renderers.insert(name, std::make_shared<QSvgRenderer>(assetPath(QStringLiteral("icons/") + name +
-                                                                             QStringLiteral(".svg"))));
+        it = renderers.insert(name, std::make_shared<QSvgRenderer>(assetPath(
+                                        QStringLiteral("icons/") + name + QStringLiteral(".svg"))));
     return it->get()->isValid() ? it->get() : nullptr;
 }
 } // namespace
@@ -51,7 +51,8 @@ QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal 
     return pixmap;
 }
 
-void paintIcon(QPainter& painter, const QRectF& rect, const QString& name, double size, const QColor& color) {
+void paintIcon(QPainter& painter, const QRectF& rect, const QString& name, double size,
+               const QColor& color) {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPixmap pixmap = iconPixmap(name, size, color, dpr);
     const QPointF topLeft(rect.center().x() - size / 2, rect.center().y() - size / 2);

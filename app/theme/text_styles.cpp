@@ -9,21 +9,23 @@ namespace keyquill {
 
 namespace {
 const QStringList& sansFamilies() {
-    static const QStringList families = {QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
-                                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"),
-                                         QStringLiteral("Arial")};
+    static const QStringList families = {
+        QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")};
     return families;
 }
 const QStringList& monoFamilies() {
-    static const QStringList families = {QStringLiteral("Menlo"), QStringLiteral("SF Mono"),
-                                         QStringLiteral("Menlo"), QStringLiteral("Consolas"),
-                                         QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")};
+    static const QStringList families = {
+        QStringLiteral("Menlo"),       QStringLiteral("SF Mono"),
+        QStringLiteral("Menlo"),       QStringLiteral("Consolas"),
+        QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")};
     return families;
 }
 QStringList practiceFamilies(PracticeFont font) {
     switch (font) {
     case PracticeFont::kaiti:
-        return {"Kaiti SC", "STKaiti", "KaiTi", "KaiTi_GB2312", "BiauKai", "AR PL UKai CN", "Noto Serif CJK SC"};
+        return {"Kaiti SC",      "STKaiti",          "KaiTi", "KaiTi_GB2312", "BiauKai",
+                "AR PL UKai CN", "Noto Serif CJK SC"};
     case PracticeFont::songti:
         return {"Songti SC", "STSong", "SimSun", "Songti TC", "Noto Serif CJK SC"};
     case PracticeFont::heiti:
@@ -66,13 +68,15 @@ QFont kaiText(PracticeFont practiceFont, double size, QFont::Weight weight) {
 }
 
 QFont handText(double size) {
-    QFont font = fontAtPixelSize({QStringLiteral("Andika"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                  QStringLiteral("DejaVu Sans")},
+    QFont font = fontAtPixelSize({QStringLiteral("Andika"), QStringLiteral("Arial"),
+                                  QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")},
                                  size);
     font.setItalic(true);
     return font;
 }
 
-void installApplicationFont() { QGuiApplication::setFont(fontAtPixelSize(sansFamilies(), 13 * 1.15)); }
+void installApplicationFont() {
+    QGuiApplication::setFont(fontAtPixelSize(sansFamilies(), 13 * 1.15));
+}
 
 } // namespace keyquill

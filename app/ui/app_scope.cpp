@@ -32,7 +32,8 @@ AppStore* AppScope::maybeOf(QWidget* widget) {
     if (store && widget && !widget->property(subscribedProperty).toBool()) {
         if (auto* refreshable = dynamic_cast<Refreshable*>(widget)) {
             widget->setProperty(subscribedProperty, true);
-            QObject::connect(store, &AppStore::changed, widget, [refreshable] { refreshable->refresh(); });
+            QObject::connect(store, &AppStore::changed, widget,
+                             [refreshable] { refreshable->refresh(); });
         }
     }
     return store;

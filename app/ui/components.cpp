@@ -104,11 +104,15 @@ QPixmap shadowTile(double radius, qreal dpr) {
     return tile;
 }
 
-QFontMetricsF metrics(const QFont& font) { return QFontMetricsF(font); }
+QFontMetricsF metrics(const QFont& font) {
+    return QFontMetricsF(font);
+}
 
 } // namespace
 
-QMargins cardShadowMargins() { return {8, 4, 8, 12}; }
+QMargins cardShadowMargins() {
+    return {8, 4, 8, 12};
+}
 
 void styleScrollArea(QScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
@@ -118,12 +122,14 @@ void styleScrollArea(QScrollArea* area) {
         area->widget()->setAutoFillBackground(false);
     static const QString sheet = QStringLiteral(
         "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 1px 2px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; min-height: 28px; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; "
+        "min-height: 28px; }"
         "QScrollBar::handle:vertical:hover { background: rgba(128, 136, 150, 150); }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
         "QScrollBar:horizontal { height: 8px; background: transparent; margin: 1px 2px 1px 2px; }"
-        "QScrollBar::handle:horizontal { background: rgba(128, 136, 150, 90); border-radius: 3px; min-width: 28px; }");
+        "QScrollBar::handle:horizontal { background: rgba(128, 136, 150, 90); border-radius: 3px; "
+        "min-width: 28px; }");
     area->verticalScrollBar()->setStyleSheet(sheet);
     area->horizontalScrollBar()->setStyleSheet(sheet);
 }
@@ -146,7 +152,8 @@ void paintCard(QPainter& painter, const QRectF& body, double radius) {
 
 // --- ClickableWidget ---
 
-ClickableWidget::ClickableWidget(QWidget* parent) : QWidget(parent) {
+ClickableWidget::ClickableWidget(QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -211,7 +218,9 @@ void ClickableWidget::keyPressEvent(QKeyEvent* event) {
 
 // --- AppCard ---
 
-AppCard::AppCard(QWidget* parent, double radius, double padding) : QWidget(parent), radius_(radius) {
+AppCard::AppCard(QWidget* parent, double radius, double padding)
+    : QWidget(parent)
+    , radius_(radius) {
     const QMargins s = cardShadowMargins();
     const int pad = qRound(padding);
     setContentsMargins(s.left() + pad, s.top() + pad, s.right() + pad, s.bottom() + pad);
@@ -222,7 +231,9 @@ void AppCard::setRadius(double radius) {
     update();
 }
 
-double AppCard::radius() const { return radius_ >= 0 ? radius_ : ThemeTokens::activeMetrics().cardRadius; }
+double AppCard::radius() const {
+    return radius_ >= 0 ? radius_ : ThemeTokens::activeMetrics().cardRadius;
+}
 
 void AppCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -232,7 +243,10 @@ void AppCard::paintEvent(QPaintEvent*) {
 // --- Pill ---
 
 Pill::Pill(QString label, QString icon, ColorSource color, QWidget* parent)
-    : QWidget(parent), label_(std::move(label)), icon_(std::move(icon)), color_(std::move(color)) {
+    : QWidget(parent)
+    , label_(std::move(label))
+    , icon_(std::move(icon))
+    , color_(std::move(color)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -250,7 +264,8 @@ void Pill::setColor(ColorSource color) {
 QSize Pill::sizeHint() const {
     const QFontMetricsF fm = metrics(appText(11, QFont::DemiBold));
     const double iconW = icon_.isEmpty() ? 0 : 10.35 + 5;
-    return QSizeF(10 + iconW + fm.horizontalAdvance(label_) + 10, std::max(fm.height(), 10.35) + 8).toSize();
+    return QSizeF(10 + iconW + fm.horizontalAdvance(label_) + 10, std::max(fm.height(), 10.35) + 8)
+        .toSize();
 }
 
 void Pill::paintEvent(QPaintEvent*) {
@@ -268,12 +283,15 @@ void Pill::paintEvent(QPaintEvent*) {
     }
     p.setFont(appText(11, QFont::DemiBold));
     p.setPen(c);
-    p.drawText(QRectF(x, 0, r.width() - x - 8, r.height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+    p.drawText(QRectF(x, 0, r.width() - x - 8, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               label_);
 }
 
 // --- SectionLabel ---
 
-SectionLabel::SectionLabel(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text).toUpper()) {
+SectionLabel::SectionLabel(QString text, QWidget* parent)
+    : QWidget(parent)
+    , text_(std::move(text).toUpper()) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -292,7 +310,9 @@ void SectionLabel::paintEvent(QPaintEvent*) {
 
 // --- IconBtn ---
 
-IconBtn::IconBtn(QString icon, QString tooltip, QWidget* parent) : ClickableWidget(parent), icon_(std::move(icon)) {
+IconBtn::IconBtn(QString icon, QString tooltip, QWidget* parent)
+    : ClickableWidget(parent)
+    , icon_(std::move(icon)) {
     setToolTip(tooltip);
     setFixedSize(32, 32);
 }
@@ -328,13 +348,17 @@ void IconBtn::paintEvent(QPaintEvent*) {
 // --- PrimaryButton ---
 
 PrimaryButton::PrimaryButton(QString label, QString icon, QWidget* parent, bool compact)
-    : ClickableWidget(parent), label_(std::move(label)), icon_(std::move(icon)), compact_(compact),
-      press_(new QVariantAnimation(this)) {
+    : ClickableWidget(parent)
+    , label_(std::move(label))
+    , icon_(std::move(icon))
+    , compact_(compact)
+    , press_(new QVariantAnimation(this)) {
     press_->setDuration(200);
     press_->setStartValue(0.0);
     press_->setEndValue(1.0);
     connect(press_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    setAccessibleName(label_); // screen readers (and the end-to-end tests) find buttons by their label
+    setAccessibleName(
+        label_); // screen readers (and the end-to-end tests) find buttons by their label
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -362,7 +386,8 @@ QSize PrimaryButton::sizeHint() const {
     const double iconSize = (compact_ ? 10 : 12) * 1.15;
     const double iconW = icon_.isEmpty() ? 0 : iconSize + 7;
     // Room for the coloured shadow below.
-    return QSizeF(padX * 2 + iconW + fm.horizontalAdvance(label_), padY * 2 + std::max(fm.height(), iconSize) + 6)
+    return QSizeF(padX * 2 + iconW + fm.horizontalAdvance(label_),
+                  padY * 2 + std::max(fm.height(), iconSize) + 6)
         .toSize();
 }
 
@@ -378,8 +403,9 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     if (!hasAction())
         p.setOpacity(0.45);
     const QColor c = color_ ? color_() : AppColors::accent();
-    const double pressed = press_->state() == QAbstractAnimation::Running ? press_->currentValue().toDouble()
-                                                                             : (isPressed() ? 1.0 : 0.0);
+    const double pressed = press_->state() == QAbstractAnimation::Running
+                               ? press_->currentValue().toDouble()
+                               : (isPressed() ? 1.0 : 0.0);
     QRectF body = QRectF(rect()).adjusted(0, 0, 0, -6);
     body.translate(0, pressed * 1.0);
     const double radius = body.height() / 2;
@@ -387,7 +413,8 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 0; --i) {
         p.setBrush(withOpacity(c, 0.3 * (1 - pressed * 0.5) / (i + 2)));
-        p.drawRoundedRect(body.translated(0, 4 - pressed).adjusted(-i + 2, -i + 2, i - 2, i), radius, radius);
+        p.drawRoundedRect(body.translated(0, 4 - pressed).adjusted(-i + 2, -i + 2, i - 2, i),
+                          radius, radius);
     }
     QLinearGradient gradient(body.topLeft(), body.bottomLeft());
     gradient.setColorAt(0, c);
@@ -410,12 +437,15 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     }
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(x, body.top(), body.right() - x, body.height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+    p.drawText(QRectF(x, body.top(), body.right() - x, body.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, label_);
 }
 
 // --- SecondaryButton ---
 
-SecondaryButton::SecondaryButton(QString label, QWidget* parent) : ClickableWidget(parent), label_(std::move(label)) {
+SecondaryButton::SecondaryButton(QString label, QWidget* parent)
+    : ClickableWidget(parent)
+    , label_(std::move(label)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label_);
 }
@@ -450,8 +480,11 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
 // --- StatTile ---
 
 StatTile::StatTile(QString label, QString value, QString icon, ColorSource color, QWidget* parent)
-    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), icon_(std::move(icon)),
-      color_(std::move(color)) {
+    : QWidget(parent)
+    , label_(std::move(label))
+    , value_(std::move(value))
+    , icon_(std::move(icon))
+    , color_(std::move(color)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -464,11 +497,14 @@ void StatTile::setValue(const QString& value) {
 
 QSize StatTile::sizeHint() const {
     const QMargins s = cardShadowMargins();
-    const double h = 15 + metrics(appText(11, QFont::Medium)).height() + 6 + metrics(appText(23, QFont::Bold)).height() + 15;
+    const double h = 15 + metrics(appText(11, QFont::Medium)).height() + 6 +
+                     metrics(appText(23, QFont::Bold)).height() + 15;
     return QSize(160 + s.left() + s.right(), int(std::ceil(h)) + s.top() + s.bottom());
 }
 
-QSize StatTile::minimumSizeHint() const { return {100, sizeHint().height()}; }
+QSize StatTile::minimumSizeHint() const {
+    return {100, sizeHint().height()};
+}
 
 void StatTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -482,21 +518,28 @@ void StatTile::paintEvent(QPaintEvent*) {
     paintIcon(p, QRectF(inner.left(), inner.top(), 12.65, lfm.height()), icon_, 12.65, c);
     p.setFont(labelFont);
     p.setPen(pal.textSecondary);
-    const QRectF labelRect(inner.left() + 12.65 + 6, inner.top(), inner.width() - 18.65, lfm.height());
-    p.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft, lfm.elidedText(label_, Qt::ElideRight, labelRect.width()));
+    const QRectF labelRect(inner.left() + 12.65 + 6, inner.top(), inner.width() - 18.65,
+                           lfm.height());
+    p.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
+               lfm.elidedText(label_, Qt::ElideRight, labelRect.width()));
     const QFont valueFont = appText(23, QFont::Bold);
     p.setFont(valueFont);
     p.setPen(pal.textPrimary);
-    const QRectF valueRect(inner.left(), inner.top() + lfm.height() + 6, inner.width(), inner.bottom() - inner.top() - lfm.height() - 6);
+    const QRectF valueRect(inner.left(), inner.top() + lfm.height() + 6, inner.width(),
+                           inner.bottom() - inner.top() - lfm.height() - 6);
     p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(valueFont).elidedText(value_, Qt::ElideRight, valueRect.width()));
 }
 
 // --- HeaderStat ---
 
-HeaderStat::HeaderStat(QString label, QString value, QString icon, ColorSource color, QWidget* parent)
-    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), icon_(std::move(icon)),
-      color_(std::move(color)) {
+HeaderStat::HeaderStat(QString label, QString value, QString icon, ColorSource color,
+                       QWidget* parent)
+    : QWidget(parent)
+    , label_(std::move(label))
+    , value_(std::move(value))
+    , icon_(std::move(icon))
+    , color_(std::move(color)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -516,7 +559,8 @@ void HeaderStat::setValueColor(ColorSource color) {
 QSize HeaderStat::sizeHint() const {
     const QFontMetricsF lfm = metrics(appText(8));
     const QFontMetricsF vfm = metrics(appText(12, QFont::DemiBold));
-    const double textW = std::max({lfm.horizontalAdvance(label_), vfm.horizontalAdvance(value_), vfm.horizontalAdvance(QStringLiteral("000:00"))});
+    const double textW = std::max({lfm.horizontalAdvance(label_), vfm.horizontalAdvance(value_),
+                                   vfm.horizontalAdvance(QStringLiteral("000:00"))});
     return QSizeF(10 + 10.35 + 7 + textW + 10, 8 + lfm.height() + vfm.height() + 8).toSize();
 }
 
@@ -536,10 +580,12 @@ void HeaderStat::paintEvent(QPaintEvent*) {
     const double top = (height() - lfm.height() - vfm.height()) / 2;
     p.setFont(labelFont);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    p.drawText(QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               label_);
     p.setFont(valueFont);
     p.setPen(valueColor_ ? valueColor_() : pal.textPrimary);
-    p.drawText(QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()), Qt::AlignLeft | Qt::AlignVCenter, value_);
+    p.drawText(QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, value_);
 }
 
 } // namespace keyquill

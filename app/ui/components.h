@@ -114,7 +114,8 @@ private:
 // A fully rounded button with a gradient of its colour and a coloured shadow.
 class PrimaryButton : public ClickableWidget {
 public:
-    PrimaryButton(QString label, QString icon = {}, QWidget* parent = nullptr, bool compact = false);
+    PrimaryButton(QString label, QString icon = {}, QWidget* parent = nullptr,
+                  bool compact = false);
     void setLabel(const QString& label);
     void setIcon(const QString& icon);
     void setColor(ColorSource color); // none: the active accent
@@ -148,7 +149,8 @@ private:
 // A card with an icon, a label and a large value.
 class StatTile : public QWidget {
 public:
-    StatTile(QString label, QString value, QString icon, ColorSource color, QWidget* parent = nullptr);
+    StatTile(QString label, QString value, QString icon, ColorSource color,
+             QWidget* parent = nullptr);
     void setValue(const QString& value);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -164,7 +166,8 @@ private:
 // A compact box with an icon, a small label and a value; for screen headers.
 class HeaderStat : public QWidget {
 public:
-    HeaderStat(QString label, QString value, QString icon, ColorSource color, QWidget* parent = nullptr);
+    HeaderStat(QString label, QString value, QString icon, ColorSource color,
+               QWidget* parent = nullptr);
     void setValue(const QString& value);
     // The value's colour; none: `textPrimary`.
     void setValueColor(ColorSource color);

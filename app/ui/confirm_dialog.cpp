@@ -23,8 +23,9 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, Q
 }
 } // namespace
 
-ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const QString& cancelLabel,
-                             const QString& confirmLabel, ColorSource confirmColor, QWidget* parent)
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& message,
+                             const QString& cancelLabel, const QString& confirmLabel,
+                             ColorSource confirmColor, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
     setModal(true);

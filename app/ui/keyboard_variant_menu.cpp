@@ -2,10 +2,10 @@
 
 #include "models/keyboard_layout.h"
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 #include "ui/keyboard_shadow.h"
 
 #include <QFontMetricsF>

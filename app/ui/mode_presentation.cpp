@@ -1,10 +1,10 @@
 #include "ui/mode_presentation.h"
 
 #include "models/practice_display.h"
-#include "theme/mode_colors.h"
-#include "ui/components.h"
 #include "theme/icons.h"
+#include "theme/mode_colors.h"
 #include "theme/text_styles.h"
+#include "ui/components.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

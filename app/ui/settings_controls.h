@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/appearance_mode.h"
-#include "ui/components.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/toast.h"
 
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/text_styles.h"
+#include "ui/components.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -22,7 +22,9 @@ std::string cat(const char* prefix, int n) {
     return s;
 }
 
-std::string hanzi(int i) { return QString(QChar(char16_t(0x4E00 + i))).toStdString(); }
+std::string hanzi(int i) {
+    return QString(QChar(char16_t(0x4E00 + i))).toStdString();
+}
 
 ordered_json chineseUnits(int count, int seed) {
     ordered_json units = ordered_json::array();
@@ -32,7 +34,8 @@ ordered_json chineseUnits(int count, int seed) {
         } else if (i % 24 == 23) {
             units.push_back({{"c", "\n"}, {"req", nullptr}, {"py", nullptr}, {"nl", true}});
         } else {
-            units.push_back({{"c", hanzi((seed * 31 + i) % 8105)}, {"req", "zhuang"}, {"py", "zhuāng"}});
+            units.push_back(
+                {{"c", hanzi((seed * 31 + i) % 8105)}, {"req", "zhuang"}, {"py", "zhuāng"}});
         }
     }
     return units;
@@ -61,14 +64,25 @@ QString makeRealSizeAssets(const QTemporaryDir& dir) {
                 units.push_back({{"c", c}, {"req", c}});
             }
         }
-        lessons.push_back({{"id", cat("l", i)}, {"mode", mode}, {"title", "Lesson"},
-                           {"subtitle", "Sub"}, {"difficulty", 1 + i % 3}, {"text", "text"}, {"units", units}});
+        lessons.push_back({{"id", cat("l", i)},
+                           {"mode", mode},
+                           {"title", "Lesson"},
+                           {"subtitle", "Sub"},
+                           {"difficulty", 1 + i % 3},
+                           {"text", "text"},
+                           {"units", units}});
     }
     ordered_json poems = ordered_json::array();
     for (int i = 0; i < 200; ++i)
-        poems.push_back({{"id", cat("p", i)}, {"lessonID", cat("poem-", i)},
-                         {"title", "静夜思"}, {"author", "李白"}, {"dynasty", "唐"}, {"form", "五言绝句"},
-                         {"difficulty", 1}, {"lines", {"床前明月光，", "疑是地上霜。"}}, {"text", "t"},
+        poems.push_back({{"id", cat("p", i)},
+                         {"lessonID", cat("poem-", i)},
+                         {"title", "静夜思"},
+                         {"author", "李白"},
+                         {"dynasty", "唐"},
+                         {"form", "五言绝句"},
+                         {"difficulty", 1},
+                         {"lines", {"床前明月光，", "疑是地上霜。"}},
+                         {"text", "t"},
                          {"units", chineseUnits(48, i)}});
     writeFile(dir.path() + "/assets/data/catalog.json", {{"lessons", lessons}, {"poems", poems}});
 
@@ -84,16 +98,30 @@ QString makeRealSizeAssets(const QTemporaryDir& dir) {
             const std::string id = cat("lv-", b) + cat("-", l);
             ordered_json words = ordered_json::array();
             for (int w = 0; w < 30; ++w)
-                words.push_back({{"text", "秋天"}, {"pinyin", "qiutian"}, {"displayPinyin", "qiū tiān"}, {"isChinese", true}});
-            levels.push_back({{"id", id}, {"title", "第1关"}, {"subtitle", "s"}, {"textbookID", "b"},
-                              {"textbookTitle", "t"}, {"script", b < 12 ? "chinese" : "english"},
-                              {"words", words}, {"speedScale", 1.0}, {"spawnScale", 1.0}});
+                words.push_back({{"text", "秋天"},
+                                 {"pinyin", "qiutian"},
+                                 {"displayPinyin", "qiū tiān"},
+                                 {"isChinese", true}});
+            levels.push_back({{"id", id},
+                              {"title", "第1关"},
+                              {"subtitle", "s"},
+                              {"textbookID", "b"},
+                              {"textbookTitle", "t"},
+                              {"script", b < 12 ? "chinese" : "english"},
+                              {"words", words},
+                              {"speedScale", 1.0},
+                              {"spawnScale", 1.0}});
             ids.push_back(id);
         }
-        books.push_back({{"id", cat("b", b)}, {"title", "语文三年级上册"}, {"shortTitle", "三上"},
-                         {"grade", 1 + b % 6}, {"script", b < 12 ? "chinese" : "english"}, {"levelIDs", ids}});
+        books.push_back({{"id", cat("b", b)},
+                         {"title", "语文三年级上册"},
+                         {"shortTitle", "三上"},
+                         {"grade", 1 + b % 6},
+                         {"script", b < 12 ? "chinese" : "english"},
+                         {"levelIDs", ids}});
     }
-    writeFile(dir.path() + "/assets/data/game_textbooks.json", {{"levels", levels}, {"textbooks", books}});
+    writeFile(dir.path() + "/assets/data/game_textbooks.json",
+              {{"levels", levels}, {"textbooks", books}});
     return dir.path();
 }
 
@@ -114,13 +142,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString synthetic = makeRealSizeAssets(dir);
-    benchmark::RegisterBenchmark("BM_CatalogLoad/real_size_synthetic",
-                                 [&](benchmark::State& s) { loadFrom(s, synthetic); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CatalogLoad/real_size_synthetic", [&](benchmark::State& s) {
+        loadFrom(s, synthetic);
+    })->Unit(benchmark::kMillisecond);
     const QString shipped = QStringLiteral(KEYQUILL_SOURCE_DIR);
-    benchmark::RegisterBenchmark("BM_CatalogLoad/shipped_assets",
-                                 [&](benchmark::State& s) { loadFrom(s, shipped); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CatalogLoad/shipped_assets", [&](benchmark::State& s) {
+        loadFrom(s, shipped);
+    })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,8 +17,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace keyquill;
 
@@ -27,9 +31,11 @@ LessonData makeLesson(PracticeMode mode, int count) {
     std::vector<PracticeUnit> units;
     for (int i = 0; i < count; ++i) {
         if (mode == PracticeMode::chinese)
-            units.push_back({QStringLiteral("好"), QStringLiteral("hao"), QStringLiteral("hǎo"), false});
+            units.push_back(
+                {QStringLiteral("好"), QStringLiteral("hao"), QStringLiteral("hǎo"), false});
         else
-            units.push_back({QString(QChar(u'a' + i % 26)), QString(QChar(u'a' + i % 26)), std::nullopt, false});
+            units.push_back({QString(QChar(u'a' + i % 26)), QString(QChar(u'a' + i % 26)),
+                             std::nullopt, false});
         if (i % 20 == 19)
             units.push_back({QStringLiteral("\n"), std::nullopt, std::nullopt, true});
     }
@@ -68,8 +74,12 @@ void runLesson(benchmark::State& state, PracticeMode mode) {
 }
 } // namespace
 
-static void BM_InputExactRule(benchmark::State& state) { runLesson(state, PracticeMode::words); }
-static void BM_InputPinyinRule(benchmark::State& state) { runLesson(state, PracticeMode::chinese); }
+static void BM_InputExactRule(benchmark::State& state) {
+    runLesson(state, PracticeMode::words);
+}
+static void BM_InputPinyinRule(benchmark::State& state) {
+    runLesson(state, PracticeMode::chinese);
+}
 BENCHMARK(BM_InputExactRule);
 BENCHMARK(BM_InputPinyinRule);
 

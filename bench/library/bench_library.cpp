@@ -1,11 +1,11 @@
 // The poem library with 700 poems (the shipped ones, repeated under new ids): filtering on a
 // keystroke of the search field, and opening the poem tab.
+#include "library/article_editor_dialog.h"
 #include "library/chinese_library_screen.h"
+#include "library/library_poem_filter.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "library/article_editor_dialog.h"
-#include "library/library_poem_filter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTest>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace keyquill;
 
@@ -69,12 +69,14 @@ void paintViewport(QWidget& widget) {
 }
 
 // What a learner types into the search field, one keystroke at a time, and back out.
-const QStringList keystrokes = {QStringLiteral("明"),   QStringLiteral("明月"), QStringLiteral("明"),
-                                QString(),               QStringLiteral("l"),    QStringLiteral("li"),
-                                QStringLiteral("li "),   QStringLiteral("li"),   QStringLiteral("l"),
-                                QString(),               QStringLiteral("春"),   QStringLiteral("春风"),
-                                QStringLiteral("春风不"), QStringLiteral("春风"), QStringLiteral("春"),
-                                QString()};
+const QStringList keystrokes = {QStringLiteral("明"),     QStringLiteral("明月"),
+                                QStringLiteral("明"),     QString(),
+                                QStringLiteral("l"),      QStringLiteral("li"),
+                                QStringLiteral("li "),    QStringLiteral("li"),
+                                QStringLiteral("l"),      QString(),
+                                QStringLiteral("春"),     QStringLiteral("春风"),
+                                QStringLiteral("春风不"), QStringLiteral("春风"),
+                                QStringLiteral("春"),     QString()};
 
 test::StoreRoot* store = nullptr;
 
@@ -122,9 +124,11 @@ BENCHMARK(BM_OpenPoemTab)->Unit(benchmark::kMillisecond);
 void BM_EditorKeystrokeAfterPaste(benchmark::State& state) {
     const int paragraph = int(state.range(0));
     QString text;
-    const QString sample = QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。abc 123 ");
+    const QString sample =
+        QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。abc 123 ");
     while (text.size() < 20000) {
-        text += sample.left(std::min<qsizetype>(sample.size(), paragraph - text.size() % (paragraph + 1)));
+        text += sample.left(
+            std::min<qsizetype>(sample.size(), paragraph - text.size() % (paragraph + 1)));
         if ((text.size() + 1) % (paragraph + 1) == 0)
             text += u'\n';
     }

@@ -2,10 +2,10 @@
 // the end of the repaint it causes (400-unit Chinese lesson, 2,000-character English article),
 // the CPU it spends per second while idle mid-run, and its first frame for the article.
 // Prints median and 99th percentile.
-#include "support/bench_support.h"
 #include "engine/typing_session.h"
 #include "practice/practice_screen.h"
 #include "store/app_store.h"
+#include "support/bench_support.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"

@@ -1,11 +1,11 @@
 // The typing text view on a long lesson: one typed key to the end of the repaint it causes
 // (a 400-unit Chinese lesson and a 2,000-character English article, 1440 wide), and the
 // view's first frame for the article. Prints the median and the 99th percentile.
-#include "support/bench_support.h"
 #include "engine/typing_session.h"
+#include "practice/typing_text_view.h"
+#include "support/bench_support.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "practice/typing_text_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,8 +24,12 @@ using namespace keyquill;
 
 namespace {
 
-LessonData chineseLesson() { return bench::chineseLesson400(); }
-LessonData englishArticle() { return bench::englishArticle2000(); }
+LessonData chineseLesson() {
+    return bench::chineseLesson400();
+}
+LessonData englishArticle() {
+    return bench::englishArticle2000();
+}
 
 struct Page {
     QWidget root;

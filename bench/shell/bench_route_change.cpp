@@ -19,7 +19,8 @@ static void BM_RouteChange(benchmark::State& state) {
     fixture.root().resize(1280, 800);
     fixture.root().show();
     QApplication::processEvents();
-    const AppRoute routes[] = {HomeRoute{}, StatsRoute{}, PickerRoute{PracticeMode::words}, SettingsRoute{}};
+    const AppRoute routes[] = {HomeRoute{}, StatsRoute{}, PickerRoute{PracticeMode::words},
+                               SettingsRoute{}};
     QPixmap frame(fixture.root().size());
     size_t i = 0;
     for (auto _ : state) {

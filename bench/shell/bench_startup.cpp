@@ -163,14 +163,15 @@ void writeRecords(const fs::path& folder, int count) {
         const time_t at = newest - time_t(i) * 2880;
         tm utc{};
         gmtime_r(&at, &utc);
-        std::snprintf(line, sizeof line,
-                      "  {\n    \"id\": \"%lld\",\n    \"date\": \"%04d-%02d-%02dT%02d:%02d:00.000\",\n"
-                      "    \"mode\": \"words\",\n    \"lessonID\": \"words-%d\",\n"
-                      "    \"lessonTitle\": \"常用词\",\n    \"speed\": %d.0,\n    \"accuracy\": 97.5,\n"
-                      "    \"duration\": 60.0,\n    \"characters\": 120,\n    \"errors\": 3,\n"
-                      "    \"score\": null\n  }%s\n",
-                      (long long)at * 1'000'000LL, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                      utc.tm_hour, utc.tm_min, i % 12, 80 + i % 100, i + 1 < count ? "," : "");
+        std::snprintf(
+            line, sizeof line,
+            "  {\n    \"id\": \"%lld\",\n    \"date\": \"%04d-%02d-%02dT%02d:%02d:00.000\",\n"
+            "    \"mode\": \"words\",\n    \"lessonID\": \"words-%d\",\n"
+            "    \"lessonTitle\": \"常用词\",\n    \"speed\": %d.0,\n    \"accuracy\": 97.5,\n"
+            "    \"duration\": 60.0,\n    \"characters\": 120,\n    \"errors\": 3,\n"
+            "    \"score\": null\n  }%s\n",
+            (long long)at * 1'000'000LL, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+            utc.tm_hour, utc.tm_min, i % 12, 80 + i % 100, i + 1 < count ? "," : "");
         f << line;
     }
     f << "]\n";
@@ -202,12 +203,13 @@ void report(const Case& c, const std::vector<double>& floorFrames) {
         if (i < floorFrames.size())
             aboveFloor.push_back(c.launches[i].firstFrameMs - floorFrames[i]);
     }
-    std::printf("%-24s first frame %6.1f ms (median of %zu, %.1f..%.1f; %+.1f ms over the bare window;"
-                " CPU until then %.1f ms)  PSS %5.1f MB  idle CPU %.3f ms/s\n",
-                c.label.c_str(), median(frames), frames.size(),
-                *std::min_element(frames.begin(), frames.end()),
-                *std::max_element(frames.begin(), frames.end()), median(aboveFloor),
-                median(frameCpu), median(pss), median(cpu) / 3.0);
+    std::printf(
+        "%-24s first frame %6.1f ms (median of %zu, %.1f..%.1f; %+.1f ms over the bare window;"
+        " CPU until then %.1f ms)  PSS %5.1f MB  idle CPU %.3f ms/s\n",
+        c.label.c_str(), median(frames), frames.size(),
+        *std::min_element(frames.begin(), frames.end()),
+        *std::max_element(frames.begin(), frames.end()), median(aboveFloor), median(frameCpu),
+        median(pss), median(cpu) / 3.0);
     // The steps of the run with the median first frame.
     const double m = median(frames);
     for (const auto& l : c.launches)
@@ -225,13 +227,17 @@ void report(const Case& c, const std::vector<double>& floorFrames) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-    const fs::path tmp = fs::temp_directory_path() / ("keyquill-bench-startup-" + std::to_string(getpid()));
-    std::vector<Case> cases{{"bare Qt window", (bin / "bench_startup_floor").string(), (tmp / "floor").string(), {}}};
+    const fs::path tmp =
+        fs::temp_directory_path() / ("keyquill-bench-startup-" + std::to_string(getpid()));
+    std::vector<Case> cases{
+        {"bare Qt window", (bin / "bench_startup_floor").string(), (tmp / "floor").string(), {}}};
     for (const int records : {0, 50000}) {
         const fs::path home = tmp / std::to_string(records);
         writeRecords(home / "KeyQuill", records);
-        cases.push_back({"KeyQuill, " + std::to_string(records) + " records", (bin / "KeyQuill").string(),
-                         home.string(), {}});
+        cases.push_back({"KeyQuill, " + std::to_string(records) + " records",
+                         (bin / "KeyQuill").string(),
+                         home.string(),
+                         {}});
     }
     // A returning user: the first launch writes the settings. The runs then take turns, so
     // that a machine that slows down or speeds up meets every case alike.

@@ -53,7 +53,8 @@ void BM_StatsFirstFrame(benchmark::State& state) {
     QTemporaryDir dir;
     writeRecords(dir.path(), int(state.range(0)));
     QWidget root;
-    auto* store = new AppStore(test::shippedCatalog(), AppStoreOptions{dir.path(), nullptr, nullptr, {}}, &root);
+    auto* store = new AppStore(test::shippedCatalog(),
+                               AppStoreOptions{dir.path(), nullptr, nullptr, {}}, &root);
     AppScope::install(&root, store);
     QFuture<void> loaded = store->load();
     while (!loaded.isFinished())

@@ -14,7 +14,8 @@ QByteArray catalogWith(const QByteArray& lessons, const QByteArray& extra = {}) 
 }
 
 QByteArray gameWithBooks(const QByteArray& books, const QByteArray& levels = {}) {
-    QByteArray allLevels = R"({"id":"lv","title":"L","subtitle":"s","textbookID":"b","textbookTitle":"B",
+    QByteArray allLevels =
+        R"({"id":"lv","title":"L","subtitle":"s","textbookID":"b","textbookTitle":"B",
         "script":"english","words":[],"speedScale":1,"spawnScale":1})";
     if (!levels.isEmpty())
         allLevels += "," + levels;
@@ -74,12 +75,12 @@ void TestCatalogLoad::textbookTerm() {
 }
 
 void TestCatalogLoad::textbooksSortAndSplitByScript() {
-    const auto catalog = load(catalogWith({}),
-                              gameWithBooks(book("g0", "零", 0, nullptr) + "," +
-                                            book("g2b", "乙下册", 2, nullptr) + "," +
-                                            book("g2a", "乙上册", 2, nullptr) + "," +
-                                            book("en", "英语", 1, nullptr, "english") + "," +
-                                            book("g1", "甲", 1, nullptr)));
+    const auto catalog =
+        load(catalogWith({}),
+             gameWithBooks(book("g0", "零", 0, nullptr) + "," + book("g2b", "乙下册", 2, nullptr) +
+                           "," + book("g2a", "乙上册", 2, nullptr) + "," +
+                           book("en", "英语", 1, nullptr, "english") + "," +
+                           book("g1", "甲", 1, nullptr)));
     QVERIFY(catalog.ok());
     QStringList ids;
     for (const auto& b : (*catalog)->chineseTextbooks())
@@ -89,10 +90,12 @@ void TestCatalogLoad::textbooksSortAndSplitByScript() {
 }
 
 void TestCatalogLoad::unknownLevelIdsAreDropped() {
-    const QByteArray dup = R"({"id":"lv","title":"Later","subtitle":"s","textbookID":"b","textbookTitle":"B",
+    const QByteArray dup =
+        R"({"id":"lv","title":"Later","subtitle":"s","textbookID":"b","textbookTitle":"B",
         "script":"chinese","words":[],"speedScale":2,"spawnScale":1})";
     const auto catalog =
-        load(catalogWith({}), gameWithBooks(book("b", "x", 1, nullptr, "chinese", R"(["nope","lv"])"), dup));
+        load(catalogWith({}),
+             gameWithBooks(book("b", "x", 1, nullptr, "chinese", R"(["nope","lv"])"), dup));
     QVERIFY(catalog.ok());
     const auto& levels = (*catalog)->chineseTextbooks().at(0).levels;
     QCOMPARE(levels.size(), size_t(1));
@@ -122,10 +125,11 @@ void TestCatalogLoad::gameFallsBackToCatalog() {
 }
 
 void TestCatalogLoad::unitsReadNlAsFalse() {
-    const auto catalog = load(
-        catalogWith(test::lessonJson("a", "words", R"([{"c":"a","req":"a"},{"c":"b","req":"b","nl":null},
+    const auto catalog =
+        load(catalogWith(test::lessonJson("a", "words",
+                                          R"([{"c":"a","req":"a"},{"c":"b","req":"b","nl":null},
             {"c":"\n","nl":true},{"c":",","req":null,"py":null}])")),
-        test::minimalGame());
+             test::minimalGame());
     QVERIFY(catalog.ok());
     const auto& units = (*catalog)->lessons().at(0).units();
     QCOMPARE(units.at(0).nl, false);
@@ -174,32 +178,39 @@ void TestCatalogLoad::failuresNameFileAndKey_data() {
     QTest::addColumn<QStringList>("errorParts");
     const auto g = std::optional<QByteArray>(test::minimalGame());
     QTest::newRow("lesson without title")
-        << QByteArray(R"({"lessons":[{"id":"a","mode":"words","subtitle":"","difficulty":1,"text":"","units":[]}],"poems":[]})")
+        << QByteArray(
+               R"({"lessons":[{"id":"a","mode":"words","subtitle":"","difficulty":1,"text":"","units":[]}],"poems":[]})")
         << g << QStringList{"catalog.json", "lessons[0].title", "missing"};
     QTest::newRow("unknown mode") << catalogWith(test::lessonJson("a", "poetry", "[]")) << g
                                   << QStringList{"catalog.json", "lessons[0].mode", "poetry"};
     QTest::newRow("fractional difficulty")
-        << QByteArray(R"({"lessons":[{"id":"a","mode":"words","title":"","subtitle":"","difficulty":1.5,"text":"","units":[]}],"poems":[]})")
+        << QByteArray(
+               R"({"lessons":[{"id":"a","mode":"words","title":"","subtitle":"","difficulty":1.5,"text":"","units":[]}],"poems":[]})")
         << g << QStringList{"lessons[0].difficulty"};
-    QTest::newRow("unit req of wrong type") << catalogWith(test::lessonJson("a", "words", R"([{"c":"a","req":1}])"))
-                                            << g << QStringList{"lessons[0].units[0].req"};
+    QTest::newRow("unit req of wrong type")
+        << catalogWith(test::lessonJson("a", "words", R"([{"c":"a","req":1}])")) << g
+        << QStringList{"lessons[0].units[0].req"};
     QTest::newRow("poem line not a string")
-        << QByteArray(R"({"lessons":[],"poems":[{"id":"p","lessonID":"pl","title":"t","author":"a","dynasty":"唐",
+        << QByteArray(
+               R"({"lessons":[],"poems":[{"id":"p","lessonID":"pl","title":"t","author":"a","dynasty":"唐",
              "form":"f","difficulty":1,"lines":["a",3],"text":"","units":[]}]})")
         << g << QStringList{"poems[0].lines[1]"};
-    QTest::newRow("poems missing") << QByteArray(R"({"lessons":[]})") << g << QStringList{"catalog.json", "poems"};
+    QTest::newRow("poems missing")
+        << QByteArray(R"({"lessons":[]})") << g << QStringList{"catalog.json", "poems"};
     QTest::newRow("catalog not an object") << QByteArray("[]") << g << QStringList{"catalog.json"};
-    QTest::newRow("invalid utf-8") << QByteArray("{\"lessons\":[],\"poems\":[],\"x\":\"\xff\"}") << g
-                                   << QStringList{"catalog.json", "UTF"};
+    QTest::newRow("invalid utf-8") << QByteArray("{\"lessons\":[],\"poems\":[],\"x\":\"\xff\"}")
+                                   << g << QStringList{"catalog.json", "UTF"};
     QTest::newRow("unknown script")
-        << catalogWith({}) << std::optional<QByteArray>(gameWithBooks(book("b", "x", 1, nullptr, "latin")))
+        << catalogWith({})
+        << std::optional<QByteArray>(gameWithBooks(book("b", "x", 1, nullptr, "latin")))
         << QStringList{"game_textbooks.json", "textbooks[0].script", "latin"};
     QTest::newRow("level id not a string")
-        << catalogWith({}) << std::optional<QByteArray>(gameWithBooks(book("b", "x", 1, nullptr, "chinese", "[1]")))
+        << catalogWith({})
+        << std::optional<QByteArray>(gameWithBooks(book("b", "x", 1, nullptr, "chinese", "[1]")))
         << QStringList{"game_textbooks.json", "textbooks[0].levelIDs[0]"};
     QTest::newRow("fallback game broken")
-        << catalogWith({}, R"(,"game":{"levels":[],"textbooks":[{"id":"b"}]})") << std::optional<QByteArray>()
-        << QStringList{"catalog.json", "game.textbooks[0].title"};
+        << catalogWith({}, R"(,"game":{"levels":[],"textbooks":[{"id":"b"}]})")
+        << std::optional<QByteArray>() << QStringList{"catalog.json", "game.textbooks[0].title"};
 }
 
 void TestCatalogLoad::failuresNameFileAndKey() {

@@ -24,20 +24,26 @@ QByteArray pinyinJson() {
 
 QByteArray gameJson() {
     auto book = [](const char* id, int grade, const char* script) {
-        return QByteArray("{\"id\":\"") + id + "\",\"title\":\"" + id + "\",\"shortTitle\":\"s\",\"grade\":" +
-               QByteArray::number(grade) + ",\"script\":\"" + script + "\",\"levelIDs\":[\"" + id + "-1\"]}";
+        return QByteArray("{\"id\":\"") + id + "\",\"title\":\"" + id +
+               "\",\"shortTitle\":\"s\",\"grade\":" + QByteArray::number(grade) + ",\"script\":\"" +
+               script + "\",\"levelIDs\":[\"" + id + "-1\"]}";
     };
     auto level = [](const char* id) {
-        return QByteArray("{\"id\":\"") + id + "-1\",\"title\":\"t\",\"subtitle\":\"s\",\"textbookID\":\"" + id +
-               "\",\"textbookTitle\":\"t\",\"script\":\"english\",\"words\":[],\"speedScale\":1,\"spawnScale\":1}";
+        return QByteArray("{\"id\":\"") + id +
+               "-1\",\"title\":\"t\",\"subtitle\":\"s\",\"textbookID\":\"" + id +
+               "\",\"textbookTitle\":\"t\",\"script\":\"english\",\"words\":[],\"speedScale\":1,"
+               "\"spawnScale\":1}";
     };
-    return "{\"levels\":[" + level("zh-1a") + "," + level("zh-3a") + "," + level("zh-0") + "," + level("zh-3b") +
-           "," + level("en-4a") + "," + level("en-3a") + "],\"textbooks\":[" + book("zh-3b", 3, "chinese") + "," +
-           book("zh-0", 0, "chinese") + "," + book("zh-1a", 1, "chinese") + "," + book("zh-3a", 3, "chinese") + "," +
+    return "{\"levels\":[" + level("zh-1a") + "," + level("zh-3a") + "," + level("zh-0") + "," +
+           level("zh-3b") + "," + level("en-4a") + "," + level("en-3a") + "],\"textbooks\":[" +
+           book("zh-3b", 3, "chinese") + "," + book("zh-0", 0, "chinese") + "," +
+           book("zh-1a", 1, "chinese") + "," + book("zh-3a", 3, "chinese") + "," +
            book("en-4a", 4, "english") + "," + book("en-3a", 3, "english") + "]}";
 }
 
-CustomArticle article(const QString& id, const QString& text) { return {id, "标题" + id, text, {}, {}}; }
+CustomArticle article(const QString& id, const QString& text) {
+    return {id, "标题" + id, text, {}, {}};
+}
 } // namespace
 
 class TestCatalogQueries : public QObject {
@@ -93,12 +99,18 @@ void TestCatalogQueries::resolveLesson_data() {
     QTest::addColumn<PracticeMode>("mode");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("expectedTitle"); // empty: no lesson
-    QTest::newRow("base lesson") << PracticeMode::keyboard << "k1" << "K1";
-    QTest::newRow("poem") << PracticeMode::chinese << "poem-2" << "春晓";
-    QTest::newRow("article") << PracticeMode::chinese << "custom-7" << "标题7";
-    QTest::newRow("poem id in another mode") << PracticeMode::words << "poem-1" << "";
-    QTest::newRow("article id in another mode") << PracticeMode::words << "custom-7" << "";
-    QTest::newRow("unknown") << PracticeMode::chinese << "custom-8" << "";
+    QTest::newRow("base lesson") << PracticeMode::keyboard << "k1"
+                                 << "K1";
+    QTest::newRow("poem") << PracticeMode::chinese << "poem-2"
+                          << "春晓";
+    QTest::newRow("article") << PracticeMode::chinese << "custom-7"
+                             << "标题7";
+    QTest::newRow("poem id in another mode") << PracticeMode::words << "poem-1"
+                                             << "";
+    QTest::newRow("article id in another mode") << PracticeMode::words << "custom-7"
+                                                << "";
+    QTest::newRow("unknown") << PracticeMode::chinese << "custom-8"
+                             << "";
 }
 
 void TestCatalogQueries::resolveLesson() {
@@ -113,13 +125,20 @@ void TestCatalogQueries::nextLessonStaysInItsSource_data() {
     QTest::addColumn<PracticeMode>("mode");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("expectedId");
-    QTest::newRow("next in mode skips other modes") << PracticeMode::keyboard << "k1" << "k2";
-    QTest::newRow("last of mode") << PracticeMode::keyboard << "k2" << "";
-    QTest::newRow("last chinese lesson does not chain to poems") << PracticeMode::chinese << "c1" << "";
-    QTest::newRow("next poem") << PracticeMode::chinese << "poem-1" << "poem-2";
-    QTest::newRow("last poem does not chain to articles") << PracticeMode::chinese << "poem-2" << "";
-    QTest::newRow("next article") << PracticeMode::chinese << "custom-1" << "custom-2";
-    QTest::newRow("last article") << PracticeMode::chinese << "custom-2" << "";
+    QTest::newRow("next in mode skips other modes") << PracticeMode::keyboard << "k1"
+                                                    << "k2";
+    QTest::newRow("last of mode") << PracticeMode::keyboard << "k2"
+                                  << "";
+    QTest::newRow("last chinese lesson does not chain to poems") << PracticeMode::chinese << "c1"
+                                                                 << "";
+    QTest::newRow("next poem") << PracticeMode::chinese << "poem-1"
+                               << "poem-2";
+    QTest::newRow("last poem does not chain to articles") << PracticeMode::chinese << "poem-2"
+                                                          << "";
+    QTest::newRow("next article") << PracticeMode::chinese << "custom-1"
+                                  << "custom-2";
+    QTest::newRow("last article") << PracticeMode::chinese << "custom-2"
+                                  << "";
 }
 
 void TestCatalogQueries::nextLessonStaysInItsSource() {
@@ -136,15 +155,24 @@ void TestCatalogQueries::nextLessonStaysInItsSource() {
 void TestCatalogQueries::normalizePinyin_data() {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("tones") << "hǎo" << "hao";
-    QTest::newRow("ü with tone") << "lǘ" << "lv";
-    QTest::newRow("plain ü") << "nü" << "nv";
-    QTest::newRow("m with tone") << "ḿ" << "m";
-    QTest::newRow("n with tone") << "ň" << "n";
-    QTest::newRow("capitals") << "Zhōng" << "zhong";
-    QTest::newRow("separators dropped") << "xī'ān  hǎo-de" << "xianhaode";
-    QTest::newRow("digits kept") << "ma5" << "ma5";
-    QTest::newRow("capital tone letter") << "Ā" << "a";
+    QTest::newRow("tones") << "hǎo"
+                           << "hao";
+    QTest::newRow("ü with tone") << "lǘ"
+                                 << "lv";
+    QTest::newRow("plain ü") << "nü"
+                             << "nv";
+    QTest::newRow("m with tone") << "ḿ"
+                                 << "m";
+    QTest::newRow("n with tone") << "ň"
+                                 << "n";
+    QTest::newRow("capitals") << "Zhōng"
+                              << "zhong";
+    QTest::newRow("separators dropped") << "xī'ān  hǎo-de"
+                                        << "xianhaode";
+    QTest::newRow("digits kept") << "ma5"
+                                 << "ma5";
+    QTest::newRow("capital tone letter") << "Ā"
+                                         << "a";
 }
 
 void TestCatalogQueries::normalizePinyin() {
@@ -183,7 +211,8 @@ void TestCatalogQueries::articleUnits() {
     const auto& u = lesson->units();
     QCOMPARE(u.size(), size_t(5));
     QCOMPARE(u[0], (PracticeUnit{"你", "ni", "nǐ", false}));
-    QCOMPARE(u[1], (PracticeUnit{"缺", std::nullopt, std::nullopt, false})); // no pinyin: shown only
+    QCOMPARE(u[1],
+             (PracticeUnit{"缺", std::nullopt, std::nullopt, false})); // no pinyin: shown only
     QCOMPARE(u[2], (PracticeUnit{"A", "a", std::nullopt, false}));
     QCOMPARE(u[3], (PracticeUnit{"，", std::nullopt, std::nullopt, false}));
     QCOMPARE(u[4], (PracticeUnit{"绿", "lv", "lǜ", false}));

@@ -42,7 +42,8 @@ void TestShippedAssets::lessonIdsAreUniquePerMode() {
     for (const auto& poem : catalog_->poems()) {
         QVERIFY2(!poemIds.contains(poem.id()), qPrintable(poem.id()));
         QVERIFY2(!poemLessonIds.contains(poem.lessonID()), qPrintable(poem.lessonID()));
-        QVERIFY2(!catalog_->baseLesson(PracticeMode::chinese, poem.lessonID()), qPrintable(poem.lessonID()));
+        QVERIFY2(!catalog_->baseLesson(PracticeMode::chinese, poem.lessonID()),
+                 qPrintable(poem.lessonID()));
         QVERIFY2(!poem.lessonID().startsWith(u"custom-"), qPrintable(poem.lessonID()));
         poemIds.insert(poem.id());
         poemLessonIds.insert(poem.lessonID());
@@ -57,7 +58,8 @@ void TestShippedAssets::requiredIdsExist() {
     QCOMPARE(catalog_->defaultTextbookFor(GameScript::chinese).id, QStringLiteral("zh-3a"));
     QVERIFY(!catalog_->englishTextbooks().empty());
     QVERIFY(!catalog_->englishTextbooks().front().levels.empty());
-    for (PracticeMode mode : {PracticeMode::keyboard, PracticeMode::words, PracticeMode::articles, PracticeMode::chinese})
+    for (PracticeMode mode : {PracticeMode::keyboard, PracticeMode::words, PracticeMode::articles,
+                              PracticeMode::chinese})
         QVERIFY2(!catalog_->lessonsFor(mode).empty(), qPrintable(practiceModeName(mode)));
     for (const auto& lesson : catalog_->lessons())
         QVERIFY2(lesson.difficulty() >= 1 && lesson.difficulty() <= 3, qPrintable(lesson.id()));
@@ -105,7 +107,8 @@ void TestShippedAssets::gameWordsTypeLettersOnly() {
     for (const auto& level : catalog_->levels()) {
         QVERIFY2(!level->words.empty(), qPrintable(level->id));
         for (const auto& word : level->words)
-            QVERIFY2(letters.match(word.pinyin).hasMatch(), qPrintable(level->id + ": " + word.text));
+            QVERIFY2(letters.match(word.pinyin).hasMatch(),
+                     qPrintable(level->id + ": " + word.text));
     }
 }
 

@@ -10,14 +10,23 @@ namespace {
 PracticeUnit typed(const QString& c, const QString& req, std::optional<QString> py = std::nullopt) {
     return {c, req, std::move(py), false};
 }
-PracticeUnit shown(const QString& c) { return {c, std::nullopt, std::nullopt, false}; }
-PracticeUnit lineBreak() { return {"\n", std::nullopt, std::nullopt, true}; }
+PracticeUnit shown(const QString& c) {
+    return {c, std::nullopt, std::nullopt, false};
+}
+PracticeUnit lineBreak() {
+    return {"\n", std::nullopt, std::nullopt, true};
+}
 
 LessonData lesson(PracticeMode mode, std::vector<PracticeUnit> units) {
     return LessonData("l1", mode, "标题", "", 1, "", std::move(units));
 }
-LessonData hao() { return lesson(PracticeMode::chinese, {typed("好", "hao", "hǎo"), shown("。")}); }
-LessonData abc() { return lesson(PracticeMode::words, {typed("a", "a"), shown(","), typed("B", "B"), typed(" ", " ")}); }
+LessonData hao() {
+    return lesson(PracticeMode::chinese, {typed("好", "hao", "hǎo"), shown("。")});
+}
+LessonData abc() {
+    return lesson(PracticeMode::words,
+                  {typed("a", "a"), shown(","), typed("B", "B"), typed(" ", " ")});
+}
 
 constexpr auto shortFlash = 40ms;
 } // namespace
@@ -49,11 +58,15 @@ void TestTypingSession::pinyinRule_data() {
     QTest::addColumn<int>("correct");
     QTest::addColumn<int>("wrong");
     QTest::addColumn<int>("completed");
-    const int ok = int(InputResult::correct), bad = int(InputResult::wrong), skip = int(InputResult::ignored);
-    QTest::newRow("upper-case accepted") << QStringList{"H", "a", "o"} << QList<int>{ok, ok, ok} << "" << 3 << 0 << 1;
-    QTest::newRow("wrong letter keeps prefix") << QStringList{"h", "a", "p"} << QList<int>{ok, ok, bad} << "ha" << 2 << 1 << 0;
+    const int ok = int(InputResult::correct), bad = int(InputResult::wrong),
+              skip = int(InputResult::ignored);
+    QTest::newRow("upper-case accepted")
+        << QStringList{"H", "a", "o"} << QList<int>{ok, ok, ok} << "" << 3 << 0 << 1;
+    QTest::newRow("wrong letter keeps prefix")
+        << QStringList{"h", "a", "p"} << QList<int>{ok, ok, bad} << "ha" << 2 << 1 << 0;
     QTest::newRow("space, punctuation, two letters ignored")
-        << QStringList{" ", ",", "ha", "ü"} << QList<int>{skip, skip, skip, skip} << "" << 0 << 0 << 0;
+        << QStringList{" ", ",", "ha", "ü"} << QList<int>{skip, skip, skip, skip} << "" << 0 << 0
+        << 0;
     QTest::newRow("digit judged") << QStringList{"1"} << QList<int>{bad} << "" << 0 << 1 << 0;
 }
 
@@ -255,9 +268,10 @@ void TestTypingSession::restartResetsEverything() {
 
 void TestTypingSession::lineAndKeyHints() {
     ManualClock clock;
-    TypingSession s(lesson(PracticeMode::chinese, {typed("你", "ni", "nǐ"), shown("，"), lineBreak(),
-                                                   typed("好", "hao", "hǎo"), lineBreak()}),
-                    clock, shortFlash);
+    TypingSession s(
+        lesson(PracticeMode::chinese, {typed("你", "ni", "nǐ"), shown("，"), lineBreak(),
+                                       typed("好", "hao", "hǎo"), lineBreak()}),
+        clock, shortFlash);
     QCOMPARE(s.currentLineID(), 0);
     QCOMPARE(s.nextKey(), QStringLiteral("n"));
     QVERIFY(!s.needsShift());

@@ -1,10 +1,10 @@
+#include "home/mode_card.h"
+#include "home/recent_row.h"
+#include "practice/lesson_card.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/tokens.h"
 #include "ui/hoverable.h"
-#include "practice/lesson_card.h"
-#include "home/mode_card.h"
-#include "home/recent_row.h"
 #include "ui/responsive_grid.h"
 
 #include <QLayout>

@@ -1,11 +1,11 @@
 #include "home/home_screen.h"
+#include "home/mode_card.h"
+#include "home/recent_row.h"
 #include "shell/root_shell.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
-#include "home/mode_card.h"
 #include "ui/page_column.h"
-#include "home/recent_row.h"
 #include "ui/responsive_grid.h"
 
 #include <QDateTime>

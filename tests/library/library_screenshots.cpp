@@ -4,12 +4,12 @@
 // question; light and dark, at two window sizes.
 //
 //   library_screenshots <output folder>
+#include "library/article_editor_dialog.h"
 #include "library/chinese_library_screen.h"
 #include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
-#include "ui/components.h"
 #include "theme/text_styles.h"
-#include "library/article_editor_dialog.h"
+#include "ui/components.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,20 +90,24 @@ int main(int argc, char** argv) {
     fixture.root().show();
 
     bool ok = true;
-    const std::pair<QSize, QString> sizes[] = {{{1280, 800}, QStringLiteral("1280")}, {{960, 640}, QStringLiteral("960")}};
+    const std::pair<QSize, QString> sizes[] = {{{1280, 800}, QStringLiteral("1280")},
+                                               {{960, 640}, QStringLiteral("960")}};
     auto shoot = [&](const QString& name) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
             AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
             for (const auto& [size, label] : sizes) {
                 fixture.root().resize(size);
-                ok &= save(fixture.root(), QStringLiteral("%1/library-%2-%3-%4.png").arg(out, name, appearanceModeName(mode), label));
+                ok &= save(fixture.root(), QStringLiteral("%1/library-%2-%3-%4.png")
+                                               .arg(out, name, appearanceModeName(mode), label));
             }
         }
     };
     auto shootDialog = [&](QWidget* dialog, const QString& name) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
             AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
-            ok &= save(*dialog, QStringLiteral("%1/library-%2-%3.png").arg(out, name, appearanceModeName(mode)));
+            ok &= save(
+                *dialog,
+                QStringLiteral("%1/library-%2-%3.png").arg(out, name, appearanceModeName(mode)));
         }
     };
 
@@ -131,9 +135,12 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < 6; ++i)
         store.addRecord(record(Catalog::instance().poems()[i].lessonID(), 88.5 + double(i)));
     store.saveArticle(article(QStringLiteral("1700000000000001"), QStringLiteral("春天的早晨"),
-                              QStringLiteral("清晨，阳光洒进窗台。\n小鸟在枝头唱歌，花儿慢慢地张开了笑脸。我背上书包，走进明亮的教室。")));
-    store.saveArticle(article(QStringLiteral("1700000000000002"), QStringLiteral("一个很长很长的标题，用来看看卡片上的标题会不会被好好地截断"),
-                              QStringLiteral("短文")));
+                              QStringLiteral("清晨，阳光洒进窗台。\n小鸟在枝头唱歌，花儿慢慢地张开"
+                                             "了笑脸。我背上书包，走进明亮的教室。")));
+    store.saveArticle(
+        article(QStringLiteral("1700000000000002"),
+                QStringLiteral("一个很长很长的标题，用来看看卡片上的标题会不会被好好地截断"),
+                QStringLiteral("短文")));
     store.saveArticle(article(QStringLiteral("1700000000000003"), QStringLiteral("Mixed 中英 text"),
                               QStringLiteral("Hello 世界！This is a test 文章。")));
     store.addRecord(record(QStringLiteral("custom-1700000000000001"), 72.5));
@@ -149,9 +156,10 @@ int main(int argc, char** argv) {
         AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
         fixture.root().resize(1280, 800);
         QTest::qWait(30);
-        LibraryPopupMenu menu({{QStringLiteral("编辑文章"), QStringLiteral("edit"), {}},
-                               {QStringLiteral("删除文章"), QStringLiteral("delete"), &AppColors::red}},
-                              {}, nullptr);
+        LibraryPopupMenu menu(
+            {{QStringLiteral("编辑文章"), QStringLiteral("edit"), {}},
+             {QStringLiteral("删除文章"), QStringLiteral("delete"), &AppColors::red}},
+            {}, nullptr);
         menu.resize(menu.sizeHint());
         shootDialog(&menu, QStringLiteral("menu"));
     }
@@ -172,8 +180,10 @@ int main(int argc, char** argv) {
     const EditorCase editors[] = {
         {QStringLiteral("editor-new"), std::nullopt, {}, {}},
         {QStringLiteral("editor-editing"), store.articles().front(), {}, {}},
-        {QStringLiteral("editor-body-hint"), std::nullopt, QStringLiteral("我的一段练习"), QStringLiteral("only latin 123，。")},
-        {QStringLiteral("editor-red-counter"), std::nullopt, QString(45, u'长'), QStringLiteral("春眠不觉晓，处处闻啼鸟。")},
+        {QStringLiteral("editor-body-hint"), std::nullopt, QStringLiteral("我的一段练习"),
+         QStringLiteral("only latin 123，。")},
+        {QStringLiteral("editor-red-counter"), std::nullopt, QString(45, u'长'),
+         QStringLiteral("春眠不觉晓，处处闻啼鸟。")},
     };
     for (const EditorCase& c : editors) {
         auto* dialog = new ArticleEditorDialog(c.article, &fixture.root());

@@ -1,7 +1,7 @@
-#include "support/shell_fixture.h"
-#include "ui/components.h"
-#include "theme/text_styles.h"
 #include "library/article_editor_dialog.h"
+#include "support/shell_fixture.h"
+#include "theme/text_styles.h"
+#include "ui/components.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -13,7 +13,9 @@ using namespace keyquill;
 
 namespace {
 
-void clickButton(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
+void clickButton(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
 
 // A dialog filled as a person would leave it: the counters have caught up with the fields.
 std::unique_ptr<ArticleEditorDialog> filled(const QString& title, const QString& body) {
@@ -42,7 +44,9 @@ private Q_SLOTS:
         const QString titleHint = QStringLiteral("请先填写文章标题。");
         const QString bodyHint = QStringLiteral("正文至少需要包含一个汉字。");
         QTest::newRow("both empty: the title is named first")
-            << "" << "" << "0 / 40" << false << QStringLiteral("0 个汉字 · 0 个字符") << titleHint;
+            << ""
+            << ""
+            << "0 / 40" << false << QStringLiteral("0 个汉字 · 0 个字符") << titleHint;
         QTest::newRow("spaces-only title counts 0")
             << QStringLiteral(" \u3000 ") << QStringLiteral("春") << "0 / 40" << false
             << QStringLiteral("1 个汉字 · 1 个字符") << titleHint;
@@ -89,10 +93,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("savedTitle");
         QTest::addColumn<QString>("savedText");
         QTest::newRow("save trims both, keeps inner line breaks")
-            << QStringLiteral("  春晓 ") << QStringLiteral("\n  春眠不觉晓，\n处处闻啼鸟。 \n\n") << false
-            << QStringLiteral("春晓") << QStringLiteral("春眠不觉晓，\n处处闻啼鸟。");
+            << QStringLiteral("  春晓 ") << QStringLiteral("\n  春眠不觉晓，\n处处闻啼鸟。 \n\n")
+            << false << QStringLiteral("春晓") << QStringLiteral("春眠不觉晓，\n处处闻啼鸟。");
         QTest::newRow("save and practise, ideographic spaces trimmed too")
-            << QStringLiteral("\u3000标题\u3000") << QStringLiteral("\u3000\u3000第一段\n\u3000\u3000第二段") << true
+            << QStringLiteral("\u3000标题\u3000")
+            << QStringLiteral("\u3000\u3000第一段\n\u3000\u3000第二段") << true
             << QStringLiteral("标题") << QStringLiteral("第一段\n\u3000\u3000第二段");
         QTest::newRow("a 45-unit title arrives cut to its first 40")
             << (QString(39, u'甲') + QString(6, u'乙')) << QStringLiteral("字") << false
@@ -108,7 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, savedTitle);
         QFETCH(QString, savedText);
         auto dialog = filled(title, body);
-        clickButton(practice ? static_cast<QWidget*>(dialog->savePracticeButton()) : dialog->saveButton());
+        clickButton(practice ? static_cast<QWidget*>(dialog->savePracticeButton())
+                             : dialog->saveButton());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QVERIFY(dialog->editorResult());
         QCOMPARE(dialog->editorResult()->title, savedTitle);
@@ -131,7 +137,8 @@ private Q_SLOTS:
 
     void editingOpensFilled() {
         const CustomArticle article{QStringLiteral("1700000000000000"), QStringLiteral("静夜思"),
-                                    QStringLiteral("床前明月光"), DateTime::fromMicros(1), DateTime::fromMicros(2)};
+                                    QStringLiteral("床前明月光"), DateTime::fromMicros(1),
+                                    DateTime::fromMicros(2)};
         ArticleEditorDialog dialog(article);
         QVERIFY(!dialog.isNew());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("编辑文章"));

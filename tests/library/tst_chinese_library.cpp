@@ -1,12 +1,12 @@
+#include "library/article_editor_dialog.h"
 #include "library/chinese_library_screen.h"
+#include "library/library_poem_filter.h"
 #include "practice/practice_screen.h"
 #include "shell/root_shell.h"
-#include "ui/keyboard_focus.h"
 #include "support/shell_fixture.h"
-#include "ui/components.h"
 #include "theme/text_styles.h"
-#include "library/article_editor_dialog.h"
-#include "library/library_poem_filter.h"
+#include "ui/components.h"
+#include "ui/keyboard_focus.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,8 +21,12 @@ using namespace keyquill;
 
 namespace {
 
-void click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
-void click(QWidget* widget) { click(widget, widget->rect().center()); }
+void click(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+void click(QWidget* widget) {
+    click(widget, widget->rect().center());
+}
 
 // Chinese arrives in a text field through the input method's commit.
 void commitText(QWidget* field, const QString& text) {
@@ -31,8 +35,8 @@ void commitText(QWidget* field, const QString& text) {
     QApplication::sendEvent(field, &event);
 }
 
-PoemData poem(const QString& id, const QString& title, const QString& author, const QString& dynasty,
-              const QString& form, const QStringList& lines) {
+PoemData poem(const QString& id, const QString& title, const QString& author,
+              const QString& dynasty, const QString& form, const QStringList& lines) {
     return PoemData(id, id, title, author, dynasty, form, 1, lines, lines.join(u'\n'), {});
 }
 
@@ -47,7 +51,9 @@ std::vector<PoemData> fixturePoems() {
     };
 }
 
-std::vector<int> positions(std::initializer_list<int> list) { return list; }
+std::vector<int> positions(std::initializer_list<int> list) {
+    return list;
+}
 
 // The library as the chinese picker holds it, in a store root.
 struct Library {
@@ -57,7 +63,8 @@ struct Library {
 
     Library() {
         auto* column = new QVBoxLayout(&fixture.root());
-        screen = new ChineseLibraryScreen([this](const AppRoute& route) { routes.push_back(route); }, &fixture.root());
+        screen = new ChineseLibraryScreen(
+            [this](const AppRoute& route) { routes.push_back(route); }, &fixture.root());
         column->addWidget(screen);
         fixture.root().resize(1100, 2400);
         fixture.root().show();
@@ -67,7 +74,8 @@ struct Library {
 
     // The modal dialog that is open now.
     template <class T> T* openDialog() {
-        (void)QTest::qWaitFor([] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; }, 2000);
+        (void)QTest::qWaitFor(
+            [] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; }, 2000);
         T* found = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!found)
             qFatal("no modal dialog opened");
@@ -83,14 +91,16 @@ struct Library {
         editor->titleField()->setText(title);
         editor->bodyField()->setPlainText(body);
         QTRY_VERIFY(editor->savePracticeButton()->hasAction());
-        click(practise ? static_cast<QWidget*>(editor->savePracticeButton()) : editor->saveButton());
+        click(practise ? static_cast<QWidget*>(editor->savePracticeButton())
+                       : editor->saveButton());
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     QPoint tileCenter(LibraryCardGrid* grid, int index) { return grid->tileRect(index).center(); }
 };
 
-PracticeRecord record(const QString& lessonID, double speed, PracticeMode mode = PracticeMode::chinese) {
+PracticeRecord record(const QString& lessonID, double speed,
+                      PracticeMode mode = PracticeMode::chinese) {
     static int n = 0;
     PracticeRecord r;
     r.id = QString::number(1'700'000'000'000'000 + ++n);
@@ -130,18 +140,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dynasty");
         QTest::addColumn<QString>("query");
         QTest::addColumn<std::vector<int>>("kept");
-        QTest::newRow("no filter keeps all in order") << "全部" << "" << positions({0, 1, 2, 3, 4});
-        QTest::newRow("spaces only: all of the dynasty") << "唐" << QStringLiteral("  \u3000 ") << positions({0, 2, 4});
-        QTest::newRow("title") << "全部" << "静夜" << positions({0});
-        QTest::newRow("author") << "全部" << "苏轼" << positions({1});
-        QTest::newRow("dynasty text") << "全部" << "元" << positions({3});
-        QTest::newRow("form") << "全部" << "宋词" << positions({1});
-        QTest::newRow("any line") << "全部" << "疑是地上" << positions({0});
-        QTest::newRow("shared word, trimmed") << "全部" << " 明月 " << positions({0, 1});
-        QTest::newRow("upper-case Latin matches lower-case") << "全部" << "SPRING" << positions({2});
-        QTest::newRow("dynasty and query together") << "宋" << "明月" << positions({1});
-        QTest::newRow("nothing matches both") << "元" << "明月" << positions({});
-        QTest::newRow("dynasty compared exactly") << "唐朝" << "" << positions({});
+        QTest::newRow("no filter keeps all in order") << "全部"
+                                                      << "" << positions({0, 1, 2, 3, 4});
+        QTest::newRow("spaces only: all of the dynasty")
+            << "唐" << QStringLiteral("  \u3000 ") << positions({0, 2, 4});
+        QTest::newRow("title") << "全部"
+                               << "静夜" << positions({0});
+        QTest::newRow("author") << "全部"
+                                << "苏轼" << positions({1});
+        QTest::newRow("dynasty text") << "全部"
+                                      << "元" << positions({3});
+        QTest::newRow("form") << "全部"
+                              << "宋词" << positions({1});
+        QTest::newRow("any line") << "全部"
+                                  << "疑是地上" << positions({0});
+        QTest::newRow("shared word, trimmed") << "全部"
+                                              << " 明月 " << positions({0, 1});
+        QTest::newRow("upper-case Latin matches lower-case") << "全部"
+                                                             << "SPRING" << positions({2});
+        QTest::newRow("dynasty and query together") << "宋"
+                                                    << "明月" << positions({1});
+        QTest::newRow("nothing matches both") << "元"
+                                              << "明月" << positions({});
+        QTest::newRow("dynasty compared exactly") << "唐朝"
+                                                  << "" << positions({});
     }
     void filtering() {
         QFETCH(QString, dynasty);
@@ -167,7 +189,8 @@ private Q_SLOTS:
         QCOMPARE(int(screen->filteredPoems().size()), poems);
 
         commitText(screen->searchField(), QStringLiteral("明月"));
-        const auto expected = PoemFilter(Catalog::instance().poems()).filter(QStringLiteral("全部"), QStringLiteral("明月"));
+        const auto expected = PoemFilter(Catalog::instance().poems())
+                                  .filter(QStringLiteral("全部"), QStringLiteral("明月"));
         QVERIFY(!expected.empty());
         QCOMPARE(screen->filteredPoems(), expected);
         QCOMPARE(screen->poemGrid()->tileCount(), int(expected.size()));
@@ -175,7 +198,8 @@ private Q_SLOTS:
         click(screen->dynastyChip(QStringLiteral("元")));
         QCOMPARE(screen->query(), QStringLiteral("明月"));
         QCOMPARE(screen->selectedDynasty(), QStringLiteral("元"));
-        const auto both = PoemFilter(Catalog::instance().poems()).filter(QStringLiteral("元"), QStringLiteral("明月"));
+        const auto both = PoemFilter(Catalog::instance().poems())
+                              .filter(QStringLiteral("元"), QStringLiteral("明月"));
         QCOMPARE(screen->filteredPoems(), both);
         QTest::keyClicks(screen->searchField(), QStringLiteral("zzz"));
         QVERIFY(screen->filteredPoems().empty());
@@ -193,7 +217,8 @@ private Q_SLOTS:
         const PoemData& first = Catalog::instance().poems().front();
         click(screen->poemGrid(), lib.tileCenter(screen->poemGrid(), 0));
         QCOMPARE(lib.routes.size(), size_t(1));
-        QCOMPARE(lib.routes.back(), AppRoute(PracticeRoute{PracticeMode::chinese, first.lessonID()}));
+        QCOMPARE(lib.routes.back(),
+                 AppRoute(PracticeRoute{PracticeMode::chinese, first.lessonID()}));
     }
 
     void lessonCardsStartAndShowBestSpeed() {
@@ -204,7 +229,8 @@ private Q_SLOTS:
         lib.store().addRecord(record(lesson.id(), 80.5));
         lib.store().addRecord(record(lesson.id(), 120.5)); // halves round away from zero
         lib.store().addRecord(record(lesson.id(), 300, PracticeMode::game)); // games never count
-        QCOMPARE(lib.screen->lessonGrid()->speedText(1).value_or(QString()), QStringLiteral("最佳 121 字/分"));
+        QCOMPARE(lib.screen->lessonGrid()->speedText(1).value_or(QString()),
+                 QStringLiteral("最佳 121 字/分"));
         click(lib.screen->lessonGrid(), lib.tileCenter(lib.screen->lessonGrid(), 1));
         QCOMPARE(lib.routes.back(), AppRoute(PracticeRoute{PracticeMode::chinese, lesson.id()}));
     }
@@ -242,19 +268,24 @@ private Q_SLOTS:
         lib.addArticle(QStringLiteral("第二篇"), QStringLiteral("处处闻啼鸟"), true);
         QCOMPARE(lib.store().articles().size(), size_t(2));
         QCOMPARE(lib.routes.size(), size_t(1));
-        QCOMPARE(lib.routes.back(),
-                 AppRoute(PracticeRoute{PracticeMode::chinese, QStringLiteral("custom-") + lib.store().articles().back().id}));
+        QCOMPARE(lib.routes.back(), AppRoute(PracticeRoute{PracticeMode::chinese,
+                                                           QStringLiteral("custom-") +
+                                                               lib.store().articles().back().id}));
     }
 
     void editingThroughTheCardMenu() {
         Library lib;
-        const CustomArticle original{QStringLiteral("1600000000000000"), QStringLiteral("旧题"), QStringLiteral("旧文"),
-                                     DateTime::fromMicros(1'600'000'000'000'000), DateTime::fromMicros(1'600'000'000'000'000)};
+        const CustomArticle original{QStringLiteral("1600000000000000"), QStringLiteral("旧题"),
+                                     QStringLiteral("旧文"),
+                                     DateTime::fromMicros(1'600'000'000'000'000),
+                                     DateTime::fromMicros(1'600'000'000'000'000)};
         lib.store().saveArticle(original);
         lib.screen->setCurrentTab(ChineseTab::mine);
         auto* grid = lib.screen->articleGrid();
         const QRect body = grid->tileRect(0);
-        click(grid, body.topLeft() + ArticleCardGrid::menuButtonRect(QRectF(QPointF(), QSizeF(body.size()))).center());
+        click(grid,
+              body.topLeft() +
+                  ArticleCardGrid::menuButtonRect(QRectF(QPointF(), QSizeF(body.size()))).center());
         QVERIFY(lib.routes.empty()); // the menu button does not start practice
 
         auto* menu = QApplication::activePopupWidget();
@@ -281,8 +312,9 @@ private Q_SLOTS:
 
     void deletingKeepsRecords() {
         Library lib;
-        const CustomArticle article{QStringLiteral("1600000000000001"), QStringLiteral("要删的"), QStringLiteral("文字"),
-                                    DateTime::fromMicros(1), DateTime::fromMicros(1)};
+        const CustomArticle article{QStringLiteral("1600000000000001"), QStringLiteral("要删的"),
+                                    QStringLiteral("文字"), DateTime::fromMicros(1),
+                                    DateTime::fromMicros(1)};
         lib.store().saveArticle(article);
         lib.store().addRecord(record(QStringLiteral("custom-") + article.id, 90));
         lib.screen->setCurrentTab(ChineseTab::mine);
@@ -299,7 +331,9 @@ private Q_SLOTS:
         // Through the card's menu, "删除文章" then "删除".
         auto* grid = lib.screen->articleGrid();
         const QRect body = grid->tileRect(0);
-        click(grid, body.topLeft() + ArticleCardGrid::menuButtonRect(QRectF(QPointF(), QSizeF(body.size()))).center());
+        click(grid,
+              body.topLeft() +
+                  ArticleCardGrid::menuButtonRect(QRectF(QPointF(), QSizeF(body.size()))).center());
         auto* popup = static_cast<LibraryPopupMenu*>(QApplication::activePopupWidget());
         QVERIFY(popup);
         click(popup, popup->itemRect(1).center());
@@ -314,8 +348,9 @@ private Q_SLOTS:
     // A dialog that answers after its screen is gone changes nothing.
     void answersAfterTheScreenIsGoneAreIgnored() {
         Library lib;
-        const CustomArticle article{QStringLiteral("1600000000000002"), QStringLiteral("题"), QStringLiteral("文"),
-                                    DateTime::fromMicros(1), DateTime::fromMicros(1)};
+        const CustomArticle article{QStringLiteral("1600000000000002"), QStringLiteral("题"),
+                                    QStringLiteral("文"), DateTime::fromMicros(1),
+                                    DateTime::fromMicros(1)};
         lib.store().saveArticle(article);
         lib.screen->confirmDelete(article);
         auto* dialog = lib.openDialog<QDialog>();

@@ -54,7 +54,8 @@ void TestDateTime::parsesAcceptedSpellings_data() {
     QTest::newRow("zulu") << "1970-01-01T00:00:01.5Z" << qint64(1'500'000) << true;
     QTest::newRow("offset") << "1970-01-01T08:00:00+08:00" << qint64(0) << true;
     QTest::newRow("compact offset") << "1970-01-01T00:00:00-0130" << qint64(5'400'000'000) << true;
-    QTest::newRow("nanoseconds truncated") << "1970-01-01T00:00:00.123456789Z" << qint64(123456) << true;
+    QTest::newRow("nanoseconds truncated")
+        << "1970-01-01T00:00:00.123456789Z" << qint64(123456) << true;
 }
 
 void TestDateTime::parsesAcceptedSpellings() {

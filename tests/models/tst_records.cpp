@@ -48,9 +48,10 @@ void TestRecords::practiceRecordRoundTripsInKeyOrder() {
     QVERIFY(!rec->score);
     const std::string dumped = rec->toJson().dump();
     QCOMPARE(QString::fromStdString(dumped),
-             QStringLiteral(R"({"id":"1700000000000001","date":"2024-05-01T10:00:00.000",)"
-                            R"("mode":"words","lessonID":"w1","lessonTitle":"常用词","speed":120.0,)"
-                            R"("accuracy":97.5,"duration":30.0,"characters":60,"errors":2,"score":null})"));
+             QStringLiteral(
+                 R"({"id":"1700000000000001","date":"2024-05-01T10:00:00.000",)"
+                 R"("mode":"words","lessonID":"w1","lessonTitle":"常用词","speed":120.0,)"
+                 R"("accuracy":97.5,"duration":30.0,"characters":60,"errors":2,"score":null})"));
     PracticeRecord game = *rec;
     game.score = 340;
     QCOMPARE(read<PracticeRecord>(QByteArray::fromStdString(game.toJson().dump())), game);
@@ -65,12 +66,18 @@ void TestRecords::practiceRecordRejects_data() {
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("errorPart");
-    QTest::newRow("fractional score") << QByteArray(R"("score":null)") << QByteArray(R"("score":5.0)") << "score";
-    QTest::newRow("fractional characters") << QByteArray(R"("characters":60)") << QByteArray(R"("characters":60.5)") << "characters";
-    QTest::newRow("unknown mode") << QByteArray(R"("mode":"words")") << QByteArray(R"("mode":"poetry")") << "mode";
-    QTest::newRow("unparseable date") << QByteArray(R"("date":"2024-05-01T10:00:00.000")") << QByteArray(R"("date":"May 1")") << "date";
-    QTest::newRow("speed as string") << QByteArray(R"("speed":120)") << QByteArray(R"("speed":"120")") << "speed";
-    QTest::newRow("missing id") << QByteArray(R"("id":"1700000000000001",)") << QByteArray("") << "id";
+    QTest::newRow("fractional score")
+        << QByteArray(R"("score":null)") << QByteArray(R"("score":5.0)") << "score";
+    QTest::newRow("fractional characters")
+        << QByteArray(R"("characters":60)") << QByteArray(R"("characters":60.5)") << "characters";
+    QTest::newRow("unknown mode") << QByteArray(R"("mode":"words")")
+                                  << QByteArray(R"("mode":"poetry")") << "mode";
+    QTest::newRow("unparseable date") << QByteArray(R"("date":"2024-05-01T10:00:00.000")")
+                                      << QByteArray(R"("date":"May 1")") << "date";
+    QTest::newRow("speed as string")
+        << QByteArray(R"("speed":120)") << QByteArray(R"("speed":"120")") << "speed";
+    QTest::newRow("missing id") << QByteArray(R"("id":"1700000000000001",)") << QByteArray("")
+                                << "id";
 }
 
 void TestRecords::practiceRecordRejects() {
@@ -100,7 +107,9 @@ void TestRecords::displayTitle_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("title wins") << " 标题 " << "正文" << "标题";
+    QTest::newRow("title wins") << " 标题 "
+                                << "正文"
+                                << "标题";
     QTest::newRow("first non-blank line")
         << "   " << QString::fromUtf16(u"\n  第一行  \n第二行") << "第一行";
     QTest::newRow("ideographic spaces only")
@@ -129,7 +138,8 @@ void TestRecords::characterCounts() {
 }
 
 void TestRecords::copyWithKeepsIdentity() {
-    const CustomArticle article{"42", "旧", "旧文", DateTime::fromMicros(1), DateTime::fromMicros(2)};
+    const CustomArticle article{"42", "旧", "旧文", DateTime::fromMicros(1),
+                                DateTime::fromMicros(2)};
     const auto changed = article.copyWith("新文", "新", DateTime::fromMicros(3));
     QCOMPARE(changed.id, article.id);
     QCOMPARE(changed.createdAt, article.createdAt);

@@ -6,12 +6,12 @@
 //   practice_screenshots <output folder>
 #include "engine/typing_session.h"
 #include "models/keyboard_variant.h"
+#include "practice/display_settings.h"
 #include "practice/practice_screen.h"
 #include "shell/root_shell.h"
 #include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "practice/display_settings.h"
 #include "ui/keyboard_focus.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 //
 //   textview_screenshots <output folder>
 #include "engine/typing_session.h"
+#include "practice/typing_text_view.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "practice/typing_text_view.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
+#include "practice/display_settings.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/app_slider.h"
-#include "practice/display_settings.h"
 #include "ui/settings_controls.h"
 
 #include <QLabel>

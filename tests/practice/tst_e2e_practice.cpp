@@ -2,8 +2,8 @@
 // "开始练习" into the "kb-home" drill, the whole lesson typed with one deliberate mistake, and
 // the saved record checked in records.json.
 #include "data/catalog.h"
-#include "shell/root_view.h"
 #include "shell/root_shell.h"
+#include "shell/root_view.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 

@@ -1,7 +1,7 @@
+#include "practice/lesson_card.h"
 #include "practice/picker_screen.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
-#include "practice/lesson_card.h"
 #include "ui/page_column.h"
 #include "ui/responsive_grid.h"
 

@@ -2,11 +2,11 @@
 #include "engine/typing_session.h"
 #include "practice/practice_parts.h"
 #include "practice/practice_screen.h"
+#include "practice/virtual_keyboard.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 #include "ui/keyboard_focus.h"
-#include "practice/virtual_keyboard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -232,8 +232,9 @@ private Q_SLOTS:
         const QPoint start = handle->rect().center();
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
         // The first move already has a distance: the keyboard grows by it, it does not jump.
-        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 30), handle->mapToGlobal(start - QPoint(0, 30)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, start - QPoint(0, 30),
+                         handle->mapToGlobal(start - QPoint(0, 30)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(0, 30));
         QCOMPARE(area->keyboardExtent(), before + 30);

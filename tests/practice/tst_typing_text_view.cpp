@@ -1,9 +1,9 @@
 #include "engine/typing_session.h"
-#include "theme/app_theme.h"
-#include "theme/text_styles.h"
 #include "practice/four_line_grid.h"
 #include "practice/tian_zi_ge.h"
 #include "practice/typing_text_view.h"
+#include "theme/app_theme.h"
+#include "theme/text_styles.h"
 
 #include <QFontInfo>
 #include <QImage>

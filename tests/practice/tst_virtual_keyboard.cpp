@@ -1,9 +1,9 @@
+#include "practice/virtual_keyboard.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
-#include "practice/virtual_keyboard.h"
 
 #include <QPaintEvent>
 #include <QTest>

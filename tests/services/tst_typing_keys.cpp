@@ -18,12 +18,16 @@ void TestTypingKeys::restartShortcut_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("restart");
-    QTest::newRow("control+R") << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("control+R") << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                               << true;
     QTest::newRow("meta+R") << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::MetaModifier) << true;
-    QTest::newRow("control+alt+R") << int(Qt::Key_R) << (Qt::ControlModifier | Qt::AltModifier) << true;
-    QTest::newRow("control+shift+R") << int(Qt::Key_R) << (Qt::ControlModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("control+alt+R")
+        << int(Qt::Key_R) << (Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("control+shift+R")
+        << int(Qt::Key_R) << (Qt::ControlModifier | Qt::ShiftModifier) << false;
     QTest::newRow("plain R") << int(Qt::Key_R) << Qt::KeyboardModifiers() << false;
-    QTest::newRow("control+T") << int(Qt::Key_T) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("control+T") << int(Qt::Key_T) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                               << false;
 }
 
 void TestTypingKeys::restartShortcut() {

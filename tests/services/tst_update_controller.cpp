@@ -1,7 +1,7 @@
 #include "services/update_controller.h"
 
-#include "https_test_server.h"
 #include "base/debug_log.h"
+#include "https_test_server.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>

@@ -7,14 +7,14 @@
 // test follows the layout instead of hard-coding pixels.
 //
 //   keyquill_e2e_backup <path of the KeyQuill program>
-#include "shell/root_shell.h"
 #include "settings/settings_screen.h"
+#include "shell/root_shell.h"
+#include "shell/sidebar.h"
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
 #include "theme/text_styles.h"
 #include "ui/confirm_dialog.h"
 #include "ui/settings_controls.h"
-#include "shell/sidebar.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

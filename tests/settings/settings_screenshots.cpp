@@ -3,8 +3,8 @@
 // smallest (960 × 640), the whole scrolled page, each backup message and the confirmation.
 //
 //   keyquill_settings_screenshots <output folder>
-#include "shell/root_shell.h"
 #include "settings/settings_screen.h"
+#include "shell/root_shell.h"
 #include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"

@@ -1,19 +1,19 @@
 // The settings screen against a real store in a throw-away data folder: every control writes
 // the store, the records card clears with a confirmation, and the backup buttons talk to the
 // host's channel (a test messenger, or the host's own channel over real files).
-#include "shell/root_shell.h"
-#include "settings/settings_screen.h"
 #include "services/sound_service.h"
+#include "settings/settings_screen.h"
+#include "shell/root_shell.h"
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "user_data_channel.h"
 #include "ui/confirm_dialog.h"
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
 #include "ui/settings_controls.h"
 #include "ui/toast.h"
+#include "user_data_channel.h"
 
 #include <QApplication>
 #include <QFileInfo>

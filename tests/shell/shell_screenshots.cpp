@@ -4,14 +4,14 @@
 //
 //   keyquill_screenshots <output folder>
 #include "shell/root_shell.h"
+#include "shell/update_dialog.h"
 #include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "shell/update_dialog.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace keyquill;
@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const std::pair<AppRoute, const char*> routes[] = {
-        {HomeRoute{}, "home"}, {PickerRoute{PracticeMode::chinese}, "picker-chinese"},
-        {GameRoute{GameKind::tiles}, "game-tiles"}, {SettingsRoute{}, "settings"}};
+        {HomeRoute{}, "home"},
+        {PickerRoute{PracticeMode::chinese}, "picker-chinese"},
+        {GameRoute{GameKind::tiles}, "game-tiles"},
+        {SettingsRoute{}, "settings"}};
     for (const char* skin : {"default", "cute"}) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
             for (const double scale : {1.0, 1.25}) {
@@ -52,10 +54,11 @@ int main(int argc, char** argv) {
                     w->updateGeometry();
                 for (const auto& [route, name] : routes) {
                     shell->navigate(route);
-                    const QString file = QStringLiteral("%1/shell-%2-%3-%4-%5.png")
-                                             .arg(out, QString::fromLatin1(skin), appearanceModeName(mode))
-                                             .arg(scale, 0, 'f', 2)
-                                             .arg(QString::fromLatin1(name));
+                    const QString file =
+                        QStringLiteral("%1/shell-%2-%3-%4-%5.png")
+                            .arg(out, QString::fromLatin1(skin), appearanceModeName(mode))
+                            .arg(scale, 0, 'f', 2)
+                            .arg(QString::fromLatin1(name));
                     ok &= save(root, file);
                 }
             }
@@ -70,13 +73,19 @@ int main(int argc, char** argv) {
 
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
         AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
-        UpdateDialog dialog(QStringLiteral("1.2.0"), QStringLiteral("1.1.9"),
-                            QStringLiteral("更快的拼音练习\n\n  新增 60 首古诗  \n修复统计图在高分屏上的模糊"), &root);
+        UpdateDialog dialog(
+            QStringLiteral("1.2.0"), QStringLiteral("1.1.9"),
+            QStringLiteral("更快的拼音练习\n\n  新增 60 首古诗  \n修复统计图在高分屏上的模糊"),
+            &root);
         dialog.show();
-        ok &= save(dialog, QStringLiteral("%1/update-dialog-%2.png").arg(out, appearanceModeName(mode)));
-        UpdateDialog empty(QStringLiteral("1.2.0"), QStringLiteral("1.1.9"), QStringLiteral("\n  \n"), &root);
+        ok &= save(dialog,
+                   QStringLiteral("%1/update-dialog-%2.png").arg(out, appearanceModeName(mode)));
+        UpdateDialog empty(QStringLiteral("1.2.0"), QStringLiteral("1.1.9"),
+                           QStringLiteral("\n  \n"), &root);
         empty.show();
-        ok &= save(empty, QStringLiteral("%1/update-dialog-empty-%2.png").arg(out, appearanceModeName(mode)));
+        ok &= save(
+            empty,
+            QStringLiteral("%1/update-dialog-empty-%2.png").arg(out, appearanceModeName(mode)));
     }
     return ok ? 0 : 1;
 }

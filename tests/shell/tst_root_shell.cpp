@@ -1,9 +1,9 @@
 #include "practice/picker_screen.h"
 #include "shell/root_shell.h"
+#include "shell/sidebar.h"
+#include "shell/title_bar.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
-#include "shell/title_bar.h"
-#include "shell/sidebar.h"
 
 #include <QDialog>
 #include <QTest>
@@ -35,17 +35,23 @@ void TestRootShell::routeKeysTitlesAndModes_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("mode"); // -1: none
-    QTest::newRow("home") << AppRoute(HomeRoute{}) << "home" << "首页" << -1;
-    QTest::newRow("picker") << AppRoute(PickerRoute{PracticeMode::words}) << "picker-words" << "英文单词"
-                            << int(PracticeMode::words);
-    QTest::newRow("free picker") << AppRoute(PickerRoute{PracticeMode::free}) << "picker-free" << "自由打字"
-                                 << int(PracticeMode::free);
+    QTest::newRow("home") << AppRoute(HomeRoute{}) << "home"
+                          << "首页" << -1;
+    QTest::newRow("picker") << AppRoute(PickerRoute{PracticeMode::words}) << "picker-words"
+                            << "英文单词" << int(PracticeMode::words);
+    QTest::newRow("free picker") << AppRoute(PickerRoute{PracticeMode::free}) << "picker-free"
+                                 << "自由打字" << int(PracticeMode::free);
     QTest::newRow("practice") << AppRoute(PracticeRoute{PracticeMode::chinese, "poem-001"})
-                              << "practice-chinese-poem-001" << "中文拼音 · 练习" << int(PracticeMode::chinese);
-    QTest::newRow("game") << AppRoute(GameRoute{GameKind::tiles}) << "game-tiles" << "词块消消乐" << int(PracticeMode::game);
-    QTest::newRow("free typing") << AppRoute(FreeTypingRoute{}) << "free-typing" << "自由打字" << int(PracticeMode::free);
-    QTest::newRow("stats") << AppRoute(StatsRoute{}) << "stats" << "成绩统计" << -1;
-    QTest::newRow("settings") << AppRoute(SettingsRoute{}) << "settings" << "设置" << -1;
+                              << "practice-chinese-poem-001"
+                              << "中文拼音 · 练习" << int(PracticeMode::chinese);
+    QTest::newRow("game") << AppRoute(GameRoute{GameKind::tiles}) << "game-tiles"
+                          << "词块消消乐" << int(PracticeMode::game);
+    QTest::newRow("free typing") << AppRoute(FreeTypingRoute{}) << "free-typing"
+                                 << "自由打字" << int(PracticeMode::free);
+    QTest::newRow("stats") << AppRoute(StatsRoute{}) << "stats"
+                           << "成绩统计" << -1;
+    QTest::newRow("settings") << AppRoute(SettingsRoute{}) << "settings"
+                              << "设置" << -1;
 }
 
 void TestRootShell::routeKeysTitlesAndModes() {
@@ -137,7 +143,9 @@ void TestRootShell::automaticUpdateCheck() {
     QFETCH(bool, dialog);
     test::StoreRoot fixture;
     auto service = std::make_shared<test::FakeUpdateService>(
-        hasRelease ? std::optional(UpdateRelease{"1.2.0", 10, QString(64, u'a'), "更快"}) : std::nullopt, configured);
+        hasRelease ? std::optional(UpdateRelease{"1.2.0", 10, QString(64, u'a'), "更快"})
+                   : std::nullopt,
+        configured);
     auto* shell = new RootShell(std::make_unique<UpdateController>(service), &fixture.root());
     (new QVBoxLayout(&fixture.root()))->addWidget(shell);
     if (onSettings)

@@ -1,5 +1,5 @@
-#include "theme/tokens.h"
 #include "shell/sidebar.h"
+#include "theme/tokens.h"
 
 #include <QTest>
 
@@ -17,9 +17,10 @@ void TestSidebar::tintsKeepTheirColour_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("tint");
     const std::pair<const char16_t*, const char*> rows[] = {
-        {u"首页", "green"},     {u"键位练习", "accent"}, {u"英文单词", "accent"}, {u"英文文章", "teal"},
-        {u"中文拼音", "green"}, {u"自由打字", "pink"},   {u"落字成词", "teal"},   {u"极速冲浪", "orange"},
-        {u"打地鼠", "pink"},    {u"词块消消乐", "orange"}, {u"成绩统计", "pink"}, {u"设置", "orange"}};
+        {u"首页", "green"},        {u"键位练习", "accent"}, {u"英文单词", "accent"},
+        {u"英文文章", "teal"},     {u"中文拼音", "green"},  {u"自由打字", "pink"},
+        {u"落字成词", "teal"},     {u"极速冲浪", "orange"}, {u"打地鼠", "pink"},
+        {u"词块消消乐", "orange"}, {u"成绩统计", "pink"},   {u"设置", "orange"}};
     for (const auto& [label, tint] : rows)
         QTest::newRow(tint) << QString::fromUtf16(label) << QString::fromLatin1(tint);
 }

@@ -1,11 +1,11 @@
 // The real start-up: content, store and sounds load in order, the shell appears, and the
 // window controls are bound only after its first frame.
-#include "ui/app_scope.h"
 #include "data/catalog.h"
-#include "shell/root_view.h"
-#include "shell/root_shell.h"
 #include "services/window_controls.h"
+#include "shell/root_shell.h"
+#include "shell/root_view.h"
 #include "store/app_store.h"
+#include "ui/app_scope.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -11,7 +11,8 @@ private Q_SLOTS:
 };
 
 void TestUpdateDialog::noteLines() {
-    QCOMPARE(UpdateDialog::noteLines(QStringLiteral(" 更快 \n\n\t修复 \n")), (QStringList{"更快", "修复"}));
+    QCOMPARE(UpdateDialog::noteLines(QStringLiteral(" 更快 \n\n\t修复 \n")),
+             (QStringList{"更快", "修复"}));
     QVERIFY(UpdateDialog::noteLines(QStringLiteral("\n \n")).isEmpty());
 }
 

@@ -5,11 +5,11 @@
 //
 //   stats_screenshots <output folder>
 #include "shell/root_shell.h"
+#include "stats/charts.h"
 #include "stats/stats_screen.h"
 #include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "stats/charts.h"
 #include "ui/confirm_dialog.h"
 
 #include <QApplication>
@@ -24,7 +24,9 @@ using namespace keyquill;
 
 namespace {
 
-void settle() { QTest::qWait(RootShell::crossFadeMs + 60); }
+void settle() {
+    QTest::qWait(RootShell::crossFadeMs + 60);
+}
 
 bool save(const QPixmap& pixmap, const QString& path) {
     const bool ok = pixmap.save(path);
@@ -41,8 +43,9 @@ PracticeRecord record(int index, PracticeMode mode, double speed, double accurac
     r.date = DateTime::fromMicros(when.toMSecsSinceEpoch() * 1000);
     r.mode = mode;
     r.lessonID = QStringLiteral("lesson-%1").arg(index);
-    static const QStringList titles = {"基准键位 ASDF JKL;", "常用单词 100 个", "The Little Prince 第一章", "静夜思",
-                                       "自由写作：我的周末", "落地消词 · 三年级上册 第 2 关"};
+    static const QStringList titles = {"基准键位 ASDF JKL;",       "常用单词 100 个",
+                                       "The Little Prince 第一章", "静夜思",
+                                       "自由写作：我的周末",       "落地消词 · 三年级上册 第 2 关"};
     r.lessonTitle = titles[int(mode)];
     r.speed = speed;
     r.accuracy = accuracy;
@@ -72,7 +75,8 @@ int main(int argc, char** argv) {
     const std::pair<QList<PracticeRecord>, const char*> states[] = {
         {{}, "empty"},
         {{record(0, PracticeMode::words, 86.4, 97.2)}, "one-practice"},
-        {{record(0, PracticeMode::game, 24, 92), record(1, PracticeMode::game, 31, 88), record(2, PracticeMode::game, 28, 96)},
+        {{record(0, PracticeMode::game, 24, 92), record(1, PracticeMode::game, 31, 88),
+          record(2, PracticeMode::game, 28, 96)},
          "only-games"},
         {varied(75), "75-records"}};
     for (const auto& [runs, name] : states) {
@@ -87,10 +91,11 @@ int main(int argc, char** argv) {
             for (const QSize size : {QSize(1280, 800), QSize(960, 640)}) {
                 root.resize(size);
                 settle();
-                ok &= save(root.grab(), QStringLiteral("%1/stats-%2-%3-%4x%5.png")
-                                            .arg(out, QString::fromLatin1(name), appearanceModeName(mode))
-                                            .arg(size.width())
-                                            .arg(size.height()));
+                ok &= save(root.grab(),
+                           QStringLiteral("%1/stats-%2-%3-%4x%5.png")
+                               .arg(out, QString::fromLatin1(name), appearanceModeName(mode))
+                               .arg(size.width())
+                               .arg(size.height()));
             }
         }
         if (QString::fromLatin1(name) == QStringLiteral("75-records")) {
@@ -100,7 +105,8 @@ int main(int argc, char** argv) {
                 AppTheme::instance().apply(AppearanceMode::light, QString::fromLatin1(skin), 1.0);
                 root.resize(1280, 800);
                 settle();
-                ok &= save(page->grab(), QStringLiteral("%1/stats-75-records-full-page-%2.png").arg(out, QString::fromLatin1(skin)));
+                ok &= save(page->grab(), QStringLiteral("%1/stats-75-records-full-page-%2.png")
+                                             .arg(out, QString::fromLatin1(skin)));
             }
             // The larger interface text at the smallest window.
             AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("cute"), 1.25);
@@ -108,7 +114,8 @@ int main(int argc, char** argv) {
                 w->updateGeometry();
             root.resize(960, 640);
             settle();
-            ok &= save(root.grab(), out + QStringLiteral("/stats-75-records-cute-dark-1.25-960x640.png"));
+            ok &= save(root.grab(),
+                       out + QStringLiteral("/stats-75-records-cute-dark-1.25-960x640.png"));
 
             for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
                 AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
@@ -116,7 +123,9 @@ int main(int argc, char** argv) {
                 screen->confirmClear();
                 settle();
                 auto* dialog = screen->findChild<ConfirmDialog*>();
-                ok &= save(dialog->grab(), QStringLiteral("%1/stats-confirm-%2.png").arg(out, appearanceModeName(mode)));
+                ok &= save(
+                    dialog->grab(),
+                    QStringLiteral("%1/stats-confirm-%2.png").arg(out, appearanceModeName(mode)));
                 dialog->reject();
                 settle();
             }
@@ -135,8 +144,10 @@ int main(int argc, char** argv) {
         trend.setPoints(points);
         ModeBarChart bars;
         bars.resize(520, 180);
-        bars.setEntries({{"键位练习", 72, AppColors::accent()}, {"英文单词", 0, AppColors::teal()},
-                         {"英文文章", 118.6, AppColors::indigo()}, {"中文拼音", 41, AppColors::orange()},
+        bars.setEntries({{"键位练习", 72, AppColors::accent()},
+                         {"英文单词", 0, AppColors::teal()},
+                         {"英文文章", 118.6, AppColors::indigo()},
+                         {"中文拼音", 41, AppColors::orange()},
                          {"自由打字", 95, AppColors::green()}});
         for (QWidget* chart : {static_cast<QWidget*>(&trend), static_cast<QWidget*>(&bars)}) {
             QImage image(chart->size() * 2, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,6 @@
+#include "stats/charts.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "stats/charts.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -20,11 +20,14 @@ std::vector<TrendPoint> trend(const QList<double>& values) {
     std::vector<TrendPoint> points;
     const QDateTime first(QDate(2024, 3, 1), QTime(10, 0));
     for (qsizetype i = 0; i < values.size(); ++i)
-        points.push_back({DateTime::fromMicros(first.addDays(i).toMSecsSinceEpoch() * 1000), values[i]});
+        points.push_back(
+            {DateTime::fromMicros(first.addDays(i).toMSecsSinceEpoch() * 1000), values[i]});
     return points;
 }
 
-std::optional<double> maxOf(double v) { return v == noMax ? std::nullopt : std::optional<double>(v); }
+std::optional<double> maxOf(double v) {
+    return v == noMax ? std::nullopt : std::optional<double>(v);
+}
 
 QStringList labels(const std::vector<ChartGridLine>& grid) {
     QStringList out;
@@ -85,14 +88,19 @@ private Q_SLOTS:
         QTest::addColumn<double>("maxY");
         QTest::addColumn<double>("top");
         QTest::addColumn<QStringList>("gridLabels");
-        QTest::newRow("all zero, own scale") << QList<double>{0, 0, 0} << noMax << 1.0 << QStringList{"0", "0", "1", "1"};
-        QTest::newRow("small values keep a top of 1") << QList<double>{0.5} << noMax << 1.0 << QStringList{"0", "0", "1", "1"};
-        QTest::newRow("own scale is 10 % above the largest") << QList<double>{100, 200, 150} << noMax << 220.0
-                                                              << QStringList{"0", "73", "147", "220"};
-        QTest::newRow("fixed top of 100") << QList<double>{50, 120} << 100.0 << 100.0 << QStringList{"0", "33", "67", "100"};
-        QTest::newRow("halves round away from zero") << QList<double>{1} << 4.5 << 4.5 << QStringList{"0", "2", "3", "5"};
-        QTest::newRow("negative values still scale to 1") << QList<double>{-5, -1} << noMax << 1.0
-                                                           << QStringList{"0", "0", "1", "1"};
+        QTest::newRow("all zero, own scale")
+            << QList<double>{0, 0, 0} << noMax << 1.0 << QStringList{"0", "0", "1", "1"};
+        QTest::newRow("small values keep a top of 1")
+            << QList<double>{0.5} << noMax << 1.0 << QStringList{"0", "0", "1", "1"};
+        QTest::newRow("own scale is 10 % above the largest")
+            << QList<double>{100, 200, 150} << noMax << 220.0
+            << QStringList{"0", "73", "147", "220"};
+        QTest::newRow("fixed top of 100")
+            << QList<double>{50, 120} << 100.0 << 100.0 << QStringList{"0", "33", "67", "100"};
+        QTest::newRow("halves round away from zero")
+            << QList<double>{1} << 4.5 << 4.5 << QStringList{"0", "2", "3", "5"};
+        QTest::newRow("negative values still scale to 1")
+            << QList<double>{-5, -1} << noMax << 1.0 << QStringList{"0", "0", "1", "1"};
     }
     void trendScale() {
         QFETCH(QList<double>, values);
@@ -181,10 +189,13 @@ private Q_SLOTS:
 
     void dateLabelsUseLocalDays() {
         // 20:30 UTC on 31 December is already 1 January in Shanghai.
-        const qint64 utc = QDateTime(QDate(2024, 12, 31), QTime(20, 30), QTimeZone::utc()).toMSecsSinceEpoch() * 1000;
+        const qint64 utc =
+            QDateTime(QDate(2024, 12, 31), QTime(20, 30), QTimeZone::utc()).toMSecsSinceEpoch() *
+            1000;
         QCOMPARE(chartDateLabel(DateTime::fromMicros(utc, true)), QStringLiteral("1/1"));
         QCOMPARE(chartDateLabel(DateTime::fromMicros(utc + 123)), QStringLiteral("1/1"));
-        const qint64 local = QDateTime(QDate(2024, 10, 5), QTime(23, 59, 59)).toMSecsSinceEpoch() * 1000 + 999;
+        const qint64 local =
+            QDateTime(QDate(2024, 10, 5), QTime(23, 59, 59)).toMSecsSinceEpoch() * 1000 + 999;
         QCOMPARE(chartDateLabel(DateTime::fromMicros(local)), QStringLiteral("10/5"));
     }
 
@@ -193,11 +204,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("top");
         QTest::addColumn<QStringList>("gridLabels");
         QTest::addColumn<QStringList>("valueLabels");
-        QTest::newRow("all empty") << QList<double>{0, 0, 0, 0, 0} << 1.0 << QStringList{"0", "1", "1"}
-                                   << QStringList{"", "", "", "", ""};
-        QTest::newRow("one mode practised") << QList<double>{0, 0, 0, 88.6, 0} << 101.89 << QStringList{"0", "51", "102"}
-                                            << QStringList{"", "", "", "89", ""};
-        QTest::newRow("several") << QList<double>{200, 50, 0.4, 0, 0} << 230.0 << QStringList{"0", "115", "230"}
+        QTest::newRow("all empty") << QList<double>{0, 0, 0, 0, 0} << 1.0
+                                   << QStringList{"0", "1", "1"} << QStringList{"", "", "", "", ""};
+        QTest::newRow("one mode practised")
+            << QList<double>{0, 0, 0, 88.6, 0} << 101.89 << QStringList{"0", "51", "102"}
+            << QStringList{"", "", "", "89", ""};
+        QTest::newRow("several") << QList<double>{200, 50, 0.4, 0, 0} << 230.0
+                                 << QStringList{"0", "115", "230"}
                                  << QStringList{"200", "50", "0", "", ""};
     }
     void barScale() {
@@ -270,7 +283,8 @@ private Q_SLOTS:
         // Just under the line the area is the line colour at about 24 %; near the bottom at ~1 %.
         const QColor high = image.pixelColor(400, 40);
         const QColor low = image.pixelColor(400, 300);
-        QVERIFY2(high.green() < 220 && high.green() > 170, qPrintable(QString::number(high.green())));
+        QVERIFY2(high.green() < 220 && high.green() > 170,
+                 qPrintable(QString::number(high.green())));
         QVERIFY2(low.green() > 245, qPrintable(QString::number(low.green())));
         QCOMPARE(high.red(), 255);
     }

@@ -1,10 +1,10 @@
+#include "stats/charts.h"
+#include "stats/stats_record_list.h"
 #include "stats/stats_screen.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
-#include "stats/charts.h"
 #include "ui/confirm_dialog.h"
-#include "stats/stats_record_list.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,7 +22,8 @@ namespace {
 const QDateTime firstRun(QDate(2024, 5, 1), QTime(9, 0));
 
 // Record `index` of a history: one run an hour from 1 May 09:00, local time.
-PracticeRecord record(int index, PracticeMode mode, double speed, double accuracy, double duration = 60) {
+PracticeRecord record(int index, PracticeMode mode, double speed, double accuracy,
+                      double duration = 60) {
     PracticeRecord r;
     r.id = QString::number(1714525200000000 + qint64(index));
     r.date = DateTime::fromMicros(firstRun.addSecs(3600 * index).toMSecsSinceEpoch() * 1000);
@@ -70,7 +71,9 @@ public:
     }
     AppStore& store() { return root_.store(); }
     QWidget& root() { return root_.root(); }
-    QString recordsPath() const { return root_.dataRoot() + QStringLiteral("/KeyQuill/records.json"); }
+    QString recordsPath() const {
+        return root_.dataRoot() + QStringLiteral("/KeyQuill/records.json");
+    }
     void settle() { QTest::qWait(20); }
 
     template <typename T> T* child(const char* name) const {
@@ -127,17 +130,22 @@ private Q_SLOTS:
     void tileValues_data() {
         QTest::addColumn<QList<PracticeRecord>>("runs");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("no record") << QList<PracticeRecord>{} << QStringList{"0 次", "0 秒", "--", "--"};
-        QTest::newRow("only games") << QList<PracticeRecord>{record(0, PracticeMode::game, 30, 90, 50),
-                                                              record(1, PracticeMode::game, 45, 80, 70)}
-                                    << QStringList{"2 次", "2 分钟", "--", "85%"};
-        QTest::newRow("a speed of 0.4 is a speed") << QList<PracticeRecord>{record(0, PracticeMode::words, 0.4, 100, 5)}
-                                                   << QStringList{"1 次", "5 秒", "0 字/分", "100%"};
+        QTest::newRow("no record")
+            << QList<PracticeRecord>{} << QStringList{"0 次", "0 秒", "--", "--"};
+        QTest::newRow("only games")
+            << QList<PracticeRecord>{record(0, PracticeMode::game, 30, 90, 50),
+                                     record(1, PracticeMode::game, 45, 80, 70)}
+            << QStringList{"2 次", "2 分钟", "--", "85%"};
+        QTest::newRow("a speed of 0.4 is a speed")
+            << QList<PracticeRecord>{record(0, PracticeMode::words, 0.4, 100, 5)}
+            << QStringList{"1 次", "5 秒", "0 字/分", "100%"};
         QTest::newRow("halves round away from zero")
-            << QList<PracticeRecord>{record(0, PracticeMode::keyboard, 120.5, 94), record(1, PracticeMode::game, 300, 95)}
+            << QList<PracticeRecord>{record(0, PracticeMode::keyboard, 120.5, 94),
+                                     record(1, PracticeMode::game, 300, 95)}
             << QStringList{"2 次", "2 分钟", "121 字/分", "95%"};
         QTest::newRow("games do not set the best speed")
-            << QList<PracticeRecord>{record(0, PracticeMode::chinese, 61.2, 99, 3600), record(1, PracticeMode::game, 500, 97, 1800)}
+            << QList<PracticeRecord>{record(0, PracticeMode::chinese, 61.2, 99, 3600),
+                                     record(1, PracticeMode::game, 500, 97, 1800)}
             << QStringList{"2 次", "1.5 小时", "61 字/分", "98%"};
     }
     void tileValues() {
@@ -153,10 +161,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("listed");
         QTest::newRow("no record") << QList<PracticeRecord>{} << true << false << 0 << 0;
         QTest::newRow("only games") << QList<PracticeRecord>{record(0, PracticeMode::game, 30, 90),
-                                                              record(1, PracticeMode::game, 20, 70)}
+                                                             record(1, PracticeMode::game, 20, 70)}
                                     << false << false << 0 << 2;
-        QTest::newRow("one practice run") << QList<PracticeRecord>{record(0, PracticeMode::articles, 88, 96)} << false
-                                          << true << 1 << 1;
+        QTest::newRow("one practice run")
+            << QList<PracticeRecord>{record(0, PracticeMode::articles, 88, 96)} << false << true
+            << 1 << 1;
         QTest::newRow("25 practice runs") << [] {
             QList<PracticeRecord> runs;
             for (int i = 0; i < 25; ++i)
@@ -189,7 +198,8 @@ private Q_SLOTS:
     }
 
     void modeBarsShowTheAverageOfEachMode() {
-        Page page({record(0, PracticeMode::articles, 80, 96), record(1, PracticeMode::articles, 100, 96),
+        Page page({record(0, PracticeMode::articles, 80, 96),
+                   record(1, PracticeMode::articles, 100, 96),
                    record(2, PracticeMode::game, 400, 90), record(3, PracticeMode::free, 33, 90)});
         const std::vector<ModeBarEntry>& bars = page.child<ModeBarChart>("modeBars")->entries();
         QStringList labels;
@@ -210,7 +220,8 @@ private Q_SLOTS:
         QCOMPARE(int(rows.size()), 60);
         QCOMPARE(rows.front().title, QStringLiteral("第 74 课"));
         QCOMPARE(rows.back().title, QStringLiteral("第 15 课"));
-        QCOMPARE(page.child<StatsRecordHeading>("recordHeading")->countText(), QStringLiteral("共 75 条"));
+        QCOMPARE(page.child<StatsRecordHeading>("recordHeading")->countText(),
+                 QStringLiteral("共 75 条"));
     }
 
     void recordRows_data() {
@@ -219,15 +230,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("figure");
         QTest::addColumn<QString>("accuracy");
         QTest::addColumn<bool>("accurate");
-        QTest::newRow("practice") << record(0, PracticeMode::words, 87.5, 95) << "英文单词 · 5月1日 09:00" << "88 字/分"
+        QTest::newRow("practice") << record(0, PracticeMode::words, 87.5, 95)
+                                  << "英文单词 · 5月1日 09:00"
+                                  << "88 字/分"
                                   << "95%" << true;
-        QTest::newRow("94.6 shows 95 but is not 95") << record(1, PracticeMode::keyboard, 20, 94.6)
-                                                     << "键位练习 · 5月1日 10:00" << "20 字/分" << "95%" << false;
+        QTest::newRow("94.6 shows 95 but is not 95")
+            << record(1, PracticeMode::keyboard, 20, 94.6) << "键位练习 · 5月1日 10:00"
+            << "20 字/分"
+            << "95%" << false;
         PracticeRecord noScore = record(2, PracticeMode::game, 20, 99);
         noScore.score.reset();
-        QTest::newRow("game without a score") << noScore << "打字游戏 · 5月1日 11:00" << "0 分" << "99%" << true;
-        QTest::newRow("game") << record(3, PracticeMode::game, 20, 80) << "打字游戏 · 5月1日 12:00" << "30 分" << "80%"
-                              << false;
+        QTest::newRow("game without a score") << noScore << "打字游戏 · 5月1日 11:00"
+                                              << "0 分"
+                                              << "99%" << true;
+        QTest::newRow("game") << record(3, PracticeMode::game, 20, 80) << "打字游戏 · 5月1日 12:00"
+                              << "30 分"
+                              << "80%" << false;
     }
     void recordRows() {
         QFETCH(PracticeRecord, run);
@@ -281,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(!page.shown("emptyState"));
         QVERIFY(page.shown("trendCards"));
         QCOMPARE(int(page.child<TrendChart>("speedTrend")->points().size()), 1);
-        QCOMPARE(page.child<StatsRecordHeading>("recordHeading")->countText(), QStringLiteral("共 1 条"));
+        QCOMPARE(page.child<StatsRecordHeading>("recordHeading")->countText(),
+                 QStringLiteral("共 1 条"));
     }
 
     void clearAsksFirst_data() {

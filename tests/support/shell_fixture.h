@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/app_scope.h"
 #include "data/catalog.h"
 #include "services/update_controller.h"
 #include "services/update_service.h"
 #include "store/app_store.h"
+#include "ui/app_scope.h"
 
 #include <QFuture>
 #include <QTemporaryDir>
@@ -30,7 +30,9 @@ inline CatalogPtr shippedCatalog() {
 // root holds the real one.
 class StoreRoot {
 public:
-    StoreRoot() : store_(new AppStore(shippedCatalog(), AppStoreOptions{dir_.path(), nullptr, nullptr, {}}, &root_)) {
+    StoreRoot()
+        : store_(new AppStore(shippedCatalog(), AppStoreOptions{dir_.path(), nullptr, nullptr, {}},
+                              &root_)) {
         AppScope::install(&root_, store_);
         QFuture<void> loaded = store_->load();
         QTRY_VERIFY_WITH_TIMEOUT(loaded.isFinished(), 10000);
@@ -48,15 +50,17 @@ private:
 
 // An update controller whose service has no base URL: updates are off.
 inline std::unique_ptr<UpdateController> disabledUpdates() {
-    return std::make_unique<UpdateController>(std::make_shared<UpdateService>(QString(), std::nullopt));
+    return std::make_unique<UpdateController>(
+        std::make_shared<UpdateService>(QString(), std::nullopt));
 }
 
 // An update service that answers every check with the release it is given (or none) at once.
 class FakeUpdateService final : public UpdateService {
 public:
     explicit FakeUpdateService(std::optional<UpdateRelease> release, bool configured = true)
-        : UpdateService(configured ? QStringLiteral("https://updates.invalid/") : QString(), UpdatePlatform::linuxDeb),
-          release_(std::move(release)) {}
+        : UpdateService(configured ? QStringLiteral("https://updates.invalid/") : QString(),
+                        UpdatePlatform::linuxDeb)
+        , release_(std::move(release)) {}
     QFuture<Result<std::optional<UpdateRelease>>> check() const override {
         ++checks;
         return QtFuture::makeReadyFuture(Result<std::optional<UpdateRelease>>(release_));

@@ -3,8 +3,8 @@
 // Shared pieces of the store tests: a small catalog, a fake host on the user-data channel,
 // a captured debug log and helpers for files and futures.
 
-#include "data/catalog.h"
 #include "base/debug_log.h"
+#include "data/catalog.h"
 #include "services/method_channel.h"
 #include "support/asset_fixture.h"
 

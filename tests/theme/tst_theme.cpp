@@ -1,5 +1,5 @@
-#include "models/practice_display.h"
 #include "models/appearance_mode.h"
+#include "models/practice_display.h"
 #include "theme/format.h"
 #include "theme/mode_colors.h"
 #include "theme/text_scaler.h"

@@ -1,5 +1,5 @@
-#include "ui/components.h"
 #include "theme/text_styles.h"
+#include "ui/components.h"
 
 #include <QFontInfo>
 #include <QScreen>
