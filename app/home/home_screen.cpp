@@ -5,11 +5,13 @@
 #include "home/recent_row.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/divider.h"
 #include "ui/mode_presentation.h"
 #include "ui/page_column.h"
 #include "ui/responsive_grid.h"
@@ -37,7 +39,7 @@ const QColor heroFrom = QColor::fromRgba(0xFF2F6BFF);
 const QColor heroTo = QColor::fromRgba(0xFF6C5CE7);
 
 ColorSource paletteColor(QColor AppPalette::*role) {
-    return [role] { return AppTheme::instance().palette().*role; };
+    return [role] { return activePalette().*role; };
 }
 
 // The white "开始练习" button of the hero card.
@@ -202,7 +204,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintIcon(p, rect(), icon_, size_, AppTheme::instance().palette().textFaint);
+        paintIcon(p, rect(), icon_, size_, activePalette().textFaint);
     }
 
 private:
@@ -210,30 +212,11 @@ private:
     double size_;
 };
 
-// A thin line between two rows.
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), withOpacity(AppTheme::instance().palette().border, 0.8));
-    }
-};
-
 // Free writing has no lessons to pick: its card opens the writing screen.
 AppRoute modeTarget(PracticeMode mode) {
     if (mode == PracticeMode::free)
         return FreeTypingRoute{};
     return PickerRoute{mode};
-}
-
-QString roundedText(double value) {
-    return QString::number(static_cast<long long>(std::llround(value)));
 }
 
 } // namespace
@@ -377,9 +360,8 @@ void HomeScreen::refresh() {
         {todayTile_, formatDurationShort(store.todayDuration())},
         {streakTile_, QString::number(store.currentStreak()) + QStringLiteral(" 天")},
         {speedTile_, best > 0 ? formatSpeed(best) : QStringLiteral("--")},
-        {accuracyTile_, records.isEmpty()
-                            ? QStringLiteral("--")
-                            : roundedText(store.averageAccuracy()) + QLatin1Char('%')},
+        {accuracyTile_,
+         records.isEmpty() ? QStringLiteral("--") : formatPercent(store.averageAccuracy())},
     };
     for (const auto& [tile, value] : values) {
         tile->setValue(value);
@@ -462,8 +444,11 @@ void HomeScreen::refreshRecent() {
         return;
     }
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (i > 0)
-            recentLayout_->addWidget(new Divider(recentCard_));
+        if (i > 0) {
+            auto* divider = new Divider(recentCard_);
+            divider->setStrength(0.8);
+            recentLayout_->addWidget(divider);
+        }
         recentLayout_->addWidget(new RecentRow(shown[i], recentCard_));
     }
 }

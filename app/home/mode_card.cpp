@@ -2,6 +2,8 @@
 
 #include "models/practice_display.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
+#include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/mode_colors.h"
 #include "theme/text_styles.h"
@@ -91,7 +93,7 @@ QSize ModeCard::minimumSizeHint() const {
 void ModeCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QColor tint = practiceModeTint(mode_);
     const double hover = hoverProgress();
     const QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins()));
@@ -105,10 +107,10 @@ void ModeCard::paintEvent(QPaintEvent*) {
     const QRectF arrow(inner.right() - arrowSize, inner.top() + (tileSize - arrowSize) / 2,
                        arrowSize, arrowSize);
     p.setPen(Qt::NoPen);
-    p.setBrush(mixColors(pal.muted, tint, hover));
+    p.setBrush(mix(pal.muted, tint, hover));
     p.drawEllipse(arrow);
     paintIcon(p, arrow, QStringLiteral("arrow-up-right"), 15,
-              mixColors(pal.textSecondary, Qt::white, hover));
+              mix(pal.textSecondary, Qt::white, hover));
 
     double y = inner.top() + tileSize + 14;
     const QFont tf = titleFont();

@@ -2,6 +2,7 @@
 
 #include "models/practice_display.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/mode_colors.h"
@@ -67,13 +68,13 @@ QSize RecentRow::sizeHint() const {
 void RecentRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QRectF r = rect();
     const QColor tint = practiceModeTint(record_.mode);
 
     const QRectF tile(r.left(), r.center().y() - tileSize / 2, tileSize, tileSize);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(tint, 0.12));
+    p.setBrush(scaleAlpha(tint, 0.12));
     p.drawRoundedRect(tile, 9, 9);
     paintIcon(p, tile, practiceModeIcon(record_.mode), 15, tint);
 

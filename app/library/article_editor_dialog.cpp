@@ -2,6 +2,7 @@
 
 #include "models/text_util.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -18,13 +19,7 @@
 
 namespace keyquill {
 
-namespace {
-
-const AppPalette& pal() {
-    return AppTheme::instance().palette();
-}
-
-} // namespace
+namespace {} // namespace
 
 // The header: a gradient tile with the dialog's icon, its title and a line below.
 class EditorHeader final : public QWidget {
@@ -55,11 +50,11 @@ protected:
         const double th = QFontMetricsF(titleFont).height(), sh = QFontMetricsF(subFont).height();
         const double top = (height() - th - sh - 2) / 2;
         p.setFont(titleFont);
-        p.setPen(pal().textPrimary);
+        p.setPen(activePalette().textPrimary);
         p.drawText(QRectF(58, top, width() - 58, th), Qt::AlignLeft | Qt::AlignVCenter,
                    isNew_ ? QStringLiteral("新增文章") : QStringLiteral("编辑文章"));
         p.setFont(subFont);
-        p.setPen(pal().textSecondary);
+        p.setPen(activePalette().textSecondary);
         p.drawText(QRectF(58, top + th + 2, width() - 58, sh), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("添加后即可用拼音逐字练习"));
     }
@@ -93,10 +88,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(appText(12, QFont::DemiBold));
-        p.setPen(pal().textPrimary);
+        p.setPen(activePalette().textPrimary);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, label_);
         p.setFont(appText(11));
-        p.setPen(alarm_ ? AppColors::red() : pal().textFaint);
+        p.setPen(alarm_ ? AppColors::red() : activePalette().textFaint);
         p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, counter_);
     }
 
@@ -126,7 +121,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = hint_ ? AppColors::orange() : pal().textFaint;
+        const QColor color = hint_ ? AppColors::orange() : activePalette().textFaint;
         const double icon = 14.95;
         paintIcon(p, QRectF(0, 0, icon, height()),
                   hint_ ? QStringLiteral("circle-alert") : QStringLiteral("info"), icon, color);
@@ -240,7 +235,7 @@ void ArticleEditorDialog::showEvent(QShowEvent* event) {
 }
 
 void ArticleEditorDialog::restyle() {
-    const AppPalette& p = pal();
+    const AppPalette& p = activePalette();
     const QString sheet =
         QStringLiteral(
             "QLineEdit, QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
@@ -249,7 +244,7 @@ void ArticleEditorDialog::restyle() {
             "QPlainTextEdit { padding: 6px 4px; }"
             "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %4; }")
             .arg(p.muted.name(), p.border.name(), p.textPrimary.name(), AppColors::accent().name(),
-                 withOpacity(AppColors::accent(), 0.85).name(QColor::HexArgb));
+                 scaleAlpha(AppColors::accent(), 0.85).name(QColor::HexArgb));
     for (QWidget* field : {static_cast<QWidget*>(title_), static_cast<QWidget*>(body_)}) {
         field->setStyleSheet(sheet);
         QPalette palette = field->palette();
@@ -331,7 +326,7 @@ void ArticleEditorDialog::save(bool startPractice) {
 
 void ArticleEditorDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), pal().card);
+    p.fillRect(rect(), activePalette().card);
 }
 
 ArticleEditorDialog*

@@ -5,10 +5,12 @@
 #include "models/text_util.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/flow_layout.h"
 
 #include <QAction>
 #include <QDialog>
@@ -27,9 +29,6 @@ namespace keyquill {
 
 namespace {
 
-const AppPalette& pal() {
-    return AppTheme::instance().palette();
-}
 double lineHeight(const QFont& font) {
     return QFontMetricsF(font).height();
 }
@@ -37,63 +36,6 @@ double lineHeight(const QFont& font) {
 QString customLessonID(const CustomArticle& article) {
     return QStringLiteral("custom-") + article.id;
 }
-
-// Lays its items out left to right and wraps them onto new lines as needed.
-class FlowLayout final : public QLayout {
-public:
-    FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
-        : QLayout(parent)
-        , h_(hSpacing)
-        , v_(vSpacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : items_)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-private:
-    int arrange(const QRect& rect, bool apply) const {
-        int x = rect.x(), y = rect.y(), lineHeight = 0;
-        for (QLayoutItem* item : items_) {
-            if (item->isEmpty())
-                continue;
-            const QSize hint = item->sizeHint();
-            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-                x = rect.x();
-                y += lineHeight + v_;
-                lineHeight = 0;
-            }
-            if (apply)
-                item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + h_;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-    QList<QLayoutItem*> items_;
-    int h_, v_;
-};
 
 // A section header: a title on the left, a hint on the right.
 class SectionHeader final : public QWidget {
@@ -114,11 +56,11 @@ protected:
         const QFont titleFont = appText(15, QFont::Bold);
         const double titleW = QFontMetricsF(titleFont).horizontalAdvance(title_);
         p.setFont(titleFont);
-        p.setPen(pal().textPrimary);
+        p.setPen(activePalette().textPrimary);
         p.drawText(QRectF(8, 0, titleW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
         const QFont hintFont = appText(11.5);
         p.setFont(hintFont);
-        p.setPen(pal().textFaint);
+        p.setPen(activePalette().textFaint);
         const QRectF hintRect(titleW + 24, 0, width() - titleW - 24 - 8, height());
         p.drawText(hintRect, Qt::AlignRight | Qt::AlignVCenter,
                    QFontMetricsF(hintFont).elidedText(hint_, Qt::ElideRight, hintRect.width()));
@@ -149,17 +91,17 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(width() / 2.0 - 28, 0, 56, 56);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(AppColors::orange(), 0.12));
+        p.setBrush(scaleAlpha(AppColors::orange(), 0.12));
         p.drawEllipse(circle);
         paintIcon(p, circle, icon_, 25.3, AppColors::orange());
         const QFont titleFont = appText(15, QFont::DemiBold);
         const double th = lineHeight(titleFont);
         p.setFont(titleFont);
-        p.setPen(pal().textPrimary);
+        p.setPen(activePalette().textPrimary);
         p.drawText(QRectF(0, 72, width(), th), Qt::AlignCenter, title_);
         const QFont textFont = appText(12);
         p.setFont(textFont);
-        p.setPen(pal().textSecondary);
+        p.setPen(activePalette().textSecondary);
         p.drawText(QRectF(0, 72 + th + 6, width(), lineHeight(textFont)), Qt::AlignCenter,
                    QFontMetricsF(textFont).elidedText(text_, Qt::ElideRight, width()));
     }
@@ -236,7 +178,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(appText(12));
-        p.setPen(pal().textSecondary);
+        p.setPen(activePalette().textSecondary);
         p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text());
     }
 
@@ -286,10 +228,10 @@ protected:
             p.drawRoundedRect(r, 10, 10);
         } else if (isHovered()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(pal().muted);
+            p.setBrush(activePalette().muted);
             p.drawRoundedRect(r, 10, 10);
         }
-        const QColor fg = current_ ? QColor(Qt::white) : pal().textSecondary;
+        const QColor fg = current_ ? QColor(Qt::white) : activePalette().textSecondary;
         double x = 14;
         paintIcon(p, QRectF(x, 0, 16.1, height()), icon_, 16.1, fg);
         x += 16.1 + 7;
@@ -301,11 +243,11 @@ protected:
         x += labelW + 8;
         const QFontMetricsF bm(badgeFont());
         const QRectF badge(x, (height() - bm.height() - 2) / 2, badgeWidth(bm), bm.height() + 2);
-        p.setBrush(current_ ? QColor(255, 255, 255, 60) : pal().muted);
-        p.setPen(current_ ? Qt::NoPen : QPen(pal().border, 1));
+        p.setBrush(current_ ? QColor(255, 255, 255, 60) : activePalette().muted);
+        p.setPen(current_ ? Qt::NoPen : QPen(activePalette().border, 1));
         p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         p.setFont(badgeFont());
-        p.setPen(current_ ? QColor(Qt::white) : pal().textFaint);
+        p.setPen(current_ ? QColor(Qt::white) : activePalette().textFaint);
         p.drawText(badge, Qt::AlignCenter, QString::number(count_));
     }
 
@@ -333,8 +275,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(pal().border, 1));
-        p.setBrush(pal().card);
+        p.setPen(QPen(activePalette().border, 1));
+        p.setBrush(activePalette().card);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     }
 };
@@ -366,12 +308,12 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(AppColors::orange());
         } else {
-            p.setPen(QPen(pal().border, 1));
-            p.setBrush(isHovered() ? pal().border : pal().card);
+            p.setPen(QPen(activePalette().border, 1));
+            p.setBrush(isHovered() ? activePalette().border : activePalette().card);
         }
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setFont(font());
-        p.setPen(selected_ ? QColor(Qt::white) : pal().textSecondary);
+        p.setPen(selected_ ? QColor(Qt::white) : activePalette().textSecondary);
         p.drawText(rect(), Qt::AlignCenter, dynasty_);
     }
 
@@ -468,7 +410,7 @@ QWidget* ChineseLibraryScreen::buildPoems() {
     QSizePolicy flowPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     flowPolicy.setHeightForWidth(true);
     flowHolder->setSizePolicy(flowPolicy);
-    auto* flow = new FlowLayout(flowHolder, 8, 8);
+    auto* flow = new FlowLayout(flowHolder, 8);
 
     search_ = new QLineEdit(flowHolder);
     search_->setObjectName(QStringLiteral("poemSearch"));
@@ -532,7 +474,7 @@ QWidget* ChineseLibraryScreen::buildMine() {
 }
 
 void ChineseLibraryScreen::restyleSearch() {
-    const AppPalette& p = pal();
+    const AppPalette& p = activePalette();
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 17px;"
                        " padding: 0 6px; color: %3; }"
@@ -705,7 +647,7 @@ QWidget* ChineseLibraryScreen::confirmDelete(const CustomArticle& article) {
     dialog->setModal(true);
     dialog->setAutoFillBackground(true);
     QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, pal().card);
+    palette.setColor(QPalette::Window, activePalette().card);
     dialog->setPalette(palette);
 
     auto* column = new QVBoxLayout(dialog);
@@ -721,10 +663,10 @@ QWidget* ChineseLibraryScreen::confirmDelete(const CustomArticle& article) {
         return l;
     };
     column->addWidget(
-        label(QStringLiteral("删除文章？"), appText(16, QFont::Bold), pal().textPrimary));
+        label(QStringLiteral("删除文章？"), appText(16, QFont::Bold), activePalette().textPrimary));
     auto* content = label(QStringLiteral("「") + article.title +
                               QStringLiteral("」删除后无法恢复，已有的练习记录会保留。"),
-                          appText(12.5), pal().textSecondary);
+                          appText(12.5), activePalette().textSecondary);
     content->setObjectName(QStringLiteral("deleteArticleText"));
     content->setMinimumWidth(420);
     column->addWidget(content);

@@ -25,11 +25,6 @@ LibraryCardGrid::LibraryCardGrid(double minTileWidth, double spacing, int maxCol
     setSizePolicy(policy);
 }
 
-int LibraryCardGrid::columnsFor(double width, double minTileWidth, double spacing, int maxColumns) {
-    const int fit = int(std::floor((width + spacing) / (minTileWidth + spacing)));
-    return std::clamp(fit, 1, std::max(1, maxColumns));
-}
-
 QMargins LibraryCardGrid::padding() const {
     // The cards' shadows need room inside the widget.
     return cardShadowMargins();
@@ -37,11 +32,7 @@ QMargins LibraryCardGrid::padding() const {
 
 int LibraryCardGrid::columns() const {
     const QMargins m = padding();
-    return columnsFor(width() - m.left() - m.right(), minTileWidth_, spacing_, maxColumns_);
-}
-
-double LibraryCardGrid::tileWidthFor(double width, int columns) const {
-    return std::max(0.0, (width - (columns - 1) * spacing_) / columns);
+    return metrics().columns(width() - m.left() - m.right());
 }
 
 int LibraryCardGrid::rowsFor(int columns) const {
@@ -50,7 +41,7 @@ int LibraryCardGrid::rowsFor(int columns) const {
 
 int LibraryCardGrid::heightForWidth(int width) const {
     const QMargins m = padding();
-    const int cols = columnsFor(width - m.left() - m.right(), minTileWidth_, spacing_, maxColumns_);
+    const int cols = metrics().columns(width - m.left() - m.right());
     const int rows = rowsFor(cols);
     if (rows == 0)
         return 0;
@@ -71,8 +62,8 @@ QRect LibraryCardGrid::tileRect(int index) const {
         return {};
     const QMargins m = padding();
     const double inner = width() - m.left() - m.right();
-    const int cols = columnsFor(inner, minTileWidth_, spacing_, maxColumns_);
-    const double w = tileWidthFor(inner, cols);
+    const int cols = metrics().columns(inner);
+    const double w = metrics().tileWidth(inner, cols);
     const double h = tileHeight();
     const int row = index / cols, col = index % cols;
     const double x = m.left() + col * (w + spacing_);
@@ -83,8 +74,8 @@ QRect LibraryCardGrid::tileRect(int index) const {
 int LibraryCardGrid::tileAt(QPoint pos) const {
     const QMargins m = padding();
     const double inner = width() - m.left() - m.right();
-    const int cols = columnsFor(inner, minTileWidth_, spacing_, maxColumns_);
-    const double w = tileWidthFor(inner, cols), h = tileHeight();
+    const int cols = metrics().columns(inner);
+    const double w = metrics().tileWidth(inner, cols), h = tileHeight();
     const double x = pos.x() - m.left(), y = pos.y() - m.top();
     if (x < 0 || y < 0)
         return -1;
@@ -111,7 +102,7 @@ void LibraryCardGrid::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     const QMargins m = padding();
     const double inner = width() - m.left() - m.right();
-    const int cols = columnsFor(inner, minTileWidth_, spacing_, maxColumns_);
+    const int cols = metrics().columns(inner);
     const double h = tileHeight();
     // Only the rows that meet the exposed area (plus one for the shadows reaching into it).
     const QRect exposed = event->rect();

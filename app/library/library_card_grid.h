@@ -1,19 +1,17 @@
 #pragma once
 
+#include "ui/grid_metrics.h"
+
 #include <QWidget>
 
 namespace keyquill {
 
-// A grid of painted cards, laid out as a responsive grid: for the width W, a minimum tile
-// width w, spacing s and at most m columns, floor((W + s) / (w + s)) columns clamped to 1..m,
-// each (W - (columns - 1) s) / columns wide, rows of one height. Only the cards inside the
-// exposed area are painted, so a long list costs nothing until it scrolls into view; a change
+// A grid of painted cards in the columns of GridMetrics, rows of one height. Only the cards inside
+// the exposed area are painted, so a long list costs nothing until it scrolls into view; a change
 // of the list is a new count and a repaint, never new widgets.
 class LibraryCardGrid : public QWidget {
 public:
     LibraryCardGrid(double minTileWidth, double spacing, int maxColumns, QWidget* parent = nullptr);
-
-    static int columnsFor(double width, double minTileWidth, double spacing, int maxColumns);
 
     int tileCount() const { return count(); }
     int columns() const;
@@ -49,7 +47,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    double tileWidthFor(double width, int columns) const;
+    GridMetrics metrics() const { return {minTileWidth_, spacing_, maxColumns_}; }
     int rowsFor(int columns) const;
     QMargins padding() const;
     void setHovered(int index, QPoint pos);

@@ -1,6 +1,8 @@
 #include "library/library_cards.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
+#include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -18,10 +20,6 @@
 
 namespace keyquill {
 
-QString roundedSpeed(double speed) {
-    return QString::number(qint64(std::round(speed)));
-}
-
 QColor poemFormTint(const QString& form) {
     if (form == QStringLiteral("五言绝句"))
         return AppColors::green();
@@ -34,7 +32,7 @@ QColor poemFormTint(const QString& form) {
 
 void paintDashedBorder(QPainter& painter, const QRectF& rect) {
     constexpr double width = 1.2;
-    QPen pen(withOpacity(AppColors::orange(), 0.4), width);
+    QPen pen(scaleAlpha(AppColors::orange(), 0.4), width);
     pen.setCapStyle(Qt::FlatCap);
     // The dash pattern is counted in pen widths.
     pen.setDashPattern({6 / width, 4 / width});
@@ -51,9 +49,6 @@ namespace {
 
 constexpr double pad = 18;
 
-const AppPalette& pal() {
-    return AppTheme::instance().palette();
-}
 double lineHeight(const QFont& font) {
     return QFontMetricsF(font).height();
 }
@@ -79,13 +74,13 @@ QFont previewMonoFont() {
                             QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
                             QStringLiteral("Noto Sans Mono CJK SC"),
                             QStringLiteral("Noto Sans CJK SC")},
-                           12 * 1.15 * AppTheme::instance().interfaceTextScale());
+                           12 * 1.15 * activeInterfaceTextScale());
 }
 QFont poemPreviewFont() {
-    return kaiText(PracticeFont::kaiti, 17 * AppTheme::instance().interfaceTextScale());
+    return kaiText(PracticeFont::kaiti, 17 * activeInterfaceTextScale());
 }
 QFont articlePreviewFont() {
-    return kaiText(PracticeFont::kaiti, 15 * AppTheme::instance().interfaceTextScale());
+    return kaiText(PracticeFont::kaiti, 15 * activeInterfaceTextScale());
 }
 
 void drawLine(QPainter& p, const QRectF& rect, const QString& text, const QFont& font,
@@ -103,7 +98,7 @@ double paintBadge(QPainter& p, double right, double centerY, const QString& text
     const double w = fm.horizontalAdvance(text) + 16, h = fm.height() + 4;
     const QRectF r(right - w, centerY - h / 2, w, h);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(color, 0.13));
+    p.setBrush(scaleAlpha(color, 0.13));
     p.drawRoundedRect(r, h / 2, h / 2);
     p.setFont(font);
     p.setPen(color);
@@ -125,14 +120,14 @@ void paintCardBody(QPainter& p, const QRectF& body, bool hovered, const QColor& 
 
 QRectF previewBox(QPainter& p, const QRectF& rect) {
     p.setPen(Qt::NoPen);
-    p.setBrush(pal().muted);
+    p.setBrush(activePalette().muted);
     p.drawRoundedRect(rect, 10, 10);
     return rect.adjusted(12, 0, -12, 0);
 }
 
 // "开始" and an arrow at the right of the footer; returns the room they take.
 double paintStart(QPainter& p, const QRectF& footer, bool hovered) {
-    const QColor color = hovered ? AppColors::accent() : pal().textFaint;
+    const QColor color = hovered ? AppColors::accent() : activePalette().textFaint;
     const QFont font = startFont();
     const QString label = QStringLiteral("开始");
     const double icon = 13.8;
@@ -154,7 +149,7 @@ double paintBolt(QPainter& p, double x, const QRectF& footer, const QString& tex
               AppColors::teal());
     x += icon + 4;
     const QRectF r(x, footer.top(), std::max(0.0, maxRight - x), footer.height());
-    drawLine(p, r, text, footerFont(), pal().textSecondary);
+    drawLine(p, r, text, footerFont(), activePalette().textSecondary);
     return x + QFontMetricsF(footerFont()).horizontalAdvance(text);
 }
 
@@ -210,7 +205,7 @@ double LessonCardGrid::tileHeight() const {
 
 void LessonCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool hovered) {
     const LessonData& lesson = lessons_[size_t(index)];
-    paintCardBody(p, body, hovered, withOpacity(AppColors::accent(), 0.4));
+    paintCardBody(p, body, hovered, scaleAlpha(AppColors::accent(), 0.4));
     const QRectF inner = body.adjusted(pad, pad, -pad, -pad);
     double y = inner.top();
 
@@ -223,32 +218,32 @@ void LessonCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool 
         level = QStringLiteral("进阶"), levelColor = AppColors::orange();
     const double badgeW = paintBadge(p, inner.right(), y + titleH / 2, level, levelColor);
     drawLine(p, QRectF(inner.left(), y, inner.width() - badgeW - 10, titleH), lesson.title(),
-             titleFont(), pal().textPrimary);
+             titleFont(), activePalette().textPrimary);
     y += titleH + 4;
 
     const double metaH = lineHeight(metaFont());
     drawLine(p, QRectF(inner.left(), y, inner.width(), metaH), lesson.subtitle(), metaFont(),
-             pal().textSecondary);
+             activePalette().textSecondary);
     y += metaH + 12;
 
     const double boxH = lineHeight(previewMonoFont()) + 16;
     const QRectF box = previewBox(p, QRectF(inner.left(), y, inner.width(), boxH));
-    drawLine(p, box, previewOf(lesson), previewMonoFont(), pal().textSecondary);
+    drawLine(p, box, previewOf(lesson), previewMonoFont(), activePalette().textSecondary);
     y += boxH + 12;
 
     const QRectF footer(inner.left(), y, inner.width(), lineHeight(footerFont()));
     const double startW = paintStart(p, footer, hovered);
     const double maxRight = footer.right() - startW - 8;
     paintIcon(p, QRectF(footer.left(), footer.top(), 13.8, footer.height()), QStringLiteral("text"),
-              13.8, pal().textFaint);
+              13.8, activePalette().textFaint);
     double x = footer.left() + 13.8 + 5;
     const QString chars = QString::number(lesson.characterCount()) + QStringLiteral(" 字符");
     drawLine(p, QRectF(x, footer.top(), maxRight - x, footer.height()), chars, footerFont(),
-             pal().textSecondary);
+             activePalette().textSecondary);
     x += QFontMetricsF(footerFont()).horizontalAdvance(chars);
     if (const auto speed = speedText(index)) {
         drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"),
-                 footerFont(), pal().textFaint, Qt::AlignCenter);
+                 footerFont(), activePalette().textFaint, Qt::AlignCenter);
         paintBolt(p, x + 22, footer, *speed, maxRight);
     }
 }
@@ -259,7 +254,7 @@ std::optional<QString> LessonCardGrid::speedText(int index) const {
     const auto it = speeds_->constFind(lessons_[size_t(index)].id());
     if (it == speeds_->cend())
         return std::nullopt;
-    return QStringLiteral("最佳 ") + roundedSpeed(*it) + QStringLiteral(" 字/分");
+    return QStringLiteral("最佳 ") + formatSpeed(*it);
 }
 
 void LessonCardGrid::activateTile(int index, QPoint) {
@@ -287,7 +282,7 @@ double PoemCardGrid::tileHeight() const {
 
 void PoemCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool hovered) {
     const PoemData& poem = (*poems_)[size_t(shown_[size_t(index)])];
-    paintCardBody(p, body, hovered, withOpacity(AppColors::orange(), 0.45));
+    paintCardBody(p, body, hovered, scaleAlpha(AppColors::orange(), 0.45));
     const QRectF inner = body.adjusted(pad, pad, -pad, -pad);
     double y = inner.top();
 
@@ -295,28 +290,28 @@ void PoemCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool ho
     const double badgeW =
         paintBadge(p, inner.right(), y + titleH / 2, poem.form(), poemFormTint(poem.form()));
     drawLine(p, QRectF(inner.left(), y, inner.width() - badgeW - 10, titleH), poem.title(),
-             titleFont(), pal().textPrimary);
+             titleFont(), activePalette().textPrimary);
     y += titleH + 4;
 
     const double metaH = lineHeight(metaFont());
     drawLine(p, QRectF(inner.left(), y, inner.width(), metaH), poem.meta(), metaFont(),
-             pal().textSecondary);
+             activePalette().textSecondary);
     y += metaH + 12;
 
     const double boxH = lineHeight(poemPreviewFont()) + 14;
     const QRectF box = previewBox(p, QRectF(inner.left(), y, inner.width(), boxH));
-    drawLine(p, box, poem.preview(), poemPreviewFont(), pal().textPrimary);
+    drawLine(p, box, poem.preview(), poemPreviewFont(), activePalette().textPrimary);
     y += boxH + 12;
 
     const QRectF footer(inner.left(), y, inner.width(), lineHeight(footerFont()));
     const double maxRight = footer.right() - paintStart(p, footer, hovered) - 8;
     const QString chars = QString::number(poem.characterCount()) + QStringLiteral(" 字");
     drawLine(p, QRectF(footer.left(), footer.top(), maxRight - footer.left(), footer.height()),
-             chars, footerFont(), pal().textSecondary);
+             chars, footerFont(), activePalette().textSecondary);
     const double x = footer.left() + QFontMetricsF(footerFont()).horizontalAdvance(chars);
     if (const auto speed = speedText(index)) {
         drawLine(p, QRectF(x + 4, footer.top(), 14, footer.height()), QStringLiteral("·"),
-                 footerFont(), pal().textFaint, Qt::AlignCenter);
+                 footerFont(), activePalette().textFaint, Qt::AlignCenter);
         paintBolt(p, x + 22, footer, *speed, maxRight);
     }
 }
@@ -327,7 +322,7 @@ std::optional<QString> PoemCardGrid::speedText(int index) const {
     const auto it = speeds_->constFind((*poems_)[size_t(shown_[size_t(index)])].lessonID());
     if (it == speeds_->cend())
         return std::nullopt;
-    return roundedSpeed(*it) + QStringLiteral(" 字/分");
+    return formatSpeed(*it);
 }
 
 void PoemCardGrid::activateTile(int index, QPoint) {
@@ -363,7 +358,7 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
         return;
     }
     const CustomArticle& article = articles_[size_t(index)];
-    paintCardBody(p, body, hovered, withOpacity(AppColors::orange(), 0.45));
+    paintCardBody(p, body, hovered, scaleAlpha(AppColors::orange(), 0.45));
     const QRectF inner = body.adjusted(pad, pad, -pad, -pad);
     double y = inner.top();
 
@@ -371,22 +366,22 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
     const bool overMenu = hovered && menuButtonRect(body).contains(hoverPos());
     if (overMenu) {
         p.setPen(Qt::NoPen);
-        p.setBrush(pal().muted);
+        p.setBrush(activePalette().muted);
         p.drawRoundedRect(menu, 8, 8);
     }
     paintIcon(p, menu, QStringLiteral("ellipsis"), 16.1,
-              overMenu ? pal().textPrimary : pal().textFaint);
+              overMenu ? activePalette().textPrimary : activePalette().textFaint);
 
     const double titleH = lineHeight(titleFont());
     drawLine(p, QRectF(inner.left(), y, menu.left() - 6 - inner.left(), titleH), article.title,
-             titleFont(), pal().textPrimary);
+             titleFont(), activePalette().textPrimary);
     y += titleH + 4;
 
     const double metaH = lineHeight(metaFont());
     drawLine(p, QRectF(inner.left(), y, inner.width(), metaH),
              QStringLiteral("我的文章 · ") + QString::number(article.characterCount()) +
                  QStringLiteral(" 字"),
-             metaFont(), pal().textSecondary);
+             metaFont(), activePalette().textSecondary);
     y += metaH + 12;
 
     const QFont previewFont = articlePreviewFont();
@@ -395,7 +390,7 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
     const QStringList lines = twoLines(article.preview(), previewFont, box.width());
     for (int i = 0; i < lines.size(); ++i)
         drawLine(p, QRectF(box.left(), box.top() + 8 + i * previewLine, box.width(), previewLine),
-                 lines[i], previewFont, pal().textPrimary);
+                 lines[i], previewFont, activePalette().textPrimary);
     y = box.bottom() + 12;
 
     const QRectF footer(inner.left(), y, inner.width(), lineHeight(footerFont()));
@@ -404,7 +399,7 @@ void ArticleCardGrid::paintTile(QPainter& p, int index, const QRectF& body, bool
         paintBolt(p, footer.left(), footer, footerText(index), maxRight);
     else
         drawLine(p, QRectF(footer.left(), footer.top(), maxRight - footer.left(), footer.height()),
-                 footerText(index), footerFont(), pal().textFaint);
+                 footerText(index), footerFont(), activePalette().textFaint);
 }
 
 bool ArticleCardGrid::hasBestSpeed(int index) const {
@@ -415,13 +410,13 @@ QString ArticleCardGrid::footerText(int index) const {
     if (!hasBestSpeed(index))
         return QStringLiteral("尚未练习");
     const double speed = speeds_->value(QStringLiteral("custom-") + articles_[size_t(index)].id);
-    return QStringLiteral("最佳 ") + roundedSpeed(speed) + QStringLiteral(" 字/分");
+    return QStringLiteral("最佳 ") + formatSpeed(speed);
 }
 
 void ArticleCardGrid::paintAddCard(QPainter& p, const QRectF& body, bool hovered) {
     const double radius = 16;
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(AppColors::orange(), hovered ? 0.09 : 0.045));
+    p.setBrush(scaleAlpha(AppColors::orange(), hovered ? 0.09 : 0.045));
     p.drawRoundedRect(body, radius, radius);
     paintDashedBorder(p, body);
 
@@ -432,15 +427,15 @@ void ArticleCardGrid::paintAddCard(QPainter& p, const QRectF& body, bool hovered
     double y = body.center().y() - total / 2;
     const QRectF round(body.center().x() - circle / 2, y, circle, circle);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(AppColors::orange(), hovered ? 0.22 : 0.15));
+    p.setBrush(scaleAlpha(AppColors::orange(), hovered ? 0.22 : 0.15));
     p.drawEllipse(round);
     paintIcon(p, round, QStringLiteral("plus"), 20.7, AppColors::orange());
     y += circle + 10;
     drawLine(p, QRectF(body.left(), y, body.width(), labelH), QStringLiteral("添加文章"), labelFont,
-             pal().textPrimary, Qt::AlignCenter);
+             activePalette().textPrimary, Qt::AlignCenter);
     y += labelH + 2;
     drawLine(p, QRectF(body.left(), y, body.width(), hintH), QStringLiteral("输入或粘贴中文内容"),
-             hintFont, pal().textFaint, Qt::AlignCenter);
+             hintFont, activePalette().textFaint, Qt::AlignCenter);
 }
 
 void ArticleCardGrid::activateTile(int index, QPoint pos) {
@@ -528,18 +523,18 @@ void LibraryPopupMenu::popupBelow(QRect anchor) {
 void LibraryPopupMenu::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(pal().border, 1));
-    p.setBrush(pal().card);
+    p.setPen(QPen(activePalette().border, 1));
+    p.setBrush(activePalette().card);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     for (int i = 0; i < int(items_.size()); ++i) {
         const QRect r = itemRect(i);
         if (i == hovered_) {
             p.setPen(Qt::NoPen);
-            p.setBrush(pal().muted);
+            p.setBrush(activePalette().muted);
             p.drawRoundedRect(QRectF(r), 7, 7);
         }
         const QColor color =
-            items_[size_t(i)].color ? items_[size_t(i)].color() : pal().textPrimary;
+            items_[size_t(i)].color ? items_[size_t(i)].color() : activePalette().textPrimary;
         drawLine(p, QRectF(r).adjusted(12, 0, -12, 0), items_[size_t(i)].label, menuFont(), color);
     }
 }

@@ -18,9 +18,6 @@ namespace keyquill {
 // Best speed of the practice records (games excluded) by lesson id.
 using BestSpeeds = QHash<QString, double>;
 
-// A best speed as shown: rounded to the nearest integer, halves away from zero.
-QString roundedSpeed(double speed);
-
 // The tint of a poem form's badge.
 QColor poemFormTint(const QString& form);
 

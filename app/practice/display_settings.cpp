@@ -2,11 +2,14 @@
 
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
+#include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "ui/app_slider.h"
 #include "ui/components.h"
-#include "ui/settings_controls.h"
+#include "ui/divider.h"
+#include "ui/toggle_switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +46,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (selected_) {
             p.setPen(Qt::NoPen);
@@ -65,10 +68,6 @@ private:
 };
 
 namespace {
-
-QString percent(double value) {
-    return QString::number(std::lround(value * 100)) + QStringLiteral("%");
-}
 
 QLabel* label(const QString& text, QWidget* parent, const char* role) {
     auto* l = new QLabel(text, parent);
@@ -95,11 +94,10 @@ protected:
         const QColor accent = AppColors::accent();
         if (accent_) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(accent, 0.12));
+            p.setBrush(scaleAlpha(accent, 0.12));
             p.drawRoundedRect(QRectF(rect()), 10, 10);
         }
-        paintIcon(p, QRectF(rect()), icon_, size_,
-                  accent_ ? accent : AppTheme::instance().palette().textFaint);
+        paintIcon(p, QRectF(rect()), icon_, size_, accent_ ? accent : activePalette().textFaint);
     }
 
 private:
@@ -188,7 +186,7 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
 }
 
 void PracticeDisplaySettings::restyle() {
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     for (QLabel* l : findChildren<QLabel*>()) {
         const QByteArray role = l->property("role").toByteArray();
         QPalette lp = l->palette();
@@ -211,8 +209,8 @@ void PracticeDisplaySettings::refresh() {
     const AppStore& store = AppScope::of(this);
     scale_->setDoubleValue(store.practiceTextScale());
     width_->setDoubleValue(store.practiceTextWidth());
-    scaleValue_->setText(percent(scale_->doubleValue()));
-    widthValue_->setText(percent(width_->doubleValue()));
+    scaleValue_->setText(formatPercent(scale_->doubleValue() * 100));
+    widthValue_->setText(formatPercent(width_->doubleValue() * 100));
     if (pinyin_) {
         const QSignalBlocker quiet(pinyin_);
         pinyin_->setChecked(store.showPinyin());
@@ -241,7 +239,7 @@ DisplaySettingsDialog::DisplaySettingsDialog(bool chinese, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("练习显示"), this);
     title->setFont(appText(16, QFont::Bold));
     QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, AppTheme::instance().palette().textPrimary);
+    tp.setColor(QPalette::WindowText, activePalette().textPrimary);
     title->setPalette(tp);
     head->addWidget(title, 1);
     auto* close = new IconBtn(QStringLiteral("x"), QStringLiteral("关闭"), this);

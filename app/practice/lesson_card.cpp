@@ -1,6 +1,8 @@
 #include "practice/lesson_card.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
+#include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -101,7 +103,7 @@ QSize LessonCard::minimumSizeHint() const {
 void LessonCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const double hover = hoverProgress();
     const QColor accent = AppColors::accent();
     const QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins()));
@@ -120,7 +122,7 @@ void LessonCard::paintEvent(QPaintEvent*) {
                            badgeSize.height());
     const QColor badgeColor = difficultyColor(lesson_.difficulty());
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(badgeColor, 0.12));
+    p.setBrush(scaleAlpha(badgeColor, 0.12));
     p.drawRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
     p.setFont(bf);
     p.setPen(badgeColor);
@@ -145,7 +147,7 @@ void LessonCard::paintEvent(QPaintEvent*) {
 
     // The preview box.
     const QRectF box(inner.left(), y, inner.width(), previewBoxHeight());
-    p.setPen(QPen(withOpacity(pal.border, 0.8), 1));
+    p.setPen(QPen(scaleAlpha(pal.border, 0.8), 1));
     p.setBrush(pal.muted);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     const QFont pf = previewFont();
@@ -164,7 +166,7 @@ void LessonCard::paintEvent(QPaintEvent*) {
     const double icon = 12.65;
 
     // "开始" and its arrow at the right come first: the figures on the left give way to them.
-    const QColor startColor = mixColors(pal.textFaint, accent, hover);
+    const QColor startColor = mix(pal.textFaint, accent, hover);
     const QFont startFont = appText(11, QFont::DemiBold);
     const QString start = QStringLiteral("开始");
     const double startW = QFontMetricsF(startFont).horizontalAdvance(start);

@@ -5,6 +5,7 @@
 #include "practice/lesson_card.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/format.h"
 #include "theme/mode_colors.h"
 #include "theme/text_styles.h"
 #include "ui/components.h"
@@ -49,7 +50,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const QRectF r = contentsRect();
         const QRectF tile(r.left(), r.center().y() - tileSize / 2, tileSize, tileSize);
         paintModeTile(p, tile, mode_, 16, 26);
@@ -101,7 +102,7 @@ private:
 
 namespace {
 ColorSource paletteColor(QColor AppPalette::*role) {
-    return [role] { return AppTheme::instance().palette().*role; };
+    return [role] { return activePalette().*role; };
 }
 } // namespace
 

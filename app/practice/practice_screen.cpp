@@ -4,7 +4,11 @@
 #include "engine/typing_session.h"
 #include "models/keyboard_variant.h"
 #include "practice/display_settings.h"
-#include "practice/practice_parts.h"
+#include "practice/practice_area.h"
+#include "practice/practice_footer.h"
+#include "practice/practice_header.h"
+#include "practice/practice_overlay.h"
+#include "practice/prompt_bar.h"
 #include "practice/typing_text_view.h"
 #include "practice/virtual_keyboard.h"
 #include "services/sound_service.h"
@@ -268,7 +272,7 @@ void PracticeScreen::resizeEvent(QResizeEvent*) {
 
 void PracticeScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), AppTheme::instance().palette().canvas);
+    p.fillRect(rect(), activePalette().canvas);
 }
 
 } // namespace keyquill

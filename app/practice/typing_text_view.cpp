@@ -3,7 +3,9 @@
 #include "engine/typing_session.h"
 #include "models/text_util.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/text_styles.h"
+#include "ui/soft_shadow.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -25,15 +27,10 @@ namespace keyquill {
 namespace {
 
 constexpr double verticalPadding = 20; // above the first row and below the last
-constexpr double shadowBlur = 14;
-constexpr double shadowOffset = 6;
+// The panel's shadow: 6 down, fading over 14.
+const SoftShadow panelShadow{TypingTextView::panelRadius, 14, 6, QColor(0, 0, 0, 14)};
 // Ranges this long are repainted as one area instead of cell by cell (a restart, for example).
 constexpr int largeChange = 48;
-
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(float(opacity));
-    return c;
-}
 
 QString joinedText(const LessonLine& line) {
     QString text;
@@ -65,63 +62,6 @@ double baselineForLineHeightOne(const QFontMetricsF& metrics, double size, doubl
     return centerY - size / 2 + size * ratio;
 }
 
-// The panel's soft shadow as a nine-slice tile: black at 4 %, 6 down, blur 14.
-QPixmap shadowTile(qreal dpr) {
-    const QString key = QStringLiteral("typing-panel-shadow:%1").arg(dpr);
-    QPixmap tile;
-    if (QPixmapCache::find(key, &tile))
-        return tile;
-    const double r = TypingTextView::panelRadius;
-    const int side = int(2 * (shadowBlur + r) + 4);
-    QImage image(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.setPen(Qt::NoPen);
-        // Nested rounded rectangles add up to a soft falloff towards the edge.
-        const int steps = int(shadowBlur);
-        for (int i = 0; i < steps; ++i) {
-            const double grow = shadowBlur * (1.0 - double(i) / steps);
-            const QRectF body(shadowBlur, shadowBlur, side - 2 * shadowBlur, side - 2 * shadowBlur);
-            p.setBrush(QColor(0, 0, 0, int(std::round(255 * 0.04 * 2.0 / steps))));
-            p.drawRoundedRect(body.adjusted(-grow, -grow, grow, grow), r + grow, r + grow);
-        }
-    }
-    tile = QPixmap::fromImage(image);
-    tile.setDevicePixelRatio(dpr);
-    QPixmapCache::insert(key, tile);
-    return tile;
-}
-
-void paintShadow(QPainter& painter, const QRectF& body) {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap tile = shadowTile(dpr);
-    const double side = tile.width() / dpr;
-    const double m = side / 2 - 2; // corner slice; the 4 units in the middle stretch
-    const QRectF target =
-        body.translated(0, shadowOffset).adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur);
-    if (target.width() < 2 * m || target.height() < 2 * m)
-        return;
-    const auto src = [&](double x, double y, double w, double h) {
-        return QRectF(x * dpr, y * dpr, w * dpr, h * dpr);
-    };
-    const double l = target.left(), t = target.top(), rgt = target.right(), b = target.bottom();
-    const double midW = target.width() - 2 * m, midH = target.height() - 2 * m;
-    // Corners.
-    painter.drawPixmap(QRectF(l, t, m, m), tile, src(0, 0, m, m));
-    painter.drawPixmap(QRectF(rgt - m, t, m, m), tile, src(side - m, 0, m, m));
-    painter.drawPixmap(QRectF(l, b - m, m, m), tile, src(0, side - m, m, m));
-    painter.drawPixmap(QRectF(rgt - m, b - m, m, m), tile, src(side - m, side - m, m, m));
-    // Edges (the middle lies under the panel and is left out).
-    painter.drawPixmap(QRectF(l + m, t, midW, m), tile, src(m, 0, 4, m));
-    painter.drawPixmap(QRectF(l + m, b - m, midW, m), tile, src(m, side - m, 4, m));
-    painter.drawPixmap(QRectF(l, t + m, m, midH), tile, src(0, m, m, 4));
-    painter.drawPixmap(QRectF(rgt - m, t + m, m, midH), tile, src(side - m, m, m, 4));
-}
-
 } // namespace
 
 // One unit of a Chinese lesson, its texts prepared once per build.
@@ -148,7 +88,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(event->rect(), AppTheme::instance().palette().card);
+        painter.fillRect(event->rect(), activePalette().card);
         painter.translate(-pos());
         view_->paintRows(painter, event->rect().translated(pos()));
     }
@@ -330,16 +270,15 @@ int TypingTextView::lineOfUnit(int unit) const {
 }
 
 TianZiGePainter TypingTextView::squareFor(int unit) const {
-    const AppPalette& palette = AppTheme::instance().palette();
+    const AppPalette& palette = activePalette();
     const QColor accent = AppColors::accent(), red = AppColors::red();
     if (unitState(unit) == UnitState::current) {
         const bool flash = session_->errorFlash();
-        return {flash ? withOpacity(red, 0.85) : withOpacity(accent, 0.8),
-                withOpacity(accent, 0.35),
-                flash ? withOpacity(red, 0.07) : withOpacity(accent, 0.07), 1.6};
+        return {flash ? withAlpha(red, 0.85) : withAlpha(accent, 0.8), withAlpha(accent, 0.35),
+                flash ? withAlpha(red, 0.07) : withAlpha(accent, 0.07), 1.6};
     }
-    return {withOpacity(palette.textFaint, 0.45), withOpacity(palette.textFaint, 0.30),
-            std::nullopt, 1.0};
+    return {withAlpha(palette.textFaint, 0.45), withAlpha(palette.textFaint, 0.30), std::nullopt,
+            1.0};
 }
 
 FourLineGridPainter TypingTextView::rowPainterFor(int line) const {
@@ -347,7 +286,7 @@ FourLineGridPainter TypingTextView::rowPainterFor(int line) const {
     if (!session_ || line < 0 || line >= int(session_->lesson().lines().size()))
         return p;
     const LessonLine& l = session_->lesson().lines()[size_t(line)];
-    const AppPalette& palette = AppTheme::instance().palette();
+    const AppPalette& palette = activePalette();
     const QColor accent = AppColors::accent(), red = AppColors::red();
     const Snapshot s = snapshot();
     ensureLayout();
@@ -362,24 +301,24 @@ FourLineGridPainter TypingTextView::rowPainterFor(int line) const {
             p.unitColors.push_back(accent);
             break;
         case UnitState::automatic:
-            p.unitColors.push_back(withOpacity(palette.textFaint, 0.5));
+            p.unitColors.push_back(withAlpha(palette.textFaint, 0.5));
             break;
         case UnitState::done:
-            p.unitColors.push_back(withOpacity(palette.textFaint, 0.8));
+            p.unitColors.push_back(withAlpha(palette.textFaint, 0.8));
             break;
         case UnitState::pending:
-            p.unitColors.push_back(withOpacity(palette.textPrimary, 0.88));
+            p.unitColors.push_back(withAlpha(palette.textPrimary, 0.88));
             break;
         }
         if (l.units[size_t(i)].c == QLatin1String(" "))
             p.spaces.push_back(i);
     }
     const bool error = s.errorFlash && p.current.has_value();
-    p.highlightFill = error ? withOpacity(red, 0.10) : withOpacity(accent, 0.10);
-    p.highlightBorder = error ? withOpacity(red, 0.85) : withOpacity(accent, 0.55);
-    p.outerLine = withOpacity(palette.textFaint, 0.58);
-    p.innerLine = withOpacity(palette.textFaint, 0.45);
-    p.dot = withOpacity(palette.textFaint, 0.30);
+    p.highlightFill = error ? withAlpha(red, 0.10) : withAlpha(accent, 0.10);
+    p.highlightBorder = error ? withAlpha(red, 0.85) : withAlpha(accent, 0.55);
+    p.outerLine = withAlpha(palette.textFaint, 0.58);
+    p.innerLine = withAlpha(palette.textFaint, 0.45);
+    p.dot = withAlpha(palette.textFaint, 0.30);
     return p;
 }
 
@@ -628,7 +567,7 @@ void TypingTextView::paintRows(QPainter& painter, const QRect& dirty) {
 }
 
 void TypingTextView::paintPanel(QPainter& painter, const QRect& dirty) {
-    const AppPalette& palette = AppTheme::instance().palette();
+    const AppPalette& palette = activePalette();
     const QRectF panel = panelRect();
     // A key press repaints a few cells well inside the panel: the background alone will do.
     const QRectF inside = panel.adjusted(panelRadius, 1, -panelRadius, -1);
@@ -638,7 +577,7 @@ void TypingTextView::paintPanel(QPainter& painter, const QRect& dirty) {
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintShadow(painter, panel);
+    paintSoftShadow(painter, panel, panelShadow);
     QPainterPath shape;
     shape.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), panelRadius, panelRadius);
     painter.setPen(QPen(palette.border, 1));
@@ -697,7 +636,7 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
         slot->character.prepare(QTransform(), slot->chinese ? squareFont_ : characterFont_);
     }
     const Cell& cell = *slot;
-    const AppPalette& palette = AppTheme::instance().palette();
+    const AppPalette& palette = activePalette();
     const QColor accent = AppColors::accent();
     const UnitState state = unitState(unit);
 
@@ -708,16 +647,16 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
         pinyinColour = accent;
         break;
     case UnitState::automatic:
-        characterColour = withOpacity(palette.textFaint, 0.55);
-        pinyinColour = withOpacity(palette.textFaint, 0.35);
+        characterColour = withAlpha(palette.textFaint, 0.55);
+        pinyinColour = withAlpha(palette.textFaint, 0.35);
         break;
     case UnitState::done:
-        characterColour = withOpacity(palette.textFaint, 0.80);
-        pinyinColour = withOpacity(palette.textFaint, 0.50);
+        characterColour = withAlpha(palette.textFaint, 0.80);
+        pinyinColour = withAlpha(palette.textFaint, 0.50);
         break;
     case UnitState::pending:
-        characterColour = withOpacity(palette.textPrimary, 0.88);
-        pinyinColour = withOpacity(palette.textFaint, 0.72);
+        characterColour = withAlpha(palette.textPrimary, 0.88);
+        pinyinColour = withAlpha(palette.textFaint, 0.72);
         break;
     }
     if (cell.space)
@@ -735,8 +674,8 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
         const bool flash = session_->errorFlash();
         QPainterPath path;
         path.addRoundedRect(cellRect.adjusted(0.75, 1.75, -0.75, -1.75), 5, 5);
-        painter.fillPath(path, withOpacity(accent, 0.14));
-        painter.strokePath(path, QPen(flash ? AppColors::red() : withOpacity(accent, 0.5), 1.5));
+        painter.fillPath(path, withAlpha(accent, 0.14));
+        painter.strokePath(path, QPen(flash ? AppColors::red() : withAlpha(accent, 0.5), 1.5));
     }
 
     if (display_.showPinyin) {

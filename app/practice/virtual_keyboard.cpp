@@ -1,12 +1,13 @@
 #include "practice/virtual_keyboard.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
-#include "ui/keyboard_shadow.h"
 #include "ui/keyboard_variant_picker.h"
+#include "ui/soft_shadow.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -40,15 +41,6 @@ struct CapColors {
     bool bold = false;
 };
 
-QColor lerpColor(const QColor& a, const QColor& b, double t) {
-    // A transparent end keeps the other end's hue, so a fading border does not turn grey.
-    const QColor from = a.alpha() == 0 ? withOpacity(b, 0) : a;
-    const QColor to = b.alpha() == 0 ? withOpacity(a, 0) : b;
-    auto mix = [t](float x, float y) { return x + (y - x) * float(t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
-}
-
 double labelSize(qsizetype length) {
     if (length <= 2)
         return 10.5;
@@ -63,7 +55,7 @@ double labelSize(qsizetype length) {
 class FingerLegend {
 public:
     static void paint(QPainter& painter, const QRectF& row, double s) {
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         struct Entry {
             QColor color;
             QString label;
@@ -76,7 +68,7 @@ public:
             Finger::rightRing, Finger::rightPinky, Finger::thumb};
         for (Finger f : fingers)
             entries.push_back({fingerColor(f), fingerLabel(f), entries.empty() ? 0 : 9 * s});
-        entries.push_back({withOpacity(pal.textFaint, 0.55), QStringLiteral("功能键"), 18 * s});
+        entries.push_back({scaleAlpha(pal.textFaint, 0.55), QStringLiteral("功能键"), 18 * s});
 
         const QFont font = appText(9 * s, QFont::Medium);
         const QFontMetricsF fm(font);
@@ -117,25 +109,25 @@ public:
 namespace {
 
 CapColors capColors(int look, const KeyDef& key) {
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     switch (look) {
     case 2: // wrong
-        return {AppColors::red(), withOpacity(Qt::white, 0.55), Qt::white,
-                withOpacity(AppColors::red(), 0.45), true};
+        return {AppColors::red(), scaleAlpha(Qt::white, 0.55), Qt::white,
+                scaleAlpha(AppColors::red(), 0.45), true};
     case 1: // highlighted
         return {AppColors::accent(), QColor(Qt::transparent), Qt::white,
-                withOpacity(AppColors::accent(), 0.45), true};
+                scaleAlpha(AppColors::accent(), 0.45), true};
     default:
         break;
     }
     if (key.finger) {
         const QColor f = fingerColor(*key.finger);
-        return {withOpacity(f, 0.09), withOpacity(f, 0.22), withOpacity(f, 0.85),
+        return {scaleAlpha(f, 0.09), scaleAlpha(f, 0.22), scaleAlpha(f, 0.85),
                 QColor(Qt::transparent), false};
     }
     const QColor f = pal.textFaint;
-    return {withOpacity(f, 0.055), withOpacity(f, 0.16), withOpacity(f, 0.72),
-            QColor(Qt::transparent), false};
+    return {scaleAlpha(f, 0.055), scaleAlpha(f, 0.16), scaleAlpha(f, 0.72), QColor(Qt::transparent),
+            false};
 }
 
 } // namespace
@@ -159,7 +151,7 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent)
     clock_.start();
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
         // Colours are read when painting; the label fonts follow the interface text scale.
-        if (AppTheme::instance().interfaceTextScale() != textScale_) {
+        if (activeInterfaceTextScale() != textScale_) {
             placePicker();
             layoutCaps();
         }
@@ -238,7 +230,7 @@ QRectF VirtualKeyboard::keyboardRect() const {
 
 void VirtualKeyboard::layoutCaps() {
     laidOutFor_ = size();
-    textScale_ = AppTheme::instance().interfaceTextScale();
+    textScale_ = activeInterfaceTextScale();
     const double s = scaleFor(size());
     scale_ = s;
     const double u = unitPerKey * s;
@@ -430,9 +422,9 @@ void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Loo
     const CapColors a = capColors(int(from), cap.key);
     const CapColors b = capColors(int(to), cap.key);
     const double radius = 5.5 * s;
-    const QColor fill = lerpColor(a.fill, b.fill, t);
-    const QColor border = lerpColor(a.border, b.border, t);
-    const QColor label = lerpColor(a.label, b.label, t);
+    const QColor fill = mix(a.fill, b.fill, t);
+    const QColor border = mix(a.border, b.border, t);
+    const QColor label = mix(a.label, b.label, t);
     const bool bold = t < 0.5 ? a.bold : b.bold;
 
     const double borderWidth = std::max(0.8, s);
@@ -455,7 +447,7 @@ void VirtualKeyboard::ensurePictures() {
     if (picturesValid_ && panelPicture_.devicePixelRatio() == dpr &&
         panelPicture_.size() == size() * dpr)
         return;
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const double s = scale_;
     panelPicture_ = QPixmap(size() * dpr);
     panelPicture_.setDevicePixelRatio(dpr);
@@ -522,18 +514,17 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(QRectF(under), panelPicture_,
                            QRectF(under.topLeft() * dpr, under.size() * dpr));
     }
-    const double blur = 6 * scale_;
+    const double blur = 9 * scale_;
     for (size_t i = 0; i < count; ++i) {
         const Cap& cap = *lit[i];
         const double t = progress(cap, now);
         const CapColors a = capColors(int(cap.from), cap.key);
         const CapColors b = capColors(int(cap.to), cap.key);
-        const QPointF at = cap.rect.topLeft() + QPointF(-blur, -blur + 2 * scale_);
         for (const auto& [color, opacity] : {std::pair{a.shadow, 1 - t}, std::pair{b.shadow, t}}) {
             if (color.alpha() == 0 || opacity <= 0)
                 continue;
             painter.setOpacity(opacity);
-            painter.drawPixmap(at, roundedShadow(cap.rect.size(), 5.5 * scale_, blur, color, dpr));
+            paintSoftShadow(painter, cap.rect, {5.5 * scale_, blur, 2 * scale_, color});
         }
     }
     painter.setOpacity(1);

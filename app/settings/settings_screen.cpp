@@ -1,15 +1,23 @@
 #include "settings/settings_screen.h"
 
 #include "services/sound_service.h"
+#include "settings/appearance_selector.h"
+#include "settings/setting_row.h"
+#include "settings/skin_chip.h"
+#include "settings/text_scale_slider.h"
 #include "settings/update_card.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/divider.h"
+#include "ui/flow_layout.h"
 #include "ui/keyboard_variant_picker.h"
-#include "ui/settings_controls.h"
+#include "ui/pill_buttons.h"
+#include "ui/themed_label.h"
 #include "ui/toast.h"
+#include "ui/toggle_switch.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

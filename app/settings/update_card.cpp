@@ -3,6 +3,7 @@
 #include "base/app_version.h"
 #include "services/update_controller.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -96,11 +97,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const QColor accent = AppColors::accent();
         const QRectF iconBox(0, (height() - 36) / 2.0, 36, 36);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(accent, 0.12));
+        p.setBrush(scaleAlpha(accent, 0.12));
         p.drawRoundedRect(iconBox, 10, 10);
         paintIcon(p, iconBox, QStringLiteral("refresh-cw"), 18, accent);
         const QFont title = appText(14, QFont::Bold), status = appText(12);
@@ -143,7 +144,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(appText(13, QFont::DemiBold));
-        p.setPen(isHovered() ? AppColors::accent() : AppTheme::instance().palette().textSecondary);
+        p.setPen(isHovered() ? AppColors::accent() : activePalette().textSecondary);
         p.drawText(rect(), Qt::AlignCenter, label_);
     }
 

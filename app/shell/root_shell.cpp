@@ -45,7 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         p.setFont(appText(22, QFont::Bold));
         p.setPen(pal.textPrimary);
         p.drawText(rect().adjusted(36, 30, -36, 0), Qt::AlignLeft | Qt::AlignTop, title_);
@@ -205,7 +205,7 @@ void RootShell::showUpdateDialog(const QString& version) {
 
 void RootShell::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), AppTheme::instance().palette().canvas);
+    p.fillRect(rect(), activePalette().canvas);
 }
 
 QWidget* RootShell::defaultScreen(const AppRoute& route,

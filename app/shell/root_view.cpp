@@ -80,10 +80,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), AppTheme::instance().palette().canvas);
+        p.fillRect(rect(), activePalette().canvas);
         if (!failure_.isEmpty()) {
             p.setFont(appText(13));
-            p.setPen(AppTheme::instance().palette().textSecondary);
+            p.setPen(activePalette().textSecondary);
             p.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap,
                        failure_);
         }
@@ -146,7 +146,7 @@ private:
     }
 
     void applySettings() {
-        const double scale = AppTheme::instance().interfaceTextScale();
+        const double scale = activeInterfaceTextScale();
         AppTheme::instance().apply(store_->appearanceModeOption(), store_->skinId(),
                                    store_->interfaceTextScale());
         if (scale != store_->interfaceTextScale()) {

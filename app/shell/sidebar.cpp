@@ -5,6 +5,7 @@
 #include "models/text_util.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -67,7 +68,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const double top = (height() - 34) / 2.0;
         p.drawPixmap(QRectF(16, top, 34, 34), logoPixmap(34, 9, devicePixelRatioF()), QRectF());
         const double x = 16 + 34 + 10;
@@ -109,13 +110,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         p.setPen(Qt::NoPen);
         p.setBrush(pal.muted);
         p.drawRoundedRect(rect(), 12, 12);
         const QColor orange = AppColors::orange();
         const QRectF circle(12, (height() - 30) / 2.0, 30, 30);
-        p.setBrush(withOpacity(orange, 0.14));
+        p.setBrush(scaleAlpha(orange, 0.14));
         p.drawEllipse(circle);
         paintIcon(p, circle, QString::fromLatin1(streakIcon), 16.1, orange);
         const QString first = streakTitle(days_);
@@ -150,7 +151,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(appText(10));
-        p.setPen(AppTheme::instance().palette().textFaint);
+        p.setPen(activePalette().textFaint);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("KeyQuill · 版本 ") + appVersion());
     }
@@ -262,7 +263,7 @@ SidebarItem* Sidebar::item(const QString& label) const {
 
 void Sidebar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     p.fillRect(rect(), pal.surface);
     p.fillRect(QRect(width() - 1, 0, 1, height()), pal.border);
 }
@@ -289,12 +290,12 @@ QSize SidebarItem::sizeHint() const {
 void SidebarItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QColor tint = sidebarTint(label_);
     const double radius = ThemeTokens::activeMetrics().controlRadius;
     p.setPen(Qt::NoPen);
     if (selected_)
-        p.setBrush(withOpacity(tint, 0.14));
+        p.setBrush(scaleAlpha(tint, 0.14));
     else if (isHovered())
         p.setBrush(pal.muted);
     else
@@ -302,7 +303,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(rect(), radius, radius);
 
     const QRectF box(8, (height() - 24) / 2.0, 24, 24);
-    p.setBrush(withOpacity(tint, selected_ ? 0.22 : 0.13));
+    p.setBrush(scaleAlpha(tint, selected_ ? 0.22 : 0.13));
     p.drawRoundedRect(box, 8, 8);
     paintIcon(p, box, icon_, 13.8, tint);
 

@@ -4,6 +4,7 @@
 #include "services/window_controls.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "ui/app_scope.h"
@@ -50,7 +51,7 @@ protected:
                              ? fade_->currentValue().toDouble()
                              : (isHovered() ? 1.0 : 0.0);
         p.setPen(QPen(QColor(0, 0, 0, int(255 * 0.07)), 0.5));
-        p.setBrush(withOpacity(color_(), 0.82 + 0.18 * t));
+        p.setBrush(scaleAlpha(color_(), 0.82 + 0.18 * t));
         p.drawEllipse(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
         if (t > 0) {
             p.setOpacity(t);
@@ -79,8 +80,8 @@ public:
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateToolTip(); });
         setAction([this] {
             if (AppStore* store = AppScope::maybeOf(this))
-                store->setAppearanceMode(AppTheme::instance().isDark() ? AppearanceMode::light
-                                                                       : AppearanceMode::dark);
+                store->setAppearanceMode(isDarkTheme() ? AppearanceMode::light
+                                                       : AppearanceMode::dark);
         });
     }
 
@@ -92,16 +93,16 @@ protected:
             fade_->start();
     }
     void paintEvent(QPaintEvent*) override {
-        const bool dark = AppTheme::instance().isDark();
+        const bool dark = isDarkTheme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const double t = fade_->state() == QAbstractAnimation::Running
                              ? fade_->currentValue().toDouble()
                              : (isHovered() ? 1.0 : 0.0);
         if (t > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(pal.muted, t));
+            p.setBrush(scaleAlpha(pal.muted, t));
             p.drawRoundedRect(rect(), 7, 7);
         }
         paintIcon(p, rect(), dark ? QStringLiteral("sun") : QStringLiteral("moon"), 16,
@@ -110,8 +111,7 @@ protected:
 
 private:
     void updateToolTip() {
-        setToolTip(AppTheme::instance().isDark() ? QStringLiteral("切换到浅色")
-                                                 : QStringLiteral("切换到深色"));
+        setToolTip(isDarkTheme() ? QStringLiteral("切换到浅色") : QStringLiteral("切换到深色"));
     }
 
     QVariantAnimation* fade_;
@@ -153,7 +153,7 @@ void AppTitleBar::paintEvent(QPaintEvent*) {
     WindowControls::instance().configureTitleBar(); // cheap once done
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     p.fillRect(rect(), pal.surface);
     p.fillRect(QRect(0, barHeight - 1, width(), 1), pal.border);
 

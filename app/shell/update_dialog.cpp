@@ -39,7 +39,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::instance().palette().textFaint);
+        p.setBrush(activePalette().textFaint);
         p.drawEllipse(QRectF(0, (height() - 5) / 2.0, 5, 5));
     }
 };
@@ -60,7 +60,7 @@ UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("KeyQuill 更新"));
     setModal(true);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 20);
     column->setSpacing(6);
@@ -136,7 +136,7 @@ UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion
 void UpdateDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     p.fillRect(rect(), pal.card);
 }
 

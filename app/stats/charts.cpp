@@ -1,6 +1,8 @@
 #include "stats/charts.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
+#include "theme/format.h"
 #include "theme/text_styles.h"
 
 #include <QDateTime>
@@ -17,15 +19,11 @@ namespace keyquill {
 namespace {
 
 // Labels are whole numbers, halves rounded away from zero.
-QString roundedLabel(double value) {
-    return std::isfinite(value) ? QString::number(std::llround(value)) : QStringLiteral("0");
-}
-
 QColor gridColor() {
-    return withOpacity(AppTheme::instance().palette().border, 0.6);
+    return scaleAlpha(activePalette().border, 0.6);
 }
 QColor labelColor() {
-    return AppTheme::instance().palette().textFaint;
+    return activePalette().textFaint;
 }
 
 // Chart text is a fixed small size: the charts keep their proportions at every interface scale.
@@ -101,7 +99,7 @@ TrendGeometry trendGeometry(const std::vector<TrendPoint>& points, std::optional
 
     for (int i = 0; i < 4; ++i) {
         const double value = i * g.top / 3;
-        g.grid.push_back({yOf(value), roundedLabel(value)});
+        g.grid.push_back({yOf(value), formatRounded(value)});
     }
     g.points.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
@@ -137,7 +135,7 @@ BarGeometry barGeometry(const std::vector<ModeBarEntry>& entries, QSizeF size) {
     g.top = std::max(largest * 1.15, 1.0);
 
     for (int i = 0; i < 3; ++i)
-        g.grid.push_back({bottom - i * (bottom - top) / 2, roundedLabel(g.top * i / 2)});
+        g.grid.push_back({bottom - i * (bottom - top) / 2, formatRounded(g.top * i / 2)});
 
     const double slot = (right - left) / double(n);
     const double barWidth = std::min(0.5 * slot, 52.0);
@@ -149,7 +147,7 @@ BarGeometry barGeometry(const std::vector<ModeBarEntry>& entries, QSizeF size) {
         bar.rect = QRectF(QPointF(bar.centerX - barWidth / 2, bottom - h),
                           QPointF(bar.centerX + barWidth / 2, bottom));
         if (e.value > 0)
-            bar.valueLabel = roundedLabel(e.value);
+            bar.valueLabel = formatRounded(e.value);
         bar.label = e.label;
         bar.color = e.color;
         g.bars.push_back(std::move(bar));
@@ -193,8 +191,8 @@ void TrendChart::paintEvent(QPaintEvent*) {
     area.lineTo(g.points.front().x(), g.plot.bottom());
     area.closeSubpath();
     QLinearGradient shade(g.plot.center().x(), g.plot.top(), g.plot.center().x(), g.plot.bottom());
-    shade.setColorAt(0, withOpacity(color, 0.24));
-    shade.setColorAt(1, withOpacity(color, 0.01));
+    shade.setColorAt(0, scaleAlpha(color, 0.24));
+    shade.setColorAt(1, scaleAlpha(color, 0.01));
     p.fillPath(area, shade);
 
     QPen pen(color, 2);

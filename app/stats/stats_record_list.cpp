@@ -2,6 +2,7 @@
 
 #include "models/practice_display.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/mode_colors.h"
@@ -40,10 +41,6 @@ QFont accuracyFont() {
     return appText(13, QFont::DemiBold);
 }
 
-QString rounded(double v) {
-    return QString::number(std::isfinite(v) ? std::llround(v) : 0);
-}
-
 } // namespace
 
 RecordRowText recordRowText(const PracticeRecord& record) {
@@ -54,8 +51,8 @@ RecordRowText recordRowText(const PracticeRecord& record) {
     row.mode = record.mode;
     row.game = record.mode == PracticeMode::game;
     row.figure = row.game ? QString::number(record.score.value_or(0)) + QStringLiteral(" 分")
-                          : rounded(record.speed) + QStringLiteral(" 字/分");
-    row.accuracy = rounded(record.accuracy) + u'%';
+                          : formatSpeed(record.speed);
+    row.accuracy = formatPercent(record.accuracy);
     row.accurate = record.accuracy >= 95;
     return row;
 }
@@ -98,7 +95,7 @@ void StatsRecordList::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const double rowH = rowHeight();
     const double step = rowH + 1;
     const QFont title = titleFont(), subtitle = subtitleFont(), figure = figureFont(),
@@ -120,7 +117,7 @@ void StatsRecordList::paintEvent(QPaintEvent* event) {
         const QColor tint = practiceModeTint(row.mode);
         const QRectF tile(padX, top + (rowH - tileSize) / 2, tileSize, tileSize);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(tint, 0.12));
+        p.setBrush(scaleAlpha(tint, 0.12));
         p.drawRoundedRect(tile, 9, 9);
         paintIcon(p, tile, practiceModeIcon(row.mode), 15, tint);
 
@@ -181,7 +178,7 @@ QSize StatsRecordHeading::sizeHint() const {
 
 void StatsRecordHeading::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QRectF r = contentsRect();
     p.setFont(countFont());
     p.setPen(pal.textFaint);

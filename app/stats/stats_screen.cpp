@@ -5,12 +5,15 @@
 #include "stats/stats_record_list.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/format.h"
 #include "theme/icons.h"
 #include "theme/mode_colors.h"
 #include "theme/text_styles.h"
 #include "ui/components.h"
 #include "ui/confirm_dialog.h"
+#include "ui/responsive_grid.h"
+#include "ui/title_block.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -24,12 +27,10 @@
 namespace keyquill {
 
 QStringList statsTileValues(const StatsSummary& s) {
-    const auto rounded = [](double v) { return QString::number(std::llround(v)); };
     return {QString::number(s.recordCount) + QStringLiteral(" 次"),
             formatDurationShort(s.totalDuration),
-            s.bestSpeed > 0 ? rounded(s.bestSpeed) + QStringLiteral(" 字/分")
-                            : QStringLiteral("--"),
-            s.recordCount > 0 ? rounded(s.averageAccuracy) + u'%' : QStringLiteral("--")};
+            s.bestSpeed > 0 ? formatSpeed(s.bestSpeed) : QStringLiteral("--"),
+            s.recordCount > 0 ? formatPercent(s.averageAccuracy) : QStringLiteral("--")};
 }
 
 namespace {
@@ -59,42 +60,6 @@ public:
     static constexpr int sideInset = 20;
 };
 
-// The page title, its line of explanation, and room at the right for the clear pill.
-class TitleBlock final : public QWidget {
-public:
-    explicit TitleBlock(QWidget* parent)
-        : QWidget(parent) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
-    }
-    QSize sizeHint() const override {
-        const double h =
-            QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(captionFont()).height();
-        return {200, int(std::ceil(h))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const AppPalette& pal = AppTheme::instance().palette();
-        const QFontMetricsF tfm(titleFont()), cfm(captionFont());
-        p.setFont(titleFont());
-        p.setPen(pal.textPrimary);
-        p.drawText(QRectF(0, 0, width(), tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("成绩统计"));
-        p.setFont(captionFont());
-        p.setPen(pal.textSecondary);
-        p.drawText(QRectF(0, tfm.height() + 4, width(), cfm.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   cfm.elidedText(QStringLiteral("每一次练习都会留下记录，看看自己的速度曲线。"),
-                                  Qt::ElideRight, width()));
-    }
-
-private:
-    static QFont titleFont() { return appText(22, QFont::Bold); }
-    static QFont captionFont() { return appText(12); }
-};
-
 // A small red pill that asks to clear all records.
 class ClearPill final : public ClickableWidget {
 public:
@@ -117,7 +82,7 @@ protected:
         const QColor c = AppColors::red();
         const QRectF r = rect();
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(c, isPressed() ? 0.24 : isHovered() ? 0.18 : 0.12));
+        p.setBrush(scaleAlpha(c, isPressed() ? 0.24 : isHovered() ? 0.18 : 0.12));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         paintIcon(p, QRectF(11, 0, 10.35, r.height()), QStringLiteral("trash-2"), 10.35, c);
         p.setFont(appText(11, QFont::DemiBold));
@@ -129,49 +94,6 @@ protected:
 
 private:
     static QString label() { return QStringLiteral("清空记录"); }
-};
-
-// The summary tiles in a responsive grid: tiles at least 170 wide, 14 apart, up to 4 a row.
-class TileGrid final : public QWidget {
-public:
-    explicit TileGrid(QWidget* parent)
-        : QWidget(parent) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { arrange(); });
-    }
-    void add(QWidget* tile) { tiles_.push_back(tile); }
-
-    static int columnsFor(double width) {
-        return std::clamp(int(std::floor((width + spacing) / (minTile + spacing))), 1, maxColumns);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { arrange(); }
-
-private:
-    void arrange() {
-        if (tiles_.empty())
-            return;
-        const double available = width() - shadow.left() - shadow.right();
-        const int columns = columnsFor(available);
-        const double tileW = (available - (columns - 1) * spacing) / columns;
-        const int bodyH = tiles_.front()->sizeHint().height() - shadow.top() - shadow.bottom();
-        for (size_t i = 0; i < tiles_.size(); ++i) {
-            const int row = int(i) / columns, column = int(i) % columns;
-            const double left = shadow.left() + column * (tileW + spacing);
-            const QRect body(
-                QPoint(int(std::round(left)), shadow.top() + row * (bodyH + int(spacing))),
-                QPoint(int(std::round(left + tileW)) - 1,
-                       shadow.top() + row * (bodyH + int(spacing)) + bodyH - 1));
-            tiles_[i]->setGeometry(body.marginsAdded(shadow));
-        }
-        const int rows = (int(tiles_.size()) + columns - 1) / columns;
-        setFixedHeight(rows * bodyH + (rows - 1) * int(spacing) + shadow.top() + shadow.bottom());
-    }
-
-    static constexpr double minTile = 170, spacing = 14;
-    static constexpr int maxColumns = 4;
-    std::vector<QWidget*> tiles_;
 };
 
 // The title of a chart card at the left and its caption, small and muted, at the right.
@@ -192,7 +114,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const QFontMetricsF cfm(captionFont()), tfm(titleFont());
         const QRectF r = contentsRect();
         const double captionW = std::min(cfm.horizontalAdvance(caption_), r.width() * 0.6);
@@ -297,11 +219,11 @@ protected:
         QPainter p(this);
         const QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(shadow));
         paintCard(p, body, ThemeTokens::activeMetrics().cardRadius);
-        const AppPalette& pal = AppTheme::instance().palette();
+        const AppPalette& pal = activePalette();
         const QColor accent = AppColors::accent();
         const QRectF disc(body.center().x() - circle / 2, body.top() + padY, circle, circle);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(accent, 0.12));
+        p.setBrush(scaleAlpha(accent, 0.12));
         p.drawEllipse(disc);
         paintIcon(p, disc, QStringLiteral("chart-column"), 26, accent);
         const QFontMetricsF tfm(titleFont()), xfm(textFont());
@@ -349,7 +271,11 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
     auto* headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
     headingRow->setSpacing(12);
-    headingRow->addWidget(new TitleBlock(heading), 1);
+    auto* title = new TitleBlock(QStringLiteral("成绩统计"),
+                                 QStringLiteral("每一次练习都会留下记录，看看自己的速度曲线。"),
+                                 TitleBlock::page, heading);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    headingRow->addWidget(title, 1);
     auto* pill = new ClearPill(heading);
     pill->setObjectName(QStringLiteral("clearRecords"));
     pill->setAction([this] { confirmClear(); });
@@ -359,7 +285,9 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
     column->addSpacing(22 - shadow.top());
 
     // Summary tiles.
-    auto* grid = new TileGrid(page);
+    // Tiles at least 170 wide, 14 apart, up to 4 a row.
+    auto* grid = new ResponsiveGrid(170, 14, 4, page);
+    grid->setBleed(shadow);
     grid->setObjectName(QStringLiteral("summaryTiles"));
     tiles_ = {
         new StatTile(QStringLiteral("总练习次数"), {}, QStringLiteral("circle-check"),
@@ -370,7 +298,7 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
         new StatTile(QStringLiteral("平均正确率"), {}, QStringLiteral("target"), &AppColors::indigo,
                      grid)};
     for (StatTile* tile : tiles_)
-        grid->add(tile);
+        grid->addWidget(tile);
     column->addWidget(grid);
     // Card bodies 18 apart: the margins for the shadows make up the rest.
     column->addSpacing(18 - shadow.top() - shadow.bottom());

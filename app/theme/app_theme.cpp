@@ -21,7 +21,37 @@ QVariant unwrap(QVariant v) {
         v = v.value<QDBusVariant>().variant();
     return v;
 }
+struct ActiveTheme {
+    AppPalette palette = AppPalette::from(Brightness::light, u"default");
+    bool dark = false;
+    double interfaceTextScale = 1.0;
+};
+
+ActiveTheme& active() {
+    static ActiveTheme theme;
+    return theme;
+}
 } // namespace
+
+const AppPalette& activePalette() {
+    return active().palette;
+}
+
+bool isDarkTheme() {
+    return active().dark;
+}
+
+double activeInterfaceTextScale() {
+    return active().interfaceTextScale;
+}
+
+void AppTheme::publish() {
+    ActiveTheme& a = active();
+    a.palette = palette_;
+    a.dark = isDark();
+    a.interfaceTextScale = interfaceTextScale_;
+    Q_EMIT changed();
+}
 
 AppTheme& AppTheme::instance() {
     static AppTheme* theme = new AppTheme(); // lives for the whole run
@@ -36,14 +66,15 @@ AppTheme::AppTheme() {
     animation_->setDuration(transitionMs);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
         palette_ = from_.lerp(target_, t.toDouble());
-        Q_EMIT changed();
+        publish();
     });
     connect(animation_, &QVariantAnimation::finished, this, [this] {
         palette_ = target_;
         publishWidgetPalette();
-        Q_EMIT changed();
+        publish();
     });
     watchDesktop();
+    publish();
 }
 
 void AppTheme::apply(AppearanceMode mode, const QString& skinId, double interfaceTextScale) {
@@ -51,11 +82,12 @@ void AppTheme::apply(AppearanceMode mode, const QString& skinId, double interfac
     mode_ = mode;
     skinId_ = skinId;
     interfaceTextScale_ = interfaceTextScale;
+    active().interfaceTextScale = interfaceTextScale; // text is measured with it at once
     ThemeTokens::setActiveSkinID(skinId);
     const AppPalette before = target_;
     retarget();
     if (target_ == before && scaleChanged)
-        Q_EMIT changed();
+        publish();
 }
 
 void AppTheme::setSystemPrefersDark(bool dark) {
@@ -77,7 +109,7 @@ void AppTheme::retarget() {
         animation_->stop();
         palette_ = target_;
         publishWidgetPalette();
-        Q_EMIT changed();
+        publish();
         return;
     }
     from_ = palette_;

@@ -11,6 +11,13 @@ class QVariantAnimation;
 
 namespace keyquill {
 
+// What the interface is drawn with right now: the palette, whether it is dark, and the interface
+// text scale. Global and read-only for views, which read them when they paint; only the
+// application's AppTheme changes them. Before there is one: the light default palette at scale 1.
+const AppPalette& activePalette();
+bool isDarkTheme();
+double activeInterfaceTextScale();
+
 // The theme the interface is drawn with right now: brightness, skin, the palette (animated
 // over 200 ms when the brightness or the skin changes) and the interface text scale. Views
 // read it when they paint; `changed()` asks them to repaint. UI thread only.
@@ -47,6 +54,8 @@ private Q_SLOTS:
 private:
     AppTheme();
     void retarget();
+    // Makes the current state the active one and notifies.
+    void publish();
     void watchDesktop();
     void publishWidgetPalette();
 

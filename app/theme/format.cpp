@@ -2,19 +2,25 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace keyquill {
 
 namespace {
 
-// Seconds rounded half away from zero, at least 0. Non-numbers read as 0 and absurd values are
-// capped, so a broken record never turns into undefined arithmetic.
-qint64 wholeSeconds(double seconds) {
-    if (!(seconds > 0))
+// `value` rounded half away from zero; not-a-number reads as 0, magnitudes are capped.
+qint64 wholeNumber(double value) {
+    if (std::isnan(value))
         return 0;
     constexpr double cap = 1e15;
-    return static_cast<qint64>(std::round(std::min(seconds, cap)));
+    return static_cast<qint64>(std::round(std::clamp(value, -cap, cap)));
+}
+
+// Seconds rounded half away from zero, at least 0. Non-numbers read as 0 and absurd values
+// are capped, so a broken record never turns into undefined arithmetic.
+qint64 wholeSeconds(double seconds) {
+    return seconds > 0 ? wholeNumber(seconds) : 0;
 }
 
 QString twoDigits(qint64 v) {
@@ -22,6 +28,18 @@ QString twoDigits(qint64 v) {
 }
 
 } // namespace
+
+QString formatRounded(double value) {
+    return QString::number(wholeNumber(value));
+}
+
+QString formatSpeed(double speed) {
+    return formatRounded(speed) + QStringLiteral(" 字/分");
+}
+
+QString formatPercent(double percent) {
+    return formatRounded(percent) + u'%';
+}
 
 QString formatClock(double seconds) {
     const qint64 s = wholeSeconds(seconds);

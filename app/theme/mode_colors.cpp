@@ -32,4 +32,8 @@ std::array<QColor, 2> practiceModeGradient(PracticeMode mode) {
     return {hexColor(pair[0]), hexColor(pair[1])};
 }
 
+QColor accuracyColor(double accuracy) {
+    return accuracy >= 95 ? AppColors::green() : AppColors::orange();
+}
+
 } // namespace keyquill

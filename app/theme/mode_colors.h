@@ -13,4 +13,7 @@ namespace keyquill {
 QColor practiceModeTint(PracticeMode mode);
 std::array<QColor, 2> practiceModeGradient(PracticeMode mode);
 
+// The colour of an accuracy figure: green from 95 %, orange below.
+QColor accuracyColor(double accuracy);
+
 } // namespace keyquill

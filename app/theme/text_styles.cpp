@@ -54,7 +54,7 @@ QFont fontAtPixelSize(const QStringList& families, double pixels) {
 
 QFont appText(double size, QFont::Weight weight, double letterSpacing, bool mono) {
     QFont font = fontAtPixelSize(mono ? monoFamilies() : sansFamilies(),
-                                 size * 1.15 * AppTheme::instance().interfaceTextScale());
+                                 size * 1.15 * activeInterfaceTextScale());
     font.setWeight(weight);
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);

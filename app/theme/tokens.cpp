@@ -1,5 +1,7 @@
 #include "theme/tokens.h"
 
+#include "theme/colors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,14 +51,6 @@ QString& activeId() {
     return id;
 }
 
-QColor lerpColor(const QColor& a, const QColor& b, double t) {
-    const auto channel = [t](int x, int y) {
-        return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255);
-    };
-    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
-                  channel(a.blue(), b.blue()), channel(a.alpha(), b.alpha()));
-}
-
 } // namespace
 
 const QString& ThemeTokens::activeSkinID() {
@@ -92,14 +86,14 @@ AppPalette AppPalette::from(Brightness brightness, QStringView skinId) {
 }
 
 AppPalette AppPalette::lerp(const AppPalette& o, double t) const {
-    return AppPalette{lerpColor(canvas, o.canvas, t),
-                      lerpColor(surface, o.surface, t),
-                      lerpColor(card, o.card, t),
-                      lerpColor(muted, o.muted, t),
-                      lerpColor(border, o.border, t),
-                      lerpColor(textPrimary, o.textPrimary, t),
-                      lerpColor(textSecondary, o.textSecondary, t),
-                      lerpColor(textFaint, o.textFaint, t)};
+    return AppPalette{mix(canvas, o.canvas, t),
+                      mix(surface, o.surface, t),
+                      mix(card, o.card, t),
+                      mix(muted, o.muted, t),
+                      mix(border, o.border, t),
+                      mix(textPrimary, o.textPrimary, t),
+                      mix(textSecondary, o.textSecondary, t),
+                      mix(textFaint, o.textFaint, t)};
 }
 
 } // namespace keyquill

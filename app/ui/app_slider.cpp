@@ -1,6 +1,7 @@
 #include "ui/app_slider.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "ui/components.h"
 
 #include <QMouseEvent>
@@ -66,7 +67,7 @@ void AppSlider::mouseMoveEvent(QMouseEvent* event) {
 void AppSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QColor accent = AppColors::accent();
     const double cy = height() / 2.0;
     const double left = knobRadius, right = width() - knobRadius;
@@ -78,7 +79,7 @@ void AppSlider::paintEvent(QPaintEvent*) {
     p.setBrush(accent);
     p.drawRoundedRect(QRectF(left, cy - 2, x - left, 4), 2, 2);
     if (hasFocus()) {
-        p.setBrush(withOpacity(accent, 0.18));
+        p.setBrush(scaleAlpha(accent, 0.18));
         p.drawEllipse(QPointF(x, cy), knobRadius + 4, knobRadius + 4);
     }
     p.setBrush(QColor(0, 0, 0, 28));

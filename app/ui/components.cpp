@@ -1,9 +1,11 @@
 #include "ui/components.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/soft_shadow.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -22,86 +24,11 @@
 
 namespace keyquill {
 
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 namespace {
 
-constexpr int shadowBlur = 16;
-constexpr int shadowOffset = 7;
-
-// Three box blurs of the alpha channel approximate a Gaussian of the given radius.
-void blurAlpha(QImage& image, int radius) {
-    const int w = image.width(), h = image.height();
-    std::vector<int> alpha(size_t(w) * h), tmp(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = qAlpha(line[x]);
-    }
-    const int r = std::max(1, radius / 3);
-    auto pass = [&](std::vector<int>& src, std::vector<int>& dst, bool horizontal) {
-        const int n = horizontal ? w : h, lines = horizontal ? h : w;
-        for (int l = 0; l < lines; ++l) {
-            auto at = [&](int i) -> int& {
-                return horizontal ? src[size_t(l) * w + i] : src[size_t(i) * w + l];
-            };
-            int sum = 0;
-            for (int i = -r; i <= r; ++i)
-                sum += (i >= 0 && i < n) ? at(i) : 0;
-            for (int i = 0; i < n; ++i) {
-                (horizontal ? dst[size_t(l) * w + i] : dst[size_t(i) * w + l]) = sum / (2 * r + 1);
-                const int out = i - r, in = i + r + 1;
-                sum += (in < n ? at(in) : 0) - (out >= 0 ? at(out) : 0);
-            }
-        }
-    };
-    for (int k = 0; k < 3; ++k) {
-        pass(alpha, tmp, true);
-        pass(tmp, alpha, false);
-    }
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
-    }
-}
-
-// A nine-slice tile of a card's shadow, cached per corner radius and pixel ratio.
-QPixmap shadowTile(double radius, qreal dpr) {
-    const QString key = QStringLiteral("card-shadow:%1:%2").arg(radius).arg(dpr);
-    QPixmap tile;
-    if (QPixmapCache::find(key, &tile))
-        return tile;
-    const int r = int(std::ceil(radius));
-    // Corners plus a small middle strip that the nine-slice stretches along the edges.
-    const int core = 2 * r + 6;
-    const int side = core + 2 * shadowBlur;
-    QImage image(int(side * dpr), int(side * dpr), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 255));
-        p.drawRoundedRect(QRectF(shadowBlur, shadowBlur, core, core), radius, radius);
-    }
-    blurAlpha(image, int(shadowBlur * dpr / 2));
-    // Black at 5 % opacity.
-    QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    {
-        QPainter p(&faded);
-        p.setOpacity(0.05);
-        p.drawImage(0, 0, image);
-    }
-    tile = QPixmap::fromImage(faded);
-    tile.setDevicePixelRatio(dpr);
-    QPixmapCache::insert(key, tile);
-    return tile;
+// A card's shadow: black at 5 %, 7 down, fading over 6.
+SoftShadow cardShadow(double radius) {
+    return {radius, 6, 7, QColor::fromRgbF(0, 0, 0, 0.05f)};
 }
 
 QFontMetricsF metrics(const QFont& font) {
@@ -135,15 +62,9 @@ void styleScrollArea(QScrollArea* area) {
 }
 
 void paintCard(QPainter& painter, const QRectF& body, double radius) {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap tile = shadowTile(radius, dpr);
-    const int edge = shadowBlur + int(std::ceil(radius)) + 1;
-    const QRect target = body.translated(0, shadowOffset)
-                             .adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur)
-                             .toAlignedRect();
-    qDrawBorderPixmap(&painter, target, QMargins(edge, edge, edge, edge), tile);
+    paintSoftShadow(painter, body, cardShadow(radius));
 
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(pal.border, 1));
     painter.setBrush(pal.card);
@@ -274,7 +195,7 @@ void Pill::paintEvent(QPaintEvent*) {
     const QColor c = color_ ? color_() : AppColors::accent();
     const QRectF r = rect();
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(c, 0.12));
+    p.setBrush(scaleAlpha(c, 0.12));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     double x = 10;
     if (!icon_.isEmpty()) {
@@ -303,7 +224,7 @@ QSize SectionLabel::sizeHint() const {
 void SectionLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(appText(10, QFont::DemiBold, 0.8));
-    p.setPen(AppTheme::instance().palette().textFaint);
+    p.setPen(activePalette().textFaint);
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(p.font()).elidedText(text_, Qt::ElideRight, width()));
 }
@@ -332,7 +253,7 @@ void IconBtn::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!hasAction())
         p.setOpacity(0.4);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (active_) {
         p.setPen(Qt::NoPen);
@@ -412,13 +333,13 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     // Coloured shadow: the colour at 30 %, 4 down, softened by a few widening strokes.
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 0; --i) {
-        p.setBrush(withOpacity(c, 0.3 * (1 - pressed * 0.5) / (i + 2)));
+        p.setBrush(scaleAlpha(c, 0.3 * (1 - pressed * 0.5) / (i + 2)));
         p.drawRoundedRect(body.translated(0, 4 - pressed).adjusted(-i + 2, -i + 2, i - 2, i),
                           radius, radius);
     }
     QLinearGradient gradient(body.topLeft(), body.bottomLeft());
     gradient.setColorAt(0, c);
-    gradient.setColorAt(1, withOpacity(c, 0.82));
+    gradient.setColorAt(1, scaleAlpha(c, 0.82));
     p.setBrush(gradient);
     p.drawRoundedRect(body, radius, radius);
     if (isHovered() && !isPressed()) {
@@ -467,7 +388,7 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!hasAction())
         p.setOpacity(0.45);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(pal.border, 1));
     p.setBrush(isHovered() ? pal.border : pal.muted);
@@ -510,7 +431,7 @@ void StatTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins()));
     paintCard(p, body, 15);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     const QColor c = color_ ? color_() : AppColors::accent();
     const QFont labelFont = appText(11, QFont::Medium);
     const QFontMetricsF lfm(labelFont);
@@ -567,8 +488,8 @@ QSize HeaderStat::sizeHint() const {
 void HeaderStat::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppTheme::instance().palette();
-    p.setPen(QPen(withOpacity(pal.border, 0.7), 1));
+    const AppPalette& pal = activePalette();
+    p.setPen(QPen(scaleAlpha(pal.border, 0.7), 1));
     p.setBrush(pal.muted);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     const QColor c = color_ ? color_() : AppColors::accent();

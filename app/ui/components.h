@@ -186,7 +186,4 @@ private:
 // quiet scroll bar.
 void styleScrollArea(QScrollArea* area);
 
-// `color` with its alpha multiplied by `opacity`.
-QColor withOpacity(QColor color, double opacity);
-
 } // namespace keyquill

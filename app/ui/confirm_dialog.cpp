@@ -29,7 +29,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message,
     : QDialog(parent) {
     setWindowTitle(title);
     setModal(true);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(8);
@@ -57,7 +57,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message,
 
 void ConfirmDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), AppTheme::instance().palette().card);
+    p.fillRect(rect(), activePalette().card);
 }
 
 } // namespace keyquill

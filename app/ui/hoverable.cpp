@@ -1,5 +1,7 @@
 #include "ui/hoverable.h"
 
+#include "theme/colors.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -58,7 +60,7 @@ void paintHoverCard(QPainter& painter, const QRectF& body, double radius, double
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withOpacity(borderTint, borderOpacity * hover), 1));
+        painter.setPen(QPen(scaleAlpha(borderTint, borderOpacity * hover), 1));
         painter.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         painter.restore();
     }

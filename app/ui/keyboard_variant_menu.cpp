@@ -6,7 +6,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
-#include "ui/keyboard_shadow.h"
+#include "ui/soft_shadow.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -183,15 +183,14 @@ void KeyboardVariantMenu::keyPressEvent(QKeyEvent* event) {
 }
 
 void KeyboardVariantMenu::paintEvent(QPaintEvent*) {
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = bodyRect();
 
-    const qreal dpr = devicePixelRatioF();
-    p.drawPixmap(body.topLeft() + QPointF(-shadowBlur, -shadowBlur + shadowDrop),
-                 roundedShadow(body.size(), radius, shadowBlur,
-                               QColor(0, 0, 0, AppTheme::instance().isDark() ? 110 : 40), dpr));
+    // The blur spreads a little past the room the window keeps for it; the window cuts it.
+    paintSoftShadow(
+        p, body, {radius, 1.5 * shadowBlur, shadowDrop, QColor(0, 0, 0, isDarkTheme() ? 110 : 40)});
     p.setPen(QPen(pal.border, 1));
     p.setBrush(pal.card);
     p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

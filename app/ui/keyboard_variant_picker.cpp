@@ -2,6 +2,7 @@
 
 #include "models/keyboard_layout.h"
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/keyboard_variant_menu.h"
@@ -61,12 +62,12 @@ QSize KeyboardVariantPicker::sizeHint() const {
 }
 
 void KeyboardVariantPicker::paintEvent(QPaintEvent*) {
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool lit = isHovered() || menu_;
-    p.setPen(QPen(lit ? withOpacity(AppColors::accent(), 0.45) : pal.border, 1));
+    p.setPen(QPen(lit ? scaleAlpha(AppColors::accent(), 0.45) : pal.border, 1));
     p.setBrush(isPressed() ? pal.border : pal.muted);
     p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
 

@@ -1,6 +1,7 @@
 #include "ui/mode_presentation.h"
 
 #include "models/practice_display.h"
+#include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/mode_colors.h"
 #include "theme/text_styles.h"
@@ -54,10 +55,6 @@ QString practiceModeIcon(PracticeMode mode) {
     return QString::fromLatin1(of(mode).icon);
 }
 
-QString formatSpeed(double speed) {
-    return QString::number(static_cast<long long>(std::llround(speed))) + QStringLiteral(" 字/分");
-}
-
 void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
                    double iconSize) {
     const auto colors = practiceModeGradient(mode);
@@ -73,16 +70,6 @@ void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, dou
     paintIcon(painter, tile, practiceModeIcon(mode), iconSize, Qt::white);
 }
 
-QColor mixColors(const QColor& from, const QColor& to, double t) {
-    if (t <= 0)
-        return from;
-    if (t >= 1)
-        return to;
-    auto mix = [t](float a, float b) { return float(a + (b - a) * t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
-}
-
 QSizeF paintedPillSize(const QString& label, bool withIcon) {
     const QFontMetricsF fm(appText(11, QFont::DemiBold));
     const double iconW = withIcon ? 10.35 + 5 : 0;
@@ -95,7 +82,7 @@ void paintPill(QPainter& painter, const QPointF& origin, const QString& label, c
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(color, 0.12));
+    painter.setBrush(scaleAlpha(color, 0.12));
     painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     double x = r.left() + 10;
     if (!icon.isEmpty()) {

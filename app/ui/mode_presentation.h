@@ -20,15 +20,9 @@ QString practiceModeLessonHint(PracticeMode mode);
 // The name of the mode's icon in the shipped icon set.
 QString practiceModeIcon(PracticeMode mode);
 
-// A speed as the program shows it: rounded half away from zero, followed by " 字/分".
-QString formatSpeed(double speed);
-
 // A rounded tile filled with the mode's gradient (top left to bottom right) and its icon in white.
 void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
                    double iconSize);
-
-// The colour between `from` (t = 0) and `to` (t = 1).
-QColor mixColors(const QColor& from, const QColor& to, double t);
 
 // A fully rounded chip painted in place (the look of Pill): the colour at 12 %, the icon and
 // the label in the colour. Its size, and the painting with its top left at `origin`.

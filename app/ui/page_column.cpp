@@ -82,7 +82,7 @@ void TextLine::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFont f = font_();
     p.setFont(f);
-    p.setPen(color_ ? color_() : AppTheme::instance().palette().textPrimary);
+    p.setPen(color_ ? color_() : activePalette().textPrimary);
     const QRect r = contentsRect();
     p.drawText(r, int(alignment_), QFontMetricsF(f).elidedText(text_, Qt::ElideRight, r.width()));
 }

@@ -52,8 +52,9 @@ public:
         place(rect, true);
     }
     int columns(int width) const {
-        return columnsFor(width - bleed_.left() - bleed_.right(), minTile_, gap_, maxColumns_);
+        return metrics().columns(width - bleed_.left() - bleed_.right());
     }
+    GridMetrics metrics() const { return {minTile_, double(gap_), maxColumns_}; }
     void setBleed(const QMargins& bleed) {
         bleed_ = bleed;
         invalidate();
@@ -75,7 +76,7 @@ private:
             return 0;
         const int cols = columns(outer.width());
         const int bleedW = bleed_.left() + bleed_.right(), bleedH = bleed_.top() + bleed_.bottom();
-        const double tile = tileWidthFor(rect.width(), cols, gap_);
+        const double tile = metrics().tileWidth(rect.width(), cols);
         // Whole-pixel edges that add up to the width exactly.
         auto left = [&](int c) { return rect.x() + int(std::lround(c * (tile + gap_))); };
         auto right = [&](int c) { return rect.x() + int(std::lround(c * (tile + gap_) + tile)); };
@@ -141,15 +142,6 @@ QWidget* ResponsiveGrid::widgetAt(int index) const {
 
 int ResponsiveGrid::columnCount() const {
     return layout_->columns(width());
-}
-
-int ResponsiveGrid::columnsFor(double width, double minTileWidth, double spacing, int maxColumns) {
-    const int fit = int(std::floor((width + spacing) / (minTileWidth + spacing)));
-    return std::clamp(fit, 1, std::max(1, maxColumns));
-}
-
-double ResponsiveGrid::tileWidthFor(double width, int columns, double spacing) {
-    return (width - (columns - 1) * spacing) / columns;
 }
 
 } // namespace keyquill

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/grid_metrics.h"
+
 #include <QMargins>
 #include <QWidget>
 
 namespace keyquill {
 
-// Lays its children out in equal columns: as many tiles of at least `minTileWidth` as fit the
-// width, at most `maxColumns`, with `spacing` between columns and between rows. Each row is as
-// high as its tallest child needs; the grid's height follows its width.
+// Lays its children out in equal columns (GridMetrics): as many tiles of at least
+// `minTileWidth` as fit the width, at most `maxColumns`, with `spacing` between columns and rows.
+// Each row is as high as its tallest child needs; the grid's height follows its width.
 class ResponsiveGrid final : public QWidget {
 public:
     ResponsiveGrid(double minTileWidth, int spacing, int maxColumns, QWidget* parent = nullptr);
@@ -25,11 +27,6 @@ public:
 
     // The columns for the current width (less the bleed).
     int columnCount() const;
-
-    // floor((W + s) / (w + s)), clamped to 1 ... m.
-    static int columnsFor(double width, double minTileWidth, double spacing, int maxColumns);
-    // (W − (columns − 1) × s) / columns.
-    static double tileWidthFor(double width, int columns, double spacing);
 
 private:
     class Layout;

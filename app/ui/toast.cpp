@@ -1,6 +1,7 @@
 #include "ui/toast.h"
 
 #include "theme/app_theme.h"
+#include "theme/colors.h"
 #include "theme/text_styles.h"
 #include "ui/components.h"
 
@@ -72,9 +73,9 @@ void Toast::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity_);
-    const AppPalette& pal = AppTheme::instance().palette();
+    const AppPalette& pal = activePalette();
     // Inverted colours stand out from every page: dark on light pages, light on dark ones.
-    const QColor fill = withOpacity(pal.textPrimary, 0.92);
+    const QColor fill = scaleAlpha(pal.textPrimary, 0.92);
     const QColor ink = pal.card;
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);

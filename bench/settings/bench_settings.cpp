@@ -1,10 +1,10 @@
 // The settings screen: building it with its first frame, and one step of the interface text
 // size as the slider is dragged (store, theme, relayout of every widget, the next frame).
 #include "settings/settings_screen.h"
+#include "settings/text_scale_slider.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "ui/settings_controls.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -53,8 +53,9 @@ private Q_SLOTS:
         QFETCH(int, maxColumns);
         QFETCH(int, columns);
         QFETCH(double, tile);
-        QCOMPARE(ResponsiveGrid::columnsFor(width, minTile, spacing, maxColumns), columns);
-        QCOMPARE(ResponsiveGrid::tileWidthFor(width, columns, spacing), tile);
+        const GridMetrics grid{minTile, double(spacing), maxColumns};
+        QCOMPARE(grid.columns(width), columns);
+        QCOMPARE(grid.tileWidth(width, columns), tile);
     }
 
     void gridPlacesRowsAsHighAsTheirTallestChild() {

@@ -33,7 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), AppTheme::instance().palette().canvas);
+        p.fillRect(rect(), activePalette().canvas);
     }
 };
 

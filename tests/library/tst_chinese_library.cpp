@@ -4,6 +4,7 @@
 #include "practice/practice_screen.h"
 #include "shell/root_shell.h"
 #include "support/shell_fixture.h"
+#include "theme/format.h"
 #include "theme/text_styles.h"
 #include "ui/components.h"
 #include "ui/keyboard_focus.h"
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(library);
         library->setCurrentTab(ChineseTab::mine);
         QCOMPARE(library->articleGrid()->footerText(0),
-                 QStringLiteral("最佳 ") + roundedSpeed(speed) + QStringLiteral(" 字/分"));
+                 QStringLiteral("最佳 ") + formatSpeed(speed));
         fixture.store().waitForPendingWrites();
     }
 };

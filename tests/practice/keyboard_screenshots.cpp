@@ -33,7 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), AppTheme::instance().palette().canvas);
+        QPainter(this).fillRect(rect(), activePalette().canvas);
     }
 };
 

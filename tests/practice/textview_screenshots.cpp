@@ -24,7 +24,7 @@ namespace {
 class Canvas final : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), AppTheme::instance().palette().canvas);
+        QPainter(this).fillRect(rect(), activePalette().canvas);
     }
 };
 

@@ -2,7 +2,8 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/app_slider.h"
-#include "ui/settings_controls.h"
+#include "ui/components.h"
+#include "ui/toggle_switch.h"
 
 #include <QLabel>
 #include <QTest>

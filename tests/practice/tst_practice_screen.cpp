@@ -1,6 +1,6 @@
 #include "data/catalog.h"
 #include "engine/typing_session.h"
-#include "practice/practice_parts.h"
+#include "practice/practice_area.h"
 #include "practice/practice_screen.h"
 #include "practice/virtual_keyboard.h"
 #include "support/shell_fixture.h"

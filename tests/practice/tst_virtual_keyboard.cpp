@@ -224,7 +224,7 @@ void TestVirtualKeyboard::capsAreDrawnInTheirLook() {
     QCOMPARE(fillAt("q"), AppColors::red());
     QCOMPARE(fillAt("a"), AppColors::accent());
     // A plain cap is its finger's colour, faint over the card.
-    const QColor ring = fingerColor(Finger::leftRing), card = AppTheme::instance().palette().card;
+    const QColor ring = fingerColor(Finger::leftRing), card = activePalette().card;
     const QColor plainS = fillAt("s");
     auto near = [](int got, double want) { return qAbs(got - want) <= 2; };
     QVERIFY(near(plainS.red(), card.red() * 0.91 + ring.red() * 0.09));
@@ -236,7 +236,7 @@ void TestVirtualKeyboard::followsTheTheme() {
     VirtualKeyboard kb;
     kb.resize(810, 285);
     const QPoint insidePanel(6, kb.height() / 2);
-    QCOMPARE(kb.grab().toImage().pixelColor(insidePanel), AppTheme::instance().palette().card);
+    QCOMPARE(kb.grab().toImage().pixelColor(insidePanel), activePalette().card);
     AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("cute"), 1.0);
     QCOMPARE(kb.grab().toImage().pixelColor(insidePanel),
              ThemeTokens::semantic(Brightness::dark, u"cute").card);

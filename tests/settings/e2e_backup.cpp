@@ -13,8 +13,9 @@
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
 #include "theme/text_styles.h"
+#include "theme/tokens.h"
 #include "ui/confirm_dialog.h"
-#include "ui/settings_controls.h"
+#include "ui/pill_buttons.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

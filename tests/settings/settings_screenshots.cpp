@@ -9,7 +9,6 @@
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "ui/confirm_dialog.h"
-#include "ui/settings_controls.h"
 #include "ui/toast.h"
 
 #include <QApplication>

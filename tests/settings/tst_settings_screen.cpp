@@ -2,7 +2,11 @@
 // the store, the records card clears with a confirmation, and the backup buttons talk to the
 // host's channel (a test messenger, or the host's own channel over real files).
 #include "services/sound_service.h"
+#include "settings/appearance_selector.h"
+#include "settings/setting_row.h"
 #include "settings/settings_screen.h"
+#include "settings/skin_chip.h"
+#include "settings/text_scale_slider.h"
 #include "shell/root_shell.h"
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
@@ -11,8 +15,10 @@
 #include "ui/confirm_dialog.h"
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
-#include "ui/settings_controls.h"
+#include "ui/pill_buttons.h"
+#include "ui/themed_label.h"
 #include "ui/toast.h"
+#include "ui/toggle_switch.h"
 #include "user_data_channel.h"
 
 #include <QApplication>

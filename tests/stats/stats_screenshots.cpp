@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         for (QWidget* chart : {static_cast<QWidget*>(&trend), static_cast<QWidget*>(&bars)}) {
             QImage image(chart->size() * 2, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(2);
-            image.fill(AppTheme::instance().palette().card);
+            image.fill(activePalette().card);
             chart->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             const QString file = chart == &trend ? QStringLiteral("trend") : QStringLiteral("bars");
             ok &= image.save(QStringLiteral("%1/stats-chart-%2@2x.png").arg(out, file));

@@ -1,5 +1,6 @@
 #include "models/appearance_mode.h"
 #include "models/practice_display.h"
+#include "theme/colors.h"
 #include "theme/format.h"
 #include "theme/mode_colors.h"
 #include "theme/text_scaler.h"
@@ -24,6 +25,9 @@ private Q_SLOTS:
     void formatDurationShort_data();
     void formatDurationShort();
     void formatRecordDateIsLocal();
+    void formatNumbers_data();
+    void formatNumbers();
+    void colorHelpers();
     void interfaceTextScaler();
 };
 
@@ -131,6 +135,43 @@ void TestTheme::formatRecordDateIsLocal() {
     const QDateTime december(QDate(2023, 12, 31), QTime(23, 59));
     QCOMPARE(formatRecordDate(DateTime::fromMicros(december.toMSecsSinceEpoch() * 1000)),
              QStringLiteral("12月31日 23:59"));
+}
+
+void TestTheme::formatNumbers_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("rounded");
+    QTest::newRow("whole") << 42.0 << "42";
+    QTest::newRow("half rounds away from zero") << 41.5 << "42";
+    QTest::newRow("negative half") << -2.5 << "-3";
+    QTest::newRow("below half") << 99.49 << "99";
+    QTest::newRow("not a number") << qQNaN() << "0";
+    QTest::newRow("infinite is capped") << qInf() << "1000000000000000";
+    QTest::newRow("minus infinite is capped") << -qInf() << "-1000000000000000";
+}
+
+void TestTheme::formatNumbers() {
+    QFETCH(double, value);
+    QFETCH(QString, rounded);
+    QCOMPARE(formatRounded(value), rounded);
+    QCOMPARE(formatSpeed(value), rounded + QStringLiteral(" 字/分"));
+    QCOMPARE(formatPercent(value), rounded + u'%');
+}
+
+void TestTheme::colorHelpers() {
+    const QColor half(10, 20, 30, 128);
+    QCOMPARE(withAlpha(half, 0.25).alpha(), 64); // replaces, whatever it was
+    QCOMPARE(scaleAlpha(half, 0.5).alpha(), 64); // multiplies, does not replace
+    QCOMPARE(withAlpha(half, 0.25).rgb(), half.rgb());
+
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    QCOMPARE(mix(red, blue, 0), red);
+    QCOMPARE(mix(red, blue, 1), blue);
+    QCOMPARE(mix(red, blue, -1), red); // t is clamped
+    QCOMPARE(mix(red, blue, 0.5), QColor(128, 0, 128));
+    // A fade to transparent keeps the hue instead of passing through grey.
+    const QColor faded = mix(red, QColor(0, 0, 0, 0), 0.5);
+    QCOMPARE(faded.rgb(), red.rgb());
+    QCOMPARE(faded.alpha(), 128);
 }
 
 void TestTheme::interfaceTextScaler() {

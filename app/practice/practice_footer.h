@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/practice_display.h"
+#include "ui/components.h"
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace keyquill {
+
+// The progress bar and the hint line below it.
+class PracticeFooter final : public QWidget {
+    Q_OBJECT
+public:
+    PracticeFooter(PracticeMode mode, QWidget* parent);
+    void setProgress(double progress); // animates over 220 ms
+    void setPaused(bool paused);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PracticeMode mode_;
+    double shown_ = 0, target_ = 0;
+    bool paused_ = false;
+    QVariantAnimation* anim_;
+};
+
+} // namespace keyquill

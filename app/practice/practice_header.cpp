@@ -1,0 +1,68 @@
+#include "practice/practice_header.h"
+
+#include "engine/typing_session.h"
+#include "theme/format.h"
+#include "theme/mode_colors.h"
+#include "ui/mode_presentation.h"
+#include "ui/title_block.h"
+
+#include <QHBoxLayout>
+
+#include <cmath>
+
+namespace keyquill {
+
+PracticeHeader::PracticeHeader(const LessonData& lesson, QWidget* parent)
+    : QWidget(parent)
+    , back(new IconBtn(QStringLiteral("chevron-left"), QStringLiteral("返回课程列表"), this))
+    , sound(new IconBtn(QStringLiteral("volume-2"), {}, this))
+    , keyboard(new IconBtn(QStringLiteral("keyboard"), {}, this))
+    , restart(new IconBtn(QStringLiteral("rotate-ccw"), QStringLiteral("重新开始 (⌘R)"), this))
+    , pause(new IconBtn(QStringLiteral("pause"), QStringLiteral("暂停 (Esc)"), this))
+    , time(new HeaderStat(QStringLiteral("时间"), QStringLiteral("00:00"), QStringLiteral("timer"),
+                          &AppColors::indigo, this))
+    , speed(new HeaderStat(QStringLiteral("速度"), QStringLiteral("0"), QStringLiteral("gauge"),
+                           &AppColors::accent, this))
+    , accuracy(new HeaderStat(
+          QStringLiteral("正确率"), QStringLiteral("100%"), QStringLiteral("target"),
+          [this] { return accuracyColor(accuracy_); }, this)) {
+    back->setObjectName(QStringLiteral("back"));
+    sound->setObjectName(QStringLiteral("sound"));
+    keyboard->setObjectName(QStringLiteral("keyboardToggle"));
+    restart->setObjectName(QStringLiteral("restart"));
+    pause->setObjectName(QStringLiteral("pause"));
+    accuracy->setObjectName(QStringLiteral("accuracy"));
+    const PracticeMode mode = lesson.mode();
+    accuracy->setValueColor([this] { return accuracyColor(accuracy_); });
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(back);
+    row->addWidget(new Pill(
+        practiceModeTitle(mode), practiceModeIcon(mode), [mode] { return practiceModeTint(mode); },
+        this));
+    row->addSpacing(2);
+    auto* title = new TitleBlock(lesson.title(), lesson.subtitle(), TitleBlock::compact, this);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMinimumWidth(60);
+    row->addWidget(title, 1);
+    row->addSpacing(6);
+    for (HeaderStat* s : {time, speed, accuracy})
+        row->addWidget(s);
+    row->addSpacing(8);
+    for (IconBtn* b : {sound, keyboard, restart, pause})
+        row->addWidget(b);
+}
+
+void PracticeHeader::setFigures(const TypingSession& session) {
+    time->setValue(formatClock(session.elapsed()));
+    speed->setValue(QString::number(std::lround(session.speed())));
+    const double a = session.accuracy();
+    if (accuracyColor(a) != accuracyColor(accuracy_))
+        accuracy->update();
+    accuracy_ = a;
+    accuracy->setValue(QString::number(std::lround(a)) + QStringLiteral("%"));
+}
+
+} // namespace keyquill

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/record.h"
+#include "ui/components.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace keyquill {
+
+// The paused or finished layer over the whole screen: dimmed, with a card in the middle.
+class PracticeOverlay final : public QWidget {
+    Q_OBJECT
+public:
+    struct Action {
+        QString label;
+        QString objectName;
+        bool primary;
+        std::function<void()> run;
+    };
+    // Paused: progress 0..1.
+    static PracticeOverlay* paused(double progress, std::vector<Action> actions, QWidget* parent);
+    // Finished: the record of the run, whether the lesson is Chinese.
+    static PracticeOverlay* finished(const PracticeRecord& record, const QString& lessonTitle,
+                                     bool chinese, std::vector<Action> actions, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PracticeOverlay(double dim, int cardWidth, QWidget* parent);
+    void addActions(std::vector<Action> actions);
+
+    double dim_;
+    QWidget* card_;
+};
+
+} // namespace keyquill
