@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace keyquill {
 
@@ -237,106 +238,86 @@ void AppStore::waitForPendingWrites() {
     writeQueue_->waitForIdle();
 }
 
-void AppStore::settingsChanged(bool notify) {
+// ---------------------------------------------------------------- setters
+
+template <auto Member, class Value> void AppStore::set(const Value& value, SettingChange change) {
+    auto stored = settingRow<Member>().stored(value);
+    if (change.onlyIfChanged && stored == settings_.*Member)
+        return;
+    settings_.*Member = std::move(stored);
     saveSettings();
-    if (notify)
+    if (change.notify)
         Q_EMIT changed();
 }
 
-// ---------------------------------------------------------------- setters
-
 void AppStore::setAppearanceMode(AppearanceMode mode) {
-    const QString name = appearanceModeName(mode);
-    if (name == settings_.appearanceMode)
-        return;
-    settings_.appearanceMode = name;
-    settingsChanged();
+    set<&StoreSettings::appearanceMode>(mode, {.onlyIfChanged = true});
 }
 
 void AppStore::setSkinId(const QString& id) {
-    if (!options_.isSkinId(id) || id == settings_.skinId)
-        return;
-    settings_.skinId = id;
-    settingsChanged();
+    if (options_.isSkinId(id))
+        set<&StoreSettings::skinId>(id, {.onlyIfChanged = true});
 }
 
 void AppStore::setSoundEnabled(bool on) {
-    settings_.soundEnabled = on;
-    settingsChanged();
+    set<&StoreSettings::soundEnabled>(on);
 }
 
 void AppStore::setShowKeyboard(bool on) {
-    settings_.showKeyboard = on;
-    settingsChanged();
+    set<&StoreSettings::showKeyboard>(on);
 }
 
 void AppStore::setKeyboardVariant(KeyboardVariant variant) {
-    const QString name = keyboardVariantName(variant);
-    if (name == settings_.keyboardVariant)
-        return;
-    settings_.keyboardVariant = name;
-    settingsChanged();
+    set<&StoreSettings::keyboardVariant>(variant, {.onlyIfChanged = true});
 }
 
 void AppStore::setPracticeKeyboardHeight(double height) {
-    settings_.practiceKeyboardHeight = practiceKeyboardHeightRange.clamp(height);
     // Dragging the panel sets this continuously; the practice screen redraws by itself.
-    settingsChanged(false);
+    set<&StoreSettings::practiceKeyboardHeight>(height, {.notify = false});
 }
 
 void AppStore::setInterfaceTextScale(double scale) {
-    settings_.interfaceTextScale = interfaceTextScaleRange.clamp(scale);
-    settingsChanged();
+    set<&StoreSettings::interfaceTextScale>(scale);
 }
 
 void AppStore::setPracticeTextScale(double scale) {
-    settings_.practiceTextScale = practiceTextScaleRange.clamp(scale);
-    settingsChanged();
+    set<&StoreSettings::practiceTextScale>(scale);
 }
 
 void AppStore::setPracticeTextWidth(double width) {
-    settings_.practiceTextWidth = practiceTextWidthRange.clamp(width);
-    settingsChanged();
+    set<&StoreSettings::practiceTextWidth>(width);
 }
 
 void AppStore::setShowPinyin(bool on) {
-    settings_.showPinyin = on;
-    settingsChanged();
+    set<&StoreSettings::showPinyin>(on);
 }
 
 void AppStore::setPracticeFont(PracticeFont font) {
-    settings_.practiceFont = practiceFontName(font);
-    settingsChanged();
+    set<&StoreSettings::practiceFont>(font);
 }
 
 void AppStore::setWritingPaper(WritingPaper paper) {
-    settings_.writingPaper = writingPaperName(paper);
-    settingsChanged();
+    set<&StoreSettings::writingPaper>(paper);
 }
 
 void AppStore::setWritingTextScale(double scale) {
-    settings_.writingTextScale = writingTextScaleRange.clamp(scale);
-    settingsChanged();
+    set<&StoreSettings::writingTextScale>(scale);
 }
 
 void AppStore::setWritingFont(PracticeFont font) {
-    settings_.writingFont = practiceFontName(font);
-    settingsChanged();
+    set<&StoreSettings::writingFont>(font);
 }
 
 void AppStore::setGameLevelID(const QString& id) {
-    settings_.gameLevelID = id;
-    settingsChanged();
+    set<&StoreSettings::gameLevelID>(id);
 }
 
 void AppStore::setChineseTextbookID(const QString& id) {
-    settings_.gameChineseTextbookID = id;
-    settingsChanged();
+    set<&StoreSettings::gameChineseTextbookID>(id);
 }
 
 void AppStore::setEnglishTextbookID(const QString& id) {
-    settings_.gameEnglishTextbookID = id;
-    settingsChanged();
+    set<&StoreSettings::gameEnglishTextbookID>(id);
 }
 
 void AppStore::setTextbookIDFor(GameScript script, const QString& id) {
@@ -347,20 +328,16 @@ void AppStore::setTextbookIDFor(GameScript script, const QString& id) {
 }
 
 void AppStore::setGameSpeed(GameSpeed speed) {
-    settings_.gameSpeed = gameSpeedName(speed);
-    settingsChanged();
+    set<&StoreSettings::gameSpeed>(speed);
 }
 
 void AppStore::setGameKind(GameKind kind) {
-    settings_.gameKind = gameKindName(kind);
-    settingsChanged();
+    set<&StoreSettings::gameKind>(kind);
 }
 
 void AppStore::setWritingEntryID(const QString& id) {
-    if (id == settings_.writingEntryID || !writingEntryByID(id))
-        return;
-    settings_.writingEntryID = id;
-    settingsChanged();
+    if (writingEntryByID(id))
+        set<&StoreSettings::writingEntryID>(id, {.onlyIfChanged = true});
 }
 
 // ---------------------------------------------------------------- statistics

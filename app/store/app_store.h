@@ -105,15 +105,23 @@ public:
     const QString& gameKind() const { return settings_.gameKind; }
     const QString& writingEntryID() const { return settings_.writingEntryID; }
 
-    AppearanceMode appearanceModeOption() const { return appearanceModeFromID(appearanceMode()); }
-    KeyboardVariant keyboardVariantOption() const {
-        return keyboardVariantFromName(keyboardVariant());
+    AppearanceMode appearanceModeOption() const {
+        return settingOption<&StoreSettings::appearanceMode>(settings_);
     }
-    PracticeFont practiceFontOption() const { return practiceFontFromName(practiceFont()); }
-    PracticeFont writingFontOption() const { return practiceFontFromName(writingFont()); }
-    WritingPaper writingPaperOption() const { return writingPaperFromName(writingPaper()); }
-    GameSpeed speedOption() const { return gameSpeedFromName(gameSpeed()); }
-    GameKind gameKindOption() const { return gameKindFromName(gameKind()); }
+    KeyboardVariant keyboardVariantOption() const {
+        return settingOption<&StoreSettings::keyboardVariant>(settings_);
+    }
+    PracticeFont practiceFontOption() const {
+        return settingOption<&StoreSettings::practiceFont>(settings_);
+    }
+    PracticeFont writingFontOption() const {
+        return settingOption<&StoreSettings::writingFont>(settings_);
+    }
+    WritingPaper writingPaperOption() const {
+        return settingOption<&StoreSettings::writingPaper>(settings_);
+    }
+    GameSpeed speedOption() const { return settingOption<&StoreSettings::gameSpeed>(settings_); }
+    GameKind gameKindOption() const { return settingOption<&StoreSettings::gameKind>(settings_); }
 
     // --- setters: each saves the settings; all but setPracticeKeyboardHeight notify ---
     void setAppearanceMode(AppearanceMode mode); // no-op when unchanged
@@ -196,8 +204,14 @@ private:
     QFuture<WriteOutcome> saveArticles();
     QFuture<WriteOutcome> saveWritingEntries();
     QFuture<WriteOutcome> queueWrite(const QString& fileName, WriteQueue::Encoder encode);
-    // Stores the change of a setter: saves the settings and, unless told not to, notifies.
-    void settingsChanged(bool notify = true);
+    // The common path of the setters: stores `value` in the setting kept in `Member` as its
+    // row of storeSettingsTable makes it (a number clamped to its range, an enumerated value by
+    // name), saves the settings and notifies, as `change` allows.
+    struct SettingChange {
+        bool onlyIfChanged = false; // an unchanged value neither saves nor notifies
+        bool notify = true;
+    };
+    template <auto Member, class Value> void set(const Value& value, SettingChange change = {});
 
     qint64 nowMicros() const;
 

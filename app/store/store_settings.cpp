@@ -1,14 +1,12 @@
 #include "store/store_settings.h"
 
 #include "base/json_read.h"
-#include "models/appearance_mode.h"
-#include "models/game.h"
-#include "models/keyboard_variant.h"
-#include "models/practice_display.h"
-#include "models/writing_paper.h"
 #include "store/collection_file.h"
 
 #include <nlohmann/json.hpp>
+
+#include <optional>
+#include <type_traits>
 
 namespace keyquill {
 
@@ -61,54 +59,49 @@ private:
     simdjson::dom::object object_;
 };
 
-template <class E, std::size_t N>
-bool isName(const std::array<const char16_t*, N>& names, QStringView name) {
-    for (const char16_t* n : names)
-        if (name == QStringView(n))
-            return true;
-    return false;
+// Calls `f` with each row of the table, in order.
+template <class F> void forEachSetting(F&& f) {
+    std::apply([&](const auto&... row) { (f(row), ...); }, storeSettingsTable);
 }
 
-void applyKeys(StoreSettings& s, const KeyReader& r, const SettingsChecks& checks) {
-    const StoreSettings defaults;
-    s.appearanceMode =
-        appearanceModeName(appearanceModeFromID(r.string("appearanceMode").value_or(QString())));
-    const auto skin = r.string("skinId");
-    s.skinId = skin && checks.isSkin(*skin) ? *skin : defaults.skinId;
-    s.soundEnabled = r.boolean("soundEnabled").value_or(true);
-    s.showKeyboard = r.boolean("showKeyboard").value_or(true);
-    s.keyboardVariant = keyboardVariantName(
-        keyboardVariantFromName(r.string("keyboardVariant").value_or(QString())));
-    s.practiceKeyboardHeight =
-        r.number("practiceKeyboardHeight").value_or(defaults.practiceKeyboardHeight);
-    s.interfaceTextScale =
-        interfaceTextScaleRange.clamp(r.number("interfaceTextScale").value_or(1.0));
-    s.practiceTextScale = practiceTextScaleRange.clamp(r.number("practiceTextScale").value_or(1.0));
-    s.practiceTextWidth = practiceTextWidthRange.clamp(r.number("practiceTextWidth").value_or(1.0));
-    s.showPinyin = r.boolean("showPinyin").value_or(true);
-    s.practiceFont =
-        practiceFontName(practiceFontFromName(r.string("practiceFont").value_or(QString())));
-    s.writingPaper =
-        writingPaperName(writingPaperFromName(r.string("writingPaper").value_or(QString())));
-    s.writingTextScale = writingTextScaleRange.clamp(r.number("writingTextScale").value_or(1.0));
-    s.writingFont =
-        practiceFontName(practiceFontFromName(r.string("writingFont").value_or(QString())));
-    // The keys below replace the value set at load only with one that is still valid.
-    if (const auto id = r.string("gameLevelID"); id && checks.isLevel(*id))
-        s.gameLevelID = *id;
-    if (const auto id = r.string("gameChineseTextbookID"); id && checks.isTextbook(*id))
-        s.gameChineseTextbookID = *id;
-    if (const auto id = r.string("gameEnglishTextbookID"); id && checks.isTextbook(*id))
-        s.gameEnglishTextbookID = *id;
-    if (const auto name = r.string("gameSpeed"); name && isName<GameSpeed>(gameSpeedNames, *name))
-        s.gameSpeed = *name;
-    if (const auto name = r.string("gameKind"); name && isName<GameKind>(gameKindNames, *name))
-        s.gameKind = *name;
-    if (const auto id = r.string("writingEntryID"); id && checks.isWritingEntry(*id))
-        s.writingEntryID = *id;
+// Puts an accepted text value in the field; otherwise does what the row says.
+template <class Row>
+void applyText(StoreSettings& s, const Row& row, const std::optional<QString>& value,
+               bool accepted) {
+    if (accepted)
+        s.*row.member = *value;
+    else if (row.otherwise == Otherwise::takeDefault)
+        s.*row.member = row.initial();
+}
+
+void readKey(StoreSettings& s, const KeyReader& r, const SettingsChecks&, const FlagSetting& row) {
+    s.*row.member = r.boolean(row.key).value_or(row.defaultValue);
+}
+
+void readKey(StoreSettings& s, const KeyReader& r, const SettingsChecks&,
+             const NumberSetting& row) {
+    const double v = r.number(row.key).value_or(row.defaultValue);
+    s.*row.member = row.clamp == Clamp::always ? row.range.clamp(v) : v;
+}
+
+template <class E, std::size_t N>
+void readKey(StoreSettings& s, const KeyReader& r, const SettingsChecks&,
+             const ChoiceSetting<E, N>& row) {
+    const auto name = r.string(row.key);
+    applyText(s, row, name, name && row.isName(*name));
+}
+
+void readKey(StoreSettings& s, const KeyReader& r, const SettingsChecks& checks,
+             const IdSetting& row) {
+    const auto id = r.string(row.key);
+    applyText(s, row, id, id && (checks.*row.check)(*id));
 }
 
 } // namespace
+
+StoreSettings::StoreSettings() {
+    forEachSetting([this](const auto& row) { this->*row.member = row.initial(); });
+}
 
 void applySettingsFile(StoreSettings& settings, const QByteArray& bytes,
                        const SettingsChecks& checks) {
@@ -120,36 +113,23 @@ void applySettingsFile(StoreSettings& settings, const QByteArray& bytes,
     } catch (const json::JsonError&) {
         return;
     }
+    const KeyReader reader(object);
     try {
-        applyKeys(settings, KeyReader(object), checks);
+        forEachSetting([&](const auto& row) { readKey(settings, reader, checks, row); });
     } catch (const WrongType&) {
         // Reading stops here; the keys applied so far keep their new values.
     }
 }
 
 QByteArray encodeSettings(const StoreSettings& s) {
-    const auto str = [](const QString& v) { return v.toStdString(); };
     nlohmann::ordered_json j;
-    j["appearanceMode"] = str(s.appearanceMode);
-    j["skinId"] = str(s.skinId);
-    j["soundEnabled"] = s.soundEnabled;
-    j["showKeyboard"] = s.showKeyboard;
-    j["keyboardVariant"] = str(s.keyboardVariant);
-    j["practiceKeyboardHeight"] = s.practiceKeyboardHeight;
-    j["interfaceTextScale"] = s.interfaceTextScale;
-    j["practiceTextScale"] = s.practiceTextScale;
-    j["practiceTextWidth"] = s.practiceTextWidth;
-    j["showPinyin"] = s.showPinyin;
-    j["practiceFont"] = str(s.practiceFont);
-    j["writingPaper"] = str(s.writingPaper);
-    j["writingTextScale"] = s.writingTextScale;
-    j["writingFont"] = str(s.writingFont);
-    j["gameLevelID"] = str(s.gameLevelID);
-    j["gameChineseTextbookID"] = str(s.gameChineseTextbookID);
-    j["gameEnglishTextbookID"] = str(s.gameEnglishTextbookID);
-    j["gameSpeed"] = str(s.gameSpeed);
-    j["gameKind"] = str(s.gameKind);
-    j["writingEntryID"] = str(s.writingEntryID);
+    forEachSetting([&](const auto& row) {
+        const auto& value = s.*row.member;
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, QString>)
+            j[row.key] = value.toStdString();
+        else
+            j[row.key] = value;
+    });
     return QByteArray::fromStdString(j.dump(2));
 }
 

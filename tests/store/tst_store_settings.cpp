@@ -41,6 +41,8 @@ private Q_SLOTS:
     void savedFileListsTheKeysInOrder();
     void setters_data();
     void setters();
+    void eachSetterChangesOnlyItsKey_data();
+    void eachSetterChangesOnlyItsKey();
     void unusableDataFolderKeepsTheStoreInMemory();
 };
 
@@ -260,6 +262,52 @@ void TestStoreSettings::setters() {
         const auto saved = QJsonDocument::fromJson(readBytes(h.file("settings.json"))).object();
         QCOMPARE(saved.value(key).toVariant(), expected);
     }
+}
+
+// Every setter must reach the field its key is written from, and no other: a table row that
+// pairs a key with another field of the same type would go unnoticed elsewhere.
+void TestStoreSettings::eachSetterChangesOnlyItsKey_data() {
+    QTest::addColumn<StoreAction>("action");
+    QTest::addColumn<QString>("key");
+    auto row = [](const char* key, StoreAction a) {
+        QTest::newRow(key) << a << QString::fromUtf8(key);
+    };
+    row("appearanceMode", [](AppStore& s) { s.setAppearanceMode(AppearanceMode::dark); });
+    row("skinId", [](AppStore& s) { s.setSkinId("cute"); });
+    row("soundEnabled", [](AppStore& s) { s.setSoundEnabled(false); });
+    row("showKeyboard", [](AppStore& s) { s.setShowKeyboard(false); });
+    row("keyboardVariant", [](AppStore& s) { s.setKeyboardVariant(KeyboardVariant::compact68); });
+    row("practiceKeyboardHeight", [](AppStore& s) { s.setPracticeKeyboardHeight(300); });
+    row("interfaceTextScale", [](AppStore& s) { s.setInterfaceTextScale(1.1); });
+    row("practiceTextScale", [](AppStore& s) { s.setPracticeTextScale(1.1); });
+    row("practiceTextWidth", [](AppStore& s) { s.setPracticeTextWidth(0.8); });
+    row("showPinyin", [](AppStore& s) { s.setShowPinyin(false); });
+    row("practiceFont", [](AppStore& s) { s.setPracticeFont(PracticeFont::songti); });
+    row("writingPaper", [](AppStore& s) { s.setWritingPaper(WritingPaper::blank); });
+    row("writingTextScale", [](AppStore& s) { s.setWritingTextScale(1.1); });
+    row("writingFont", [](AppStore& s) { s.setWritingFont(PracticeFont::songti); });
+    row("gameLevelID", [](AppStore& s) { s.setGameLevelID("any"); });
+    row("gameChineseTextbookID", [](AppStore& s) { s.setChineseTextbookID("any"); });
+    row("gameEnglishTextbookID", [](AppStore& s) { s.setEnglishTextbookID("any"); });
+    row("gameSpeed", [](AppStore& s) { s.setGameSpeed(GameSpeed::fast); });
+    row("gameKind", [](AppStore& s) { s.setGameKind(GameKind::tiles); });
+    row("writingEntryID", [](AppStore& s) { s.setWritingEntryID("old"); });
+}
+
+void TestStoreSettings::eachSetterChangesOnlyItsKey() {
+    QFETCH(StoreAction, action);
+    QFETCH(QString, key);
+    test::StoreHarness h;
+    writeBytes(h.file("writing_entries.json"), twoEntries);
+    auto store = h.loaded();
+    const QJsonObject before = QJsonDocument::fromJson(encodeSettings(store->settings())).object();
+    action(*store);
+    const QJsonObject after = QJsonDocument::fromJson(encodeSettings(store->settings())).object();
+    QStringList changed;
+    for (const QString& k : after.keys())
+        if (after.value(k) != before.value(k))
+            changed << k;
+    QCOMPARE(changed, QStringList{key});
 }
 
 void TestStoreSettings::unusableDataFolderKeepsTheStoreInMemory() {
