@@ -23,13 +23,13 @@
 
 namespace keyquill {
 
-QStringList statsTileValues(const StatsSummary& s) {
+QStringList statsTileValues(const RecordTotals& t) {
     const auto rounded = [](double v) { return QString::number(std::llround(v)); };
-    return {QString::number(s.recordCount) + QStringLiteral(" 次"),
-            formatDurationShort(s.totalDuration),
-            s.bestSpeed > 0 ? rounded(s.bestSpeed) + QStringLiteral(" 字/分")
+    return {QString::number(t.recordCount) + QStringLiteral(" 次"),
+            formatDurationShort(t.totalDuration),
+            t.bestSpeed > 0 ? rounded(t.bestSpeed) + QStringLiteral(" 字/分")
                             : QStringLiteral("--"),
-            s.recordCount > 0 ? rounded(s.averageAccuracy) + u'%' : QStringLiteral("--")};
+            t.recordCount > 0 ? rounded(t.averageAccuracy) + u'%' : QStringLiteral("--")};
 }
 
 namespace {
@@ -428,11 +428,11 @@ StatsScreen::~StatsScreen() {
 void StatsScreen::refresh() {
     const QList<PracticeRecord>& records = AppScope::of(this).records();
     const StatsSummary summary = summarizeRecords(records);
-    const QStringList values = statsTileValues(summary);
+    const QStringList values = statsTileValues(summary.totals);
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setValue(values[qsizetype(i)]);
 
-    const bool any = summary.recordCount > 0;
+    const bool any = summary.totals.recordCount > 0;
     const bool practice = !summary.speedTrend.empty();
     clearPill_->setVisible(any);
     emptyState_->setVisible(!any);
@@ -444,11 +444,11 @@ void StatsScreen::refresh() {
     speedTrend_->setPoints(summary.speedTrend);
     accuracyTrend_->setPoints(summary.accuracyTrend);
     std::vector<ModeBarEntry> bars;
-    for (size_t i = 0; i < barChartModes.size(); ++i)
-        bars.push_back({practiceModeTitle(barChartModes[i]), summary.averageSpeed[i],
-                        practiceModeTint(barChartModes[i])});
+    for (const PracticeMode mode : barChartModes)
+        bars.push_back(
+            {practiceModeTitle(mode), summary.totals.averageSpeed[mode], practiceModeTint(mode)});
     modeBars_->setEntries(std::move(bars));
-    recordHeading_->setCount(summary.recordCount);
+    recordHeading_->setCount(summary.totals.recordCount);
     recordList_->setRecords(records, listedRecords);
 }
 
