@@ -4,6 +4,7 @@
 #include "home/mode_card.h"
 #include "home/recent_row.h"
 #include "store/app_store.h"
+#include "store/record_stats.h"
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/format.h"
@@ -368,11 +369,7 @@ void HomeScreen::refresh() {
         tile->setAccessibleDescription(value); // what assistive tools (and tests) read
     }
 
-    // One pass over the records for every mode's best speed (games never count).
-    std::array<double, 6> bestByMode{};
-    for (const PracticeRecord& r : records)
-        if (r.mode != PracticeMode::game && r.speed > bestByMode[size_t(r.mode)])
-            bestByMode[size_t(r.mode)] = r.speed;
+    const ModeFigures bestByMode = bestSpeedByMode(records);
 
     const bool hasCatalog = Catalog::hasInstance();
     const int articles = int(store.articles().size());
@@ -386,7 +383,7 @@ void HomeScreen::refresh() {
     for (int i = 0; i < modeGrid_->count(); ++i) {
         auto* card = static_cast<ModeCard*>(modeGrid_->widgetAt(i));
         const PracticeMode mode = card->mode();
-        card->setBestSpeed(bestByMode[size_t(mode)]);
+        card->setBestSpeed(bestByMode[mode]);
         const int lessons = hasCatalog ? int(Catalog::instance().lessonsFor(mode).size()) : 0;
         QString meta;
         if (mode == PracticeMode::chinese) {

@@ -4,6 +4,7 @@
 #include "library/article_editor_dialog.h"
 #include "models/text_util.h"
 #include "store/app_store.h"
+#include "store/record_stats.h"
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/icons.h"
@@ -492,19 +493,12 @@ void ChineseLibraryScreen::restyleSearch() {
 
 void ChineseLibraryScreen::refresh() {
     const AppStore* store = AppScope::maybeOf(this);
-    bestSpeeds_.clear();
     std::vector<CustomArticle> articles;
     if (store) {
-        for (const PracticeRecord& record : store->records()) {
-            if (record.mode == PracticeMode::game)
-                continue;
-            auto it = bestSpeeds_.find(record.lessonID);
-            if (it == bestSpeeds_.end())
-                bestSpeeds_.insert(record.lessonID, record.speed);
-            else if (record.speed > *it)
-                *it = record.speed;
-        }
+        bestSpeeds_ = bestSpeedByLesson(store->records());
         articles = store->articles();
+    } else {
+        bestSpeeds_.clear();
     }
 
     const bool none = articles.empty();

@@ -4,8 +4,7 @@
 #include "models/article.h"
 #include "models/lesson.h"
 #include "models/poem.h"
-
-#include <QHash>
+#include "store/record_stats.h"
 
 #include <functional>
 #include <optional>
@@ -15,8 +14,8 @@ class QPainter;
 
 namespace keyquill {
 
-// Best speed of the practice records (games excluded) by lesson id.
-using BestSpeeds = QHash<QString, double>;
+// Best speed of the practice records (games excluded) by lesson id: bestSpeedByLesson.
+using BestSpeeds = LessonSpeeds;
 
 // The tint of a poem form's badge.
 QColor poemFormTint(const QString& form);

@@ -4,6 +4,7 @@
 #include "models/practice_display.h"
 #include "practice/lesson_card.h"
 #include "store/app_store.h"
+#include "store/record_stats.h"
 #include "theme/app_theme.h"
 #include "theme/format.h"
 #include "theme/mode_colors.h"
@@ -15,7 +16,6 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -188,24 +188,11 @@ double PickerScreen::bestSpeed() const {
 }
 
 void PickerScreen::refresh() {
-    const AppStore& store = AppScope::of(this);
-    // One pass over the records for the mode's best and each lesson's best (games never count).
-    double best = 0;
-    QHash<QString, double> bestByLesson;
-    for (const PracticeRecord& r : store.records()) {
-        if (r.mode == PracticeMode::game)
-            continue;
-        if (r.mode == mode_ && r.speed > best)
-            best = r.speed;
-        if (!cards_.empty()) {
-            auto it = bestByLesson.find(r.lessonID);
-            if (it == bestByLesson.end())
-                bestByLesson.insert(r.lessonID, r.speed);
-            else if (r.speed > *it)
-                *it = r.speed;
-        }
-    }
-    header_->setBestSpeed(best);
+    const QList<PracticeRecord>& records = AppScope::of(this).records();
+    header_->setBestSpeed(bestSpeedOfMode(records, mode_));
+    if (cards_.empty())
+        return;
+    const LessonSpeeds bestByLesson = bestSpeedByLesson(records);
     for (LessonCard* card : cards_) {
         auto it = bestByLesson.constFind(card->lesson().id());
         card->setBestSpeed(it == bestByLesson.constEnd() ? std::nullopt

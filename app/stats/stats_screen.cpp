@@ -26,11 +26,11 @@
 
 namespace keyquill {
 
-QStringList statsTileValues(const StatsSummary& s) {
-    return {QString::number(s.recordCount) + QStringLiteral(" 次"),
-            formatDurationShort(s.totalDuration),
-            s.bestSpeed > 0 ? formatSpeed(s.bestSpeed) : QStringLiteral("--"),
-            s.recordCount > 0 ? formatPercent(s.averageAccuracy) : QStringLiteral("--")};
+QStringList statsTileValues(const RecordTotals& t) {
+    return {QString::number(t.recordCount) + QStringLiteral(" 次"),
+            formatDurationShort(t.totalDuration),
+            t.bestSpeed > 0 ? formatSpeed(t.bestSpeed) : QStringLiteral("--"),
+            t.recordCount > 0 ? formatPercent(t.averageAccuracy) : QStringLiteral("--")};
 }
 
 namespace {
@@ -356,11 +356,11 @@ StatsScreen::~StatsScreen() {
 void StatsScreen::refresh() {
     const QList<PracticeRecord>& records = AppScope::of(this).records();
     const StatsSummary summary = summarizeRecords(records);
-    const QStringList values = statsTileValues(summary);
+    const QStringList values = statsTileValues(summary.totals);
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setValue(values[qsizetype(i)]);
 
-    const bool any = summary.recordCount > 0;
+    const bool any = summary.totals.recordCount > 0;
     const bool practice = !summary.speedTrend.empty();
     clearPill_->setVisible(any);
     emptyState_->setVisible(!any);
@@ -372,11 +372,11 @@ void StatsScreen::refresh() {
     speedTrend_->setPoints(summary.speedTrend);
     accuracyTrend_->setPoints(summary.accuracyTrend);
     std::vector<ModeBarEntry> bars;
-    for (size_t i = 0; i < barChartModes.size(); ++i)
-        bars.push_back({practiceModeTitle(barChartModes[i]), summary.averageSpeed[i],
-                        practiceModeTint(barChartModes[i])});
+    for (const PracticeMode mode : barChartModes)
+        bars.push_back(
+            {practiceModeTitle(mode), summary.totals.averageSpeed[mode], practiceModeTint(mode)});
     modeBars_->setEntries(std::move(bars));
-    recordHeading_->setCount(summary.recordCount);
+    recordHeading_->setCount(summary.totals.recordCount);
     recordList_->setRecords(records, listedRecords);
 }
 

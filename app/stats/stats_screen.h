@@ -22,7 +22,7 @@ class StatTile;
 class TrendChart;
 
 // The values of the four summary tiles: record count, total time, best speed, accuracy.
-QStringList statsTileValues(const StatsSummary& summary);
+QStringList statsTileValues(const RecordTotals& totals);
 
 // The statistics page: summary tiles, speed and accuracy trends of the latest practice runs,
 // the average speed per mode and the latest records, with a way to clear them all. It keeps

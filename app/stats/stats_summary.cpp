@@ -1,38 +1,18 @@
 #include "stats/stats_summary.h"
 
-#include <algorithm>
-
 namespace keyquill {
 
 StatsSummary summarizeRecords(const QList<PracticeRecord>& records) {
     StatsSummary s;
-    s.recordCount = records.size();
-    double accuracySum = 0;
-    std::array<double, barChartModes.size()> speedSum{};
-    std::array<qsizetype, barChartModes.size()> modeCount{};
-    for (const PracticeRecord& r : records) {
-        s.totalDuration += r.duration;
-        accuracySum += r.accuracy;
-        if (r.mode == PracticeMode::game)
-            continue;
-        s.bestSpeed = std::max(s.bestSpeed, r.speed);
-        const auto slot = static_cast<size_t>(
-            std::find(barChartModes.begin(), barChartModes.end(), r.mode) - barChartModes.begin());
-        if (slot < barChartModes.size()) {
-            speedSum[slot] += r.speed;
-            ++modeCount[slot];
-        }
-        if (qsizetype(s.speedTrend.size()) < trendLength) {
-            s.speedTrend.push_back({r.date, r.speed});
-            s.accuracyTrend.push_back({r.date, r.accuracy});
-        }
+    s.totals = recordTotals(records);
+    const QList<PracticeRecord> runs = newestPracticeRuns(records, trendLength);
+    s.speedTrend.reserve(size_t(runs.size()));
+    s.accuracyTrend.reserve(size_t(runs.size()));
+    // The charts run from left to right: oldest first.
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        s.speedTrend.push_back({it->date, it->speed});
+        s.accuracyTrend.push_back({it->date, it->accuracy});
     }
-    if (s.recordCount > 0)
-        s.averageAccuracy = accuracySum / double(s.recordCount);
-    for (size_t i = 0; i < barChartModes.size(); ++i)
-        s.averageSpeed[i] = modeCount[i] == 0 ? 0 : speedSum[i] / double(modeCount[i]);
-    std::reverse(s.speedTrend.begin(), s.speedTrend.end());
-    std::reverse(s.accuracyTrend.begin(), s.accuracyTrend.end());
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/record.h"
 #include "stats/charts.h"
+#include "store/record_stats.h"
 
 #include <QList>
 
@@ -18,15 +19,11 @@ inline constexpr std::array<PracticeMode, 5> barChartModes = {
 // How many practice runs the trend charts show.
 inline constexpr qsizetype trendLength = 20;
 
-// Everything the statistics screen shows about the records, gathered in one walk over them:
-// with tens of thousands of records, one pass instead of one per figure.
+// Everything the statistics screen shows about the records: the figures of recordTotals and
+// the newest practice runs as the points of the two trend charts.
 struct StatsSummary {
-    qsizetype recordCount = 0;
-    double totalDuration = 0;                                // seconds, all records
-    double bestSpeed = 0;                                    // practice records only; 0 when none
-    double averageAccuracy = 0;                              // all records; 0 when none
-    std::array<double, barChartModes.size()> averageSpeed{}; // per mode of barChartModes
-    // The newest practice runs, oldest first.
+    RecordTotals totals;
+    // The newest trendLength practice runs (newestPracticeRuns), oldest first.
     std::vector<TrendPoint> speedTrend;
     std::vector<TrendPoint> accuracyTrend;
 };

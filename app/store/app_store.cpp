@@ -5,9 +5,8 @@
 #include "base/startup_trace.h"
 #include "services/method_channel.h"
 #include "store/collection_file.h"
-#include "store/local_days.h"
+#include "store/record_stats.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QPromise>
 #include <QStandardPaths>
@@ -27,10 +26,6 @@ const QString recordsFile = QStringLiteral("records.json");
 const QString articlesFile = QStringLiteral("articles.json");
 const QString entriesFile = QStringLiteral("writing_entries.json");
 const QString settingsFile = QStringLiteral("settings.json");
-
-bool isGame(const PracticeRecord& r) {
-    return r.mode == PracticeMode::game;
-}
 
 template <class List> QByteArray encodeCollection(const List& items) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
@@ -343,131 +338,47 @@ void AppStore::setWritingEntryID(const QString& id) {
 // ---------------------------------------------------------------- statistics
 
 QList<PracticeRecord> AppStore::practiceRecords() const {
-    QList<PracticeRecord> out;
-    std::copy_if(records_.begin(), records_.end(), std::back_inserter(out),
-                 [](const PracticeRecord& r) { return !isGame(r); });
-    return out;
+    return keyquill::practiceRecords(records_);
 }
 
 QList<PracticeRecord> AppStore::gameRecords() const {
-    QList<PracticeRecord> out;
-    std::copy_if(records_.begin(), records_.end(), std::back_inserter(out), isGame);
-    return out;
+    return keyquill::gameRecords(records_);
 }
 
 double AppStore::averageAccuracy() const {
-    if (records_.empty())
-        return 0;
-    double sum = 0;
-    for (const auto& r : records_)
-        sum += r.accuracy;
-    return sum / static_cast<double>(records_.size());
+    return keyquill::averageAccuracy(records_);
 }
 
 double AppStore::bestSpeed() const {
-    double best = 0;
-    for (const auto& r : records_)
-        if (!isGame(r) && r.speed > best)
-            best = r.speed;
-    return best;
+    return keyquill::bestSpeed(records_);
 }
 
 int AppStore::currentStreak() const {
-    if (records_.empty())
-        return 0;
-    // A streak cannot be longer than the number of records, so only the days of that window
-    // matter: day k of the window is k days before today.
-    const qint64 now = nowMicros();
-    const qint64 window = static_cast<qint64>(records_.size()) + 2;
-    const qint64 microsPerDay = 86'400'000'000;
-    const LocalDays days(now - (window + 1) * microsPerDay, now + microsPerDay);
-    const qint64 today = days.dayOf(now);
-    std::vector<bool> practised(static_cast<std::size_t>(window), false);
-    for (const auto& r : records_) {
-        const qint64 k = today - days.dayOf(r.date.microsSinceEpoch());
-        if (k >= 0 && k < window)
-            practised[static_cast<std::size_t>(k)] = true;
-    }
-    std::size_t k = practised[0] ? 0 : 1;
-    int streak = 0;
-    while (k < practised.size() && practised[k]) {
-        ++streak;
-        ++k;
-    }
-    return streak;
+    return keyquill::currentStreak(records_, nowMicros());
 }
 
-namespace {
-// Whether a record's stored date (in its own zone: local, or UTC for UTC values) falls on the
-// local calendar date of `now`.
-class TodayTest {
-public:
-    explicit TodayTest(qint64 nowMicros) {
-        const QDate today = DateTime::fromMicros(nowMicros).date();
-        localStart_ = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch() * 1000;
-        localEnd_ = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch() * 1000;
-        utcStart_ = QDateTime(today, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
-        utcEnd_ = utcStart_ + 86'400'000'000;
-    }
-    bool operator()(const DateTime& d) const {
-        const qint64 m = d.microsSinceEpoch();
-        return d.isUtc() ? (m >= utcStart_ && m < utcEnd_) : (m >= localStart_ && m < localEnd_);
-    }
-
-private:
-    qint64 localStart_, localEnd_, utcStart_, utcEnd_;
-};
-} // namespace
-
 int AppStore::todayCount() const {
-    const TodayTest isToday(nowMicros());
-    return static_cast<int>(
-        std::count_if(records_.begin(), records_.end(),
-                      [&](const PracticeRecord& r) { return isToday(r.date); }));
+    return keyquill::todayCount(records_, nowMicros());
 }
 
 double AppStore::todayDuration() const {
-    const TodayTest isToday(nowMicros());
-    double sum = 0;
-    for (const auto& r : records_)
-        if (isToday(r.date))
-            sum += r.duration;
-    return sum;
+    return keyquill::todayDuration(records_, nowMicros());
 }
 
 double AppStore::totalDuration() const {
-    double sum = 0;
-    for (const auto& r : records_)
-        sum += r.duration;
-    return sum;
+    return keyquill::totalDuration(records_);
 }
 
 std::optional<double> AppStore::bestSpeedFor(QStringView lessonID) const {
-    std::optional<double> best;
-    for (const auto& r : records_)
-        if (!isGame(r) && r.lessonID == lessonID && (!best || r.speed > *best))
-            best = r.speed;
-    return best;
+    return keyquill::bestSpeedFor(records_, lessonID);
 }
 
 double AppStore::averageSpeedFor(PracticeMode mode) const {
-    double sum = 0;
-    qsizetype count = 0;
-    for (const auto& r : records_) {
-        if (r.mode == mode) {
-            sum += r.speed;
-            ++count;
-        }
-    }
-    return count == 0 ? 0 : sum / static_cast<double>(count);
+    return keyquill::averageSpeedFor(records_, mode);
 }
 
 int AppStore::bestGameScoreFor(QStringView lessonID) const {
-    int best = 0;
-    for (const auto& r : records_)
-        if (isGame(r) && r.lessonID == lessonID)
-            best = std::max(best, r.score.value_or(0));
-    return best;
+    return keyquill::bestGameScoreFor(records_, lessonID);
 }
 
 // ---------------------------------------------------------------- collections

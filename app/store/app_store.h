@@ -147,6 +147,8 @@ public:
     void setWritingEntryID(const QString& id); // no-op when unchanged or unknown
 
     // --- derived statistics, computed from `records` on each call ---
+    // Each is the function of the same name in store/record_stats.h over `records` and, where
+    // it needs "now", the store's clock.
     QList<PracticeRecord> practiceRecords() const;
     QList<PracticeRecord> gameRecords() const;
     double averageAccuracy() const;

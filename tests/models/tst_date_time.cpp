@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <ctime>
+
 using namespace keyquill;
 
 class TestDateTime : public QObject {
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void rejectsMalformed_data();
     void rejectsMalformed();
     void roundTripsLocalTime();
+    void readsLocalTimesByTheZoneRules_data();
+    void readsLocalTimesByTheZoneRules();
 };
 
 namespace {
@@ -93,5 +97,42 @@ void TestDateTime::roundTripsLocalTime() {
     QCOMPARE(back->date(), QDate(2025, 12, 31));
 }
 
-QTEST_GUILESS_MAIN(TestDateTime)
+// Parsing reads local dates through a per-day offset cache; it must agree with the zone rules,
+// on the days of a clock change too.
+void TestDateTime::readsLocalTimesByTheZoneRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    auto row = [](const char* text, QDate d, QTime t) {
+        QTest::newRow(text) << QString::fromLatin1(text) << QDateTime(d, t);
+    };
+    row("2024-01-15T08:30:00.000", QDate(2024, 1, 15), QTime(8, 30));
+    row("2024-07-15T23:59:59.999", QDate(2024, 7, 15), QTime(23, 59, 59, 999));
+    row("2024-03-10T01:30:00.000", QDate(2024, 3, 10), QTime(1, 30));
+    row("2024-03-10T03:30:00.000", QDate(2024, 3, 10), QTime(3, 30));
+    row("2024-03-11T00:00:00.000", QDate(2024, 3, 11), QTime(0, 0));
+    row("2024-11-03T00:30:00.000", QDate(2024, 11, 3), QTime(0, 30));
+    row("2024-11-03T03:00:00.000", QDate(2024, 11, 3), QTime(3, 0));
+}
+
+void TestDateTime::readsLocalTimesByTheZoneRules() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    // The process runs in New York time, where 2024-03-10 has 23 hours and 2024-11-03 has 25.
+    QCOMPARE(QDateTime(QDate(2024, 3, 9), QTime(12, 0)).offsetFromUtc(), -5 * 3600);
+    QCOMPARE(QDateTime(QDate(2024, 3, 11), QTime(12, 0)).offsetFromUtc(), -4 * 3600);
+    for (int pass = 0; pass < 2; ++pass) { // the second pass reads from the cache
+        const auto parsed = DateTime::parse(text);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->microsSinceEpoch(), expected.toMSecsSinceEpoch() * 1000);
+        QCOMPARE(parsed->toIsoString(), text);
+    }
+}
+
+int main(int argc, char** argv) {
+    qputenv("TZ", "America/New_York");
+    tzset();
+    QCoreApplication app(argc, argv);
+    TestDateTime test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_date_time.moc"

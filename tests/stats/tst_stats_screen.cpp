@@ -108,12 +108,12 @@ private Q_SLOTS:
         Page page(history(40));
         const AppStore& store = page.store();
         const StatsSummary s = summarizeRecords(store.records());
-        QCOMPARE(s.recordCount, store.records().size());
-        QCOMPARE(s.totalDuration, store.totalDuration());
-        QCOMPARE(s.bestSpeed, store.bestSpeed());
-        QCOMPARE(s.averageAccuracy, store.averageAccuracy());
-        for (size_t i = 0; i < barChartModes.size(); ++i)
-            QCOMPARE(s.averageSpeed[i], store.averageSpeedFor(barChartModes[i]));
+        QCOMPARE(s.totals.recordCount, store.records().size());
+        QCOMPARE(s.totals.totalDuration, store.totalDuration());
+        QCOMPARE(s.totals.bestSpeed, store.bestSpeed());
+        QCOMPARE(s.totals.averageAccuracy, store.averageAccuracy());
+        for (const PracticeMode mode : barChartModes)
+            QCOMPARE(s.totals.averageSpeed[mode], store.averageSpeedFor(mode));
         // The trends: the 20 newest practice runs, oldest first.
         const QList<PracticeRecord> practice = store.practiceRecords();
         QCOMPARE(s.speedTrend.size(), size_t(20));
@@ -150,7 +150,7 @@ private Q_SLOTS:
     }
     void tileValues() {
         QFETCH(QList<PracticeRecord>, runs);
-        QTEST(statsTileValues(summarizeRecords(newestFirst(runs))), "values");
+        QTEST(statsTileValues(summarizeRecords(newestFirst(runs)).totals), "values");
     }
 
     void sections_data() {
