@@ -1,10 +1,10 @@
 #include "main_window.h"
 
 #include "audio_module.h"
+#include "host_user_data.h"
 #include "services/plugin_registry.h"
 #include "shell/root_view.h"
 #include "url_launcher_plugin.h"
-#include "user_data_channel.h"
 
 namespace keyquill {
 
@@ -20,13 +20,15 @@ MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
     setWindowTitle(QStringLiteral("KeyQuill"));
     setMinimumSize(minimumContentSize);
 
+    // After the root view: it makes its store only later, on the event loop, and hands the
+    // store the user-data host it finds registered then.
     auto& registry = PluginRegistry::instance();
     registerAudioModule(registry);
     registerUrlLauncherPlugin(registry);
 
     if (!panels)
         panels = std::make_shared<DialogFilePanels>();
-    std::make_shared<UserDataChannel>(this, std::move(panels))->install();
+    registry.registerUserDataHost(std::make_shared<HostUserData>(this, std::move(panels)));
 }
 
 } // namespace keyquill

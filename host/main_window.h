@@ -10,7 +10,7 @@ class FilePanels;
 
 // The program's one window. Setting it up follows a fixed order: the library's root view is
 // installed without changing the window's size, then the title and the minimum size are set,
-// the audio and URL plug-ins are registered and the user-data channel is answered.
+// and the audio, URL and user-data plug-ins are registered.
 class MainWindow final : public QMainWindow {
 public:
     // `panels` are the backup save and open panels (tests pass their own).

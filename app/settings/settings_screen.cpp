@@ -1,5 +1,6 @@
 #include "settings/settings_screen.h"
 
+#include "services/plugin_registry.h"
 #include "services/sound_service.h"
 #include "settings/appearance_selector.h"
 #include "settings/setting_row.h"
@@ -7,6 +8,7 @@
 #include "settings/text_scale_slider.h"
 #include "settings/update_card.h"
 #include "store/app_store.h"
+#include "store/user_data_host.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -28,14 +30,6 @@ namespace keyquill {
 namespace {
 
 constexpr int maxColumnWidth = 820;
-
-// Runs `f` with the host's answer on `context`'s thread; a call that failed or was dropped
-// answers an error, so every backup press ends with a message or a cancel.
-template <class F> void whenAnswered(QFuture<MethodResult> call, QObject* context, F f) {
-    call.then(context, [f](MethodResult r) { f(r); })
-        .onFailed(context, [f] { f(MethodResult::error(QStringLiteral("channel_failed"))); })
-        .onCanceled(context, [f] { f(MethodResult::error(QStringLiteral("channel_cancelled"))); });
-}
 
 AppCard* newCard(QWidget* parent, QVBoxLayout*& column) {
     auto* card = new AppCard(parent, -1, ThemeTokens::activeMetrics().cardPadding);
@@ -74,11 +68,11 @@ QString SettingsScreen::recordCountLine(qsizetype count) {
 }
 
 SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, SoundService* sounds,
-                               ChannelMessenger* messenger)
+                               UserDataHost* userData)
     : QWidget(parent)
     , store_(AppScope::of(parent))
     , sounds_(sounds ? *sounds : SoundService::instance())
-    , messenger_(messenger ? *messenger : ChannelMessenger::instance()) {
+    , userData_(userData) {
     AppScope::of(this); // redraw on every change of the store
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -250,49 +244,54 @@ void SettingsScreen::confirmClear() {
     dialog->open();
 }
 
+UserDataHost& SettingsScreen::userDataHost() const {
+    if (userData_)
+        return *userData_;
+    // The registry (or the stand-in's static) keeps it alive past the call.
+    if (UserDataHost* registered = PluginRegistry::instance().userDataHost().get())
+        return *registered;
+    return *absentUserDataHost();
+}
+
+// Every press ends with one answer (whenHostAnswers), so the buttons never stay blocked.
 void SettingsScreen::exportBackup() {
     if (backupRunning_)
         return;
     backupRunning_ = true;
-    const MethodChannel channel(userDataChannelName(), messenger_);
-    whenAnswered(channel.invokeMethod(QStringLiteral("export"), store_.exportUserData()), this,
-                 [this](const MethodResult& answer) {
-                     backupRunning_ = false;
-                     if (answer.kind != MethodResult::Kind::success)
-                         return showMessage(exportFailedMessage());
-                     // false: the user cancelled the save panel.
-                     if (answer.value.typeId() == QMetaType::Bool && answer.value.toBool())
-                         showMessage(exportedMessage());
-                 });
+    whenHostAnswers(userDataHost().saveBackup(store_.exportUserData()), this,
+                    [this](const BackupSaveAnswer& answer) {
+                        backupRunning_ = false;
+                        if (answer.kind == BackupSaveAnswer::Kind::saved)
+                            showMessage(exportedMessage());
+                        else if (answer.kind == BackupSaveAnswer::Kind::failed)
+                            showMessage(exportFailedMessage());
+                    });
 }
 
 void SettingsScreen::importBackup() {
     if (backupRunning_)
         return;
     backupRunning_ = true;
-    const MethodChannel channel(userDataChannelName(), messenger_);
-    whenAnswered(
-        channel.invokeMethod(QStringLiteral("import")), this, [this](const MethodResult& answer) {
-            if (answer.kind == MethodResult::Kind::success && !answer.value.isValid()) {
-                backupRunning_ = false; // the user cancelled the open panel
-                return;
-            }
-            if (answer.kind != MethodResult::Kind::success ||
-                answer.value.typeId() != QMetaType::QString) {
+    whenHostAnswers(userDataHost().openBackup(), this, [this](const BackupOpenAnswer& answer) {
+        if (answer.kind == BackupOpenAnswer::Kind::cancelled) {
+            backupRunning_ = false;
+            return;
+        }
+        if (answer.kind == BackupOpenAnswer::Kind::failed) {
+            backupRunning_ = false;
+            return showMessage(importFailedMessage());
+        }
+        store_.importUserData(answer.text)
+            .then(this,
+                  [this](const WriteOutcome& outcome) {
+                      backupRunning_ = false;
+                      showMessage(outcome.ok ? importedMessage() : importFailedMessage());
+                  })
+            .onFailed(this, [this] {
                 backupRunning_ = false;
-                return showMessage(importFailedMessage());
-            }
-            store_.importUserData(answer.value.toString())
-                .then(this,
-                      [this](const WriteOutcome& outcome) {
-                          backupRunning_ = false;
-                          showMessage(outcome.ok ? importedMessage() : importFailedMessage());
-                      })
-                .onFailed(this, [this] {
-                    backupRunning_ = false;
-                    showMessage(importFailedMessage());
-                });
-        });
+                showMessage(importFailedMessage());
+            });
+    });
 }
 
 void SettingsScreen::showMessage(const QString& text) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/method_channel.h"
 #include "ui/app_scope.h"
 #include "ui/confirm_dialog.h"
 
@@ -23,6 +22,7 @@ class ThemedLabel;
 class TintedPillButton;
 class ToggleSwitch;
 class UpdateController;
+class UserDataHost;
 
 // The preferences of the program: the update card, appearance and skin, key sounds and the
 // practice keyboard, the interface text size, and the user's data (clearing the records,
@@ -31,10 +31,10 @@ class SettingsScreen final : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     // `sounds` is the key-sound service the sound switch also turns on and off (none: the
-    // process-wide one); `messenger` carries the backup calls to the host (none: the
-    // process-wide one).
+    // process-wide one); `userData` saves and opens the backups (none: the host registered in
+    // PluginRegistry at the time of each press).
     explicit SettingsScreen(UpdateController& updates, QWidget* parent = nullptr,
-                            SoundService* sounds = nullptr, ChannelMessenger* messenger = nullptr);
+                            SoundService* sounds = nullptr, UserDataHost* userData = nullptr);
 
     void refresh() override;
 
@@ -73,12 +73,14 @@ private:
     void confirmClear();
     void exportBackup();
     void importBackup();
+    // The host the backup buttons call.
+    UserDataHost& userDataHost() const;
     // Shows a backup message, only while this screen is still displayed.
     void showMessage(const QString& text);
 
     AppStore& store_;
     SoundService& sounds_;
-    ChannelMessenger& messenger_;
+    UserDataHost* userData_;
     AppearanceSelector* appearance_ = nullptr;
     std::map<QString, SkinChip*> chips_;
     ThemedLabel* skinDescription_ = nullptr;

@@ -3,6 +3,7 @@
 #include "base/debug_log.h"
 #include "base/startup_trace.h"
 #include "data/catalog.h"
+#include "services/plugin_registry.h"
 #include "services/sound_service.h"
 #include "services/update_controller.h"
 #include "services/update_service.h"
@@ -73,7 +74,12 @@ public:
                 return;
             }
             startupMark("catalog-loaded");
-            loadStore(catalog.value());
+            // A continuation on a finished future runs at once, so with the reads already
+            // done this would be inside the constructor, before the host has registered its
+            // plug-ins. The store is made on the event loop instead.
+            QMetaObject::invokeMethod(
+                this, [this, loaded = catalog.value()] { loadStore(loaded); },
+                Qt::QueuedConnection);
         });
     }
 
@@ -124,7 +130,11 @@ private:
     }
 
     void loadStore(CatalogPtr catalog) {
-        store_ = new AppStore(std::move(catalog), {}, this);
+        // The host registers its plug-ins after it made this view; this runs later, on the
+        // event loop (see the constructor), so the registry holds the host by now.
+        AppStoreOptions options;
+        options.userDataHost = PluginRegistry::instance().userDataHost();
+        store_ = new AppStore(std::move(catalog), std::move(options), this);
         AppScope::install(this, store_);
         store_->load(files_).then(this, [this] {
             SoundService::instance().init().then(this, [this] {

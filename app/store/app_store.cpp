@@ -3,7 +3,6 @@
 #include "base/clock.h"
 #include "base/debug_log.h"
 #include "base/startup_trace.h"
-#include "services/method_channel.h"
 #include "store/collection_file.h"
 #include "store/record_stats.h"
 
@@ -60,8 +59,6 @@ AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
     , options_(std::move(options))
     , writeQueue_(std::make_unique<WriteQueue>()) {
     Q_ASSERT(catalog_);
-    if (!options_.messenger)
-        options_.messenger = &ChannelMessenger::instance();
     if (!options_.clock)
         options_.clock = &Clock::system();
     if (!options_.isSkinId)

@@ -25,8 +25,8 @@
 
 namespace keyquill {
 
-class ChannelMessenger;
 class Clock;
+class UserDataHost;
 
 // The two skins the program ships.
 bool isBuiltInSkinId(QStringView id);
@@ -36,8 +36,9 @@ struct AppStoreOptions {
     // The per-user application-data folder; the store keeps its files in "<it>/KeyQuill".
     // Empty: the folder QStandardPaths reports as GenericDataLocation.
     QString applicationDataRoot;
-    // Carries the user-data channel to the host; none: the process-wide messenger.
-    ChannelMessenger* messenger = nullptr;
+    // Asked for the real home folder by the one-time import of an earlier installation's data;
+    // none: there is no host, and the import waits for a start that has one.
+    std::shared_ptr<UserDataHost> userDataHost;
     const Clock* clock = nullptr; // none: the system clock
     // Whether a skin id names a skin; none: the built-in skins.
     std::function<bool(QStringView)> isSkinId;

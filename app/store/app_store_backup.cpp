@@ -2,10 +2,11 @@
 // installation's data folder.
 #include "store/app_store.h"
 
+#include "base/bundle_identifier.h"
 #include "base/debug_log.h"
-#include "services/method_channel.h"
 #include "store/collection_file.h"
 #include "store/merge_by_id.h"
+#include "store/user_data_host.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,27 +61,6 @@ nlohmann::ordered_json toOrderedJson(simdjson::dom::element e) {
         return nullptr;
     }
     return nullptr;
-}
-
-// Runs `f` with the channel's answer; a call that failed or was dropped answers an error.
-template <class F> void whenAnswered(QFuture<MethodResult> call, QObject* context, F f) {
-    call.then(context, [f](MethodResult r) { f(r); })
-        .onFailed(context,
-                  [f] {
-                      f(MethodResult::error(QStringLiteral("channel_failed"),
-                                            QStringLiteral("the channel call failed")));
-                  })
-        .onCanceled(context, [f] {
-            f(MethodResult::error(QStringLiteral("channel_cancelled"),
-                                  QStringLiteral("the channel call was cancelled")));
-        });
-}
-
-QString describe(const MethodResult& r) {
-    QString text = r.errorCode;
-    if (!r.errorMessage.isEmpty())
-        text += QStringLiteral(": ") + r.errorMessage;
-    return text;
 }
 
 struct LegacyData {
@@ -206,17 +186,19 @@ QFuture<void> AppStore::migrateLegacyData() {
             debugLog(QStringLiteral("旧版数据导入未完成：") + error);
         promise->finish();
     };
-    const MethodChannel channel(userDataChannelName(), *options_.messenger);
-    whenAnswered(
-        channel.invokeMethod(QStringLiteral("realHome")), this,
-        [this, stop, promise, directory](const MethodResult& answer) {
-            if (answer.kind == MethodResult::Kind::error)
-                return stop(describe(answer));
-            if (answer.kind == MethodResult::Kind::notImplemented)
-                return stop(QStringLiteral("realHome is not implemented by the host"));
-            const QString home = answer.value.toString();
-            if (home.isEmpty())
-                return stop(QString()); // tried again at the next start
+    const std::shared_ptr<UserDataHost> host =
+        options_.userDataHost ? options_.userDataHost : absentUserDataHost();
+    whenHostAnswers(
+        host->realHomeFolder(), this,
+        [this, stop, promise, directory](const HomeFolderAnswer& answer) {
+            if (answer.kind == HomeFolderAnswer::Kind::failed)
+                return stop(answer.error.isEmpty() ? QStringLiteral("no answer from the host")
+                                                   : answer.error);
+            // None is tried again at the next start. (An empty path would point the search at
+            // the root of the file system.)
+            if (answer.kind == HomeFolderAnswer::Kind::none || answer.path.isEmpty())
+                return stop(QString());
+            const QString& home = answer.path;
 
             LegacyData data;
             try {

@@ -79,7 +79,7 @@ public:
     std::unique_ptr<AppStore> load() {
         AppStoreOptions options;
         options.applicationDataRoot = root_.path();
-        options.messenger = &host_.messenger();
+        options.userDataHost = host_;
         auto store = std::make_unique<AppStore>(catalog_, options);
         test::waitFor(store->load(), 60'000);
         return store;
@@ -88,7 +88,7 @@ public:
 private:
     QTemporaryDir root_;
     CatalogPtr catalog_ = test::storeCatalog();
-    test::FakeHost host_;
+    std::shared_ptr<test::FakeHost> host_ = std::make_shared<test::FakeHost>();
 };
 
 HeavyUser& heavyUser() {

@@ -1,12 +1,17 @@
 #include "main_window.h"
 
-#include "services/method_channel.h"
+#include "base/debug_log.h"
 #include "services/plugin_registry.h"
 #include "services/window_controls.h"
+#include "shell/root_shell.h"
+#include "shell/root_view.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -17,6 +22,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // keep real user data out
     void setUpOnConstruction();
+    void storeGetsTheUserDataHostThoughReadsFinishedFirst();
     void cannotShrinkBelowTheMinimum();
     void closingTheWindowQuits_data();
     void closingTheWindowQuits();
@@ -25,19 +31,51 @@ private Q_SLOTS:
 void TestMainWindow::setUpOnConstruction() {
     PluginRegistry::instance().registerAudioPlayer({});
     PluginRegistry::instance().registerUrlLauncher(nullptr);
-    ChannelMessenger::instance().setHandler(userDataChannelName(), {});
+    PluginRegistry::instance().registerUserDataHost(nullptr);
+
+    std::shared_ptr<UserDataHost> userData;
+    {
+        MainWindow window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("KeyQuill"));
+        QCOMPARE(window.size(), QSize(1180, 780)); // installing the content kept the size
+        QVERIFY(window.centralWidget());
+        QVERIFY(PluginRegistry::instance().audioPlayerFactory());
+        QVERIFY(PluginRegistry::instance().urlLauncher());
+
+        userData = PluginRegistry::instance().userDataHost();
+        QVERIFY(userData);
+        const auto home = userData->realHomeFolder();
+        QVERIFY(home.isFinished());
+        QCOMPARE(home.result().kind, HomeFolderAnswer::Kind::found);
+    }
+    // The registered host outlives the window but only watches it.
+    QCOMPARE(userData->realHomeFolder().result().kind, HomeFolderAnswer::Kind::failed);
+}
+
+// The program starts reading before its window exists, and those reads may be done before the
+// window makes the root view; the store must still be made after the host registered itself,
+// so the one-time import of an earlier installation's data can ask for the home folder.
+void TestMainWindow::storeGetsTheUserDataHostThoughReadsFinishedFirst() {
+    const QString marker = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/KeyQuill/.legacy-import-v1");
+    QFile::remove(marker);
+    PluginRegistry::instance().registerUserDataHost(nullptr);
+    QMutex mutex;
+    QStringList log;
+    setDebugLogSink([&](const QString& line) {
+        QMutexLocker lock(&mutex);
+        log << line;
+    });
+    prepareStartup();
+    QThreadPool::globalInstance()->waitForDone(); // both reads are done
 
     MainWindow window;
-    QCOMPARE(window.windowTitle(), QStringLiteral("KeyQuill"));
-    QCOMPARE(window.size(), QSize(1180, 780)); // installing the content kept the size
-    QVERIFY(window.centralWidget());
-    QVERIFY(PluginRegistry::instance().audioPlayerFactory());
-    QVERIFY(PluginRegistry::instance().urlLauncher());
-
-    const auto answer =
-        ChannelMessenger::instance().invoke(userDataChannelName(), {"realHome", {}});
-    QVERIFY(answer.isFinished());
-    QCOMPARE(answer.result().kind, MethodResult::Kind::success);
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<RootShell*>(), 10000);
+    setDebugLogSink({});
+    QMutexLocker lock(&mutex);
+    QVERIFY2(log.filter(QStringLiteral("旧版数据导入未完成")).isEmpty(),
+             qPrintable(log.join('\n')));
+    QVERIFY(QFile::exists(marker)); // the import ran (there was nothing to import)
 }
 
 void TestMainWindow::cannotShrinkBelowTheMinimum() {

@@ -1,6 +1,8 @@
 // The settings screen against a real store in a throw-away data folder: every control writes
 // the store, the records card clears with a confirmation, and the backup buttons talk to the
-// host's channel (a test messenger, or the host's own channel over real files).
+// host (a scripted one, or the host's own over real files).
+#include "host_user_data.h"
+#include "services/plugin_registry.h"
 #include "services/sound_service.h"
 #include "settings/appearance_selector.h"
 #include "settings/setting_row.h"
@@ -19,7 +21,6 @@
 #include "ui/themed_label.h"
 #include "ui/toast.h"
 #include "ui/toggle_switch.h"
-#include "user_data_channel.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,16 +32,74 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <stdexcept>
+
 using namespace keyquill;
 
 namespace {
 
+// A user-data host that answers the backup calls as the test says and keeps what it was given.
+class ScriptedUserData final : public UserDataHost {
+public:
+    // done: saved, or the text of `openText`; dropped: a promise destroyed unfinished; threw:
+    // a future holding an exception; later: the futures of `laterSave`/`laterOpen`, which the
+    // test finishes itself.
+    enum class Reply { done, cancelled, failed, dropped, threw, later };
+    Reply reply = Reply::done;
+    QString openText;
+    QString savedText;
+    int saves = 0, opens = 0;
+    QPromise<BackupSaveAnswer> laterSave;
+    QPromise<BackupOpenAnswer> laterOpen;
+
+    QFuture<HomeFolderAnswer> realHomeFolder() override {
+        return QtFuture::makeReadyFuture(HomeFolderAnswer::none());
+    }
+    QFuture<BackupSaveAnswer> saveBackup(const QString& text) override {
+        ++saves;
+        savedText = text;
+        return answer(laterSave, BackupSaveAnswer::saved(), BackupSaveAnswer::cancelled());
+    }
+    QFuture<BackupOpenAnswer> openBackup() override {
+        ++opens;
+        return answer(laterOpen, BackupOpenAnswer::read(openText), BackupOpenAnswer::cancelled());
+    }
+
+private:
+    template <class Answer>
+    QFuture<Answer> answer(QPromise<Answer>& later, Answer done, Answer cancelled) {
+        switch (reply) {
+        case Reply::done:
+            return QtFuture::makeReadyFuture(done);
+        case Reply::cancelled:
+            return QtFuture::makeReadyFuture(cancelled);
+        case Reply::failed:
+            return QtFuture::makeReadyFuture(Answer::failed(QStringLiteral("scripted")));
+        case Reply::dropped: {
+            QPromise<Answer> dropped;
+            dropped.start();
+            return dropped.future();
+        }
+        case Reply::threw:
+            return QtFuture::makeExceptionalFuture<Answer>(
+                std::make_exception_ptr(std::runtime_error("scripted")));
+        case Reply::later:
+            later.start();
+            return later.future();
+        }
+        return {};
+    }
+};
+
 // A settings screen inside a shown root holding a loaded store.
 struct Screen {
-    explicit Screen(SoundService* sounds = nullptr) {
+    // `host` none: the scripted `userData`; null: the screen's own fallback (the registry).
+    explicit Screen(SoundService* sounds = nullptr,
+                    std::optional<UserDataHost*> host = std::nullopt) {
         auto* layout = new QVBoxLayout(&fixture.root());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new SettingsScreen(*updates, &fixture.root(), sounds, &messenger);
+        screen = new SettingsScreen(*updates, &fixture.root(), sounds, host.value_or(&userData));
         layout->addWidget(screen);
         fixture.root().resize(1100, 1200);
         fixture.root().show();
@@ -72,7 +131,7 @@ struct Screen {
         store().waitForPendingWrites();
     }
 
-    ChannelMessenger messenger;
+    ScriptedUserData userData;
     std::unique_ptr<UpdateController> updates = test::disabledUpdates();
     test::StoreRoot fixture;
     SettingsScreen* screen = nullptr;
@@ -81,16 +140,6 @@ struct Screen {
 void click(QWidget* w, QPoint at = {}) {
     QVERIFY(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
-}
-
-// Answers every call on the user-data channel with `answer` and keeps the last call.
-void answerWith(ChannelMessenger& messenger, MethodCall* last,
-                std::function<MethodResult()> answer) {
-    messenger.setHandler(userDataChannelName(), [last, answer](const MethodCall& call) {
-        if (last)
-            *last = call;
-        return QtFuture::makeReadyFuture(answer());
-    });
 }
 
 class FakePlayer final : public AudioPlayer {
@@ -266,36 +315,32 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(s.file("records.json")).count("\"id\""), left);
     }
 
+    // Every reply ends the press: a message, or silence for a cancel, and the buttons free.
+    // "no host": the screen falls back to the registry, which holds none.
     void exportHandsTheBackupToTheHost_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("reply"); // a ScriptedUserData::Reply, or -1: no host
         QTest::addColumn<QString>("message");
-        const auto success = int(MethodResult::Kind::success);
-        QTest::newRow("written") << success << QVariant(true) << SettingsScreen::exportedMessage();
-        QTest::newRow("cancelled") << success << QVariant(false) << QString();
-        QTest::newRow("write failed") << int(MethodResult::Kind::error) << QVariant()
-                                      << SettingsScreen::exportFailedMessage();
-        QTest::newRow("no host") << int(MethodResult::Kind::notImplemented) << QVariant()
-                                 << SettingsScreen::exportFailedMessage();
+        using Reply = ScriptedUserData::Reply;
+        QTest::newRow("written") << int(Reply::done) << SettingsScreen::exportedMessage();
+        QTest::newRow("cancelled") << int(Reply::cancelled) << QString();
+        QTest::newRow("write failed")
+            << int(Reply::failed) << SettingsScreen::exportFailedMessage();
+        QTest::newRow("call dropped")
+            << int(Reply::dropped) << SettingsScreen::exportFailedMessage();
+        QTest::newRow("no host") << -1 << SettingsScreen::exportFailedMessage();
     }
     void exportHandsTheBackupToTheHost() {
-        QFETCH(int, kind);
-        QFETCH(QVariant, value);
+        QFETCH(int, reply);
         QFETCH(QString, message);
-        Screen s;
+        PluginRegistry::instance().registerUserDataHost(nullptr);
+        Screen s(nullptr, reply < 0 ? std::optional<UserDataHost*>(nullptr) : std::nullopt);
         s.addRecords(2);
-        MethodCall call;
-        answerWith(s.messenger, &call, [&] {
-            MethodResult r;
-            r.kind = MethodResult::Kind(kind);
-            r.value = value;
-            r.errorCode = QStringLiteral("export_failed");
-            return r;
-        });
+        s.userData.reply = ScriptedUserData::Reply(reply);
         click(s.screen->exportButton());
-        QCOMPARE(call.method, QStringLiteral("export"));
-        QCOMPARE(call.argument.typeId(), int(QMetaType::QString));
-        QCOMPARE(call.argument.toString(), s.store().exportUserData());
+        if (reply >= 0) {
+            QCOMPARE(s.userData.saves, 1);
+            QCOMPARE(s.userData.savedText, s.store().exportUserData());
+        }
         QTRY_COMPARE(s.toastText(), message);
         QVERIFY(!s.screen->isBackupRunning());
     }
@@ -303,14 +348,11 @@ private Q_SLOTS:
     void importMergesTheChosenBackup() {
         Screen s;
         s.addRecords(1);
-        const QByteArray backup =
+        s.userData.openText = QString::fromUtf8(
             backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
-                     test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]");
-        MethodCall call;
-        answerWith(s.messenger, &call,
-                   [&] { return MethodResult::success(QString::fromUtf8(backup)); });
+                     test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]"));
         click(s.screen->importButton());
-        QCOMPARE(call.method, QStringLiteral("import"));
+        QCOMPARE(s.userData.opens, 1);
         QTRY_COMPARE(s.toastText(), SettingsScreen::importedMessage());
         QCOMPARE(s.store().records().size(), 3);
         QCOMPARE(s.screen->recordsRow()->detail(), SettingsScreen::recordCountLine(3));
@@ -319,15 +361,39 @@ private Q_SLOTS:
         // Cancelling the open panel changes nothing and says nothing.
         s.toast()->deleteLater();
         QTRY_VERIFY(!s.toast());
-        answerWith(s.messenger, nullptr, [] { return MethodResult::success(QVariant()); });
+        s.userData.reply = ScriptedUserData::Reply::cancelled;
         click(s.screen->importButton());
         QTest::qWait(20);
         QVERIFY(!s.toast());
         QCOMPARE(s.store().records().size(), 3);
+        QVERIFY(!s.screen->isBackupRunning());
     }
 
-    // The host's channel reads the file; every bad file ends in the failure message and leaves
-    // memory and disk as they were.
+    // A host that brings no text ends the press with the failure message and no change.
+    void importWithoutTextFails_data() {
+        QTest::addColumn<int>("reply"); // a ScriptedUserData::Reply, or -1: no host
+        QTest::newRow("open failed") << int(ScriptedUserData::Reply::failed);
+        QTest::newRow("call dropped") << int(ScriptedUserData::Reply::dropped);
+        QTest::newRow("call threw") << int(ScriptedUserData::Reply::threw);
+        QTest::newRow("no host") << -1;
+    }
+    void importWithoutTextFails() {
+        QFETCH(int, reply);
+        PluginRegistry::instance().registerUserDataHost(nullptr);
+        Screen s(nullptr, reply < 0 ? std::optional<UserDataHost*>(nullptr) : std::nullopt);
+        s.addRecords(2);
+        const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
+        s.userData.reply = ScriptedUserData::Reply(reply);
+        s.userData.openText = QString::fromUtf8(backupOf("[]")); // never handed over
+        click(s.screen->importButton());
+        QTRY_COMPARE(s.toastText(), SettingsScreen::importFailedMessage());
+        QVERIFY(!s.screen->isBackupRunning());
+        s.store().waitForPendingWrites();
+        QCOMPARE(test::readBytes(s.file("records.json")), recordsBefore);
+    }
+
+    // The host's HostUserData reads the file; every bad file ends in the failure message and
+    // leaves memory and disk as they were.
     void badBackupFilesChangeNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray good = test::recordJson("r-new", "2024-03-01T09:00:00.000000");
@@ -359,18 +425,18 @@ private Q_SLOTS:
             const char fill = bytes.back();
             bytes += QByteArray(50 * 1024 * 1024, fill) + "}";
         }
-        Screen s;
-        s.addRecords(2);
-        const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
-        const QList<PracticeRecord> before = s.store().records();
-
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("backup.json"));
         test::writeBytes(path, bytes);
         auto panels = std::make_shared<FixedPanels>();
         panels->file = path;
-        auto channel = std::make_shared<UserDataChannel>(&s.fixture.root(), panels);
-        channel->install(s.messenger);
+        QWidget window; // the fixed panels show nothing on it
+        HostUserData host(&window, panels);
+
+        Screen s(nullptr, &host);
+        s.addRecords(2);
+        const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
+        const QList<PracticeRecord> before = s.store().records();
 
         click(s.screen->importButton());
         QTRY_COMPARE_WITH_TIMEOUT(s.toastText(), SettingsScreen::importFailedMessage(), 10000);
@@ -382,13 +448,14 @@ private Q_SLOTS:
     }
 
     // An answer that arrives after the user went elsewhere shows nothing.
+    // The screen the shell makes takes the registered host.
     void noMessageOnceTheScreenIsLeft_data() {
-        QTest::addColumn<QString>("method");
-        QTest::newRow("export") << "export";
-        QTest::newRow("import") << "import";
+        QTest::addColumn<bool>("exporting");
+        QTest::newRow("export") << true;
+        QTest::newRow("import") << false;
     }
     void noMessageOnceTheScreenIsLeft() {
-        QFETCH(QString, method);
+        QFETCH(bool, exporting);
         test::StoreRoot fixture;
         auto* layout = new QVBoxLayout(&fixture.root());
         auto* shell = new RootShell(test::disabledUpdates(), &fixture.root());
@@ -397,25 +464,28 @@ private Q_SLOTS:
         fixture.root().show();
         QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
 
-        auto promise = std::make_shared<QPromise<MethodResult>>();
-        promise->start();
-        ChannelMessenger::instance().setHandler(
-            userDataChannelName(), [promise](const MethodCall&) { return promise->future(); });
+        auto host = std::make_shared<ScriptedUserData>();
+        host->reply = ScriptedUserData::Reply::later;
+        PluginRegistry::instance().registerUserDataHost(host);
         shell->navigate(SettingsRoute{});
         auto* screen = qobject_cast<SettingsScreen*>(shell->content());
         QVERIFY(screen);
-        click(method == QLatin1String("export") ? screen->exportButton() : screen->importButton());
+        click(exporting ? screen->exportButton() : screen->importButton());
+        QCOMPARE(host->saves + host->opens, 1);
         shell->navigate(HomeRoute{});
         QTRY_VERIFY(!qobject_cast<SettingsScreen*>(shell->content()));
         QTest::qWait(RootShell::crossFadeMs + 40);
 
-        promise->addResult(method == QLatin1String("export")
-                               ? MethodResult::success(true)
-                               : MethodResult::success(QString::fromUtf8(backupOf("[]"))));
-        promise->finish();
+        if (exporting) {
+            host->laterSave.addResult(BackupSaveAnswer::saved());
+            host->laterSave.finish();
+        } else {
+            host->laterOpen.addResult(BackupOpenAnswer::read(QString::fromUtf8(backupOf("[]"))));
+            host->laterOpen.finish();
+        }
         QTest::qWait(50);
         QVERIFY(!fixture.root().findChild<Toast*>());
-        ChannelMessenger::instance().setHandler(userDataChannelName(), {});
+        PluginRegistry::instance().registerUserDataHost(nullptr);
     }
 };
 

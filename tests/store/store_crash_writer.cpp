@@ -14,10 +14,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    test::FakeHost host;
     AppStoreOptions options;
     options.applicationDataRoot = QString::fromLocal8Bit(argv[1]);
-    options.messenger = &host.messenger();
+    options.userDataHost = std::make_shared<test::FakeHost>();
     AppStore store(test::storeCatalog(), options);
     if (!test::waitFor(store.load()))
         return 3;

@@ -1,3 +1,4 @@
+#include "base/bundle_identifier.h"
 #include "store/app_store.h"
 #include "support/store_fixture.h"
 
@@ -240,8 +241,9 @@ void TestStoreBackup::legacyImportFromBothFolders() {
     QVERIFY(QFile::exists(h.file(".legacy-import-v1")));
 
     // Done once: the next start neither asks the host nor imports again.
-    h.host().setError("unexpected", "asked twice");
+    h.host().setFailure("asked twice");
     auto again = h.loaded();
+    QCOMPARE(h.host().homeAsks(), 1);
     QVERIFY(log.lines().isEmpty());
     QCOMPARE(again->records().size(), 2);
 }
@@ -268,11 +270,16 @@ void TestStoreBackup::legacyImportIsRetriedAfterAFailure_data() {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("logged");
     QTest::newRow("no home") << 0 << QString();
-    QTest::newRow("channel error")
-        << 1 << QStringLiteral("旧版数据导入未完成：no_home: lookup failed");
+    QTest::newRow("host failure") << 1 << QStringLiteral("旧版数据导入未完成：lookup failed");
     QTest::newRow("damaged legacy file")
         << 2 << QStringLiteral("旧版数据导入未完成：[0].mode: unknown mode \"typing\"");
     QTest::newRow("damaged legacy settings") << 3 << QStringLiteral("旧版数据导入未完成：");
+    QTest::newRow("call dropped") << 4
+                                  << QStringLiteral(
+                                         "旧版数据导入未完成：the host dropped the call");
+    QTest::newRow("no host") << 5
+                             << QStringLiteral(
+                                    "旧版数据导入未完成：no host serves the user's data");
 }
 
 void TestStoreBackup::legacyImportIsRetriedAfterAFailure() {
@@ -285,7 +292,7 @@ void TestStoreBackup::legacyImportIsRetriedAfterAFailure() {
     if (failure == 0)
         h.host().setHome(std::nullopt);
     if (failure == 1)
-        h.host().setError("no_home", "lookup failed");
+        h.host().setFailure("lookup failed");
     if (failure >= 2)
         h.host().setHome(home.path());
     if (failure == 2)
@@ -293,6 +300,9 @@ void TestStoreBackup::legacyImportIsRetriedAfterAFailure() {
                    array({test::recordJson("r2", t2, "typing")}));
     if (failure == 3)
         writeBytes(first + "/settings.json", "{oops");
+    if (failure == 4)
+        h.host().setDropped();
+    h.setHostPresent(failure != 5);
 
     test::LogCapture log;
     auto store = h.loaded();
@@ -309,6 +319,7 @@ void TestStoreBackup::legacyImportIsRetriedAfterAFailure() {
     QFile::remove(secondCandidate(home.path()) + "/records.json");
     QFile::remove(first + "/settings.json");
     h.host().setHome(home.path());
+    h.setHostPresent(true);
     auto retried = h.loaded();
     QCOMPARE(ids(retried->records()), QStringList{"r1"});
     QVERIFY(QFile::exists(h.file(".legacy-import-v1")));

@@ -1,11 +1,11 @@
 #pragma once
 
-// Shared pieces of the store tests: a small catalog, a fake host on the user-data channel,
-// a captured debug log and helpers for files and futures.
+// Shared pieces of the store tests: a small catalog, a fake user-data host, a captured debug
+// log and helpers for files and futures.
 
 #include "base/debug_log.h"
 #include "data/catalog.h"
-#include "services/method_channel.h"
+#include "store/user_data_host.h"
 #include "support/asset_fixture.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFuture>
 #include <QMutex>
+#include <QPromise>
 #include <QStringList>
 #include <QThread>
 
@@ -60,27 +61,47 @@ private:
     QStringList lines_;
 };
 
-// A host that answers "realHome" with `home` (none: null), or with an error.
-class FakeHost {
+// A host whose home folder is `home` (none: no entry), or that fails or drops the call. It
+// counts the calls; the backup panels are not the store's business and fail.
+class FakeHost final : public UserDataHost {
 public:
-    FakeHost() { setHome(std::nullopt); }
-    ChannelMessenger& messenger() { return messenger_; }
     void setHome(std::optional<QString> home) {
-        messenger_.setHandler(userDataChannelName(), [home](const MethodCall& call) {
-            if (call.method != u"realHome")
-                return QtFuture::makeReadyFuture(MethodResult::notImplemented());
-            return QtFuture::makeReadyFuture(
-                MethodResult::success(home ? QVariant(*home) : QVariant()));
-        });
+        home_ = std::move(home);
+        failure_.reset();
+        drop_ = false;
     }
-    void setError(const QString& code, const QString& message) {
-        messenger_.setHandler(userDataChannelName(), [code, message](const MethodCall&) {
-            return QtFuture::makeReadyFuture(MethodResult::error(code, message));
-        });
+    void setFailure(const QString& error) {
+        failure_ = error;
+        drop_ = false;
+    }
+    // The call's promise is destroyed unfinished.
+    void setDropped() { drop_ = true; }
+    int homeAsks() const { return homeAsks_; }
+
+    QFuture<HomeFolderAnswer> realHomeFolder() override {
+        ++homeAsks_;
+        if (drop_) {
+            QPromise<HomeFolderAnswer> dropped;
+            dropped.start();
+            return dropped.future();
+        }
+        if (failure_)
+            return QtFuture::makeReadyFuture(HomeFolderAnswer::failed(*failure_));
+        return QtFuture::makeReadyFuture(home_ ? HomeFolderAnswer::found(*home_)
+                                               : HomeFolderAnswer::none());
+    }
+    QFuture<BackupSaveAnswer> saveBackup(const QString&) override {
+        return QtFuture::makeReadyFuture(BackupSaveAnswer::failed(QStringLiteral("fake host")));
+    }
+    QFuture<BackupOpenAnswer> openBackup() override {
+        return QtFuture::makeReadyFuture(BackupOpenAnswer::failed(QStringLiteral("fake host")));
     }
 
 private:
-    ChannelMessenger messenger_;
+    std::optional<QString> home_;
+    std::optional<QString> failure_;
+    bool drop_ = false;
+    int homeAsks_ = 0;
 };
 
 // Runs the event loop until the future is done (continuations of the store run there).
@@ -147,13 +168,16 @@ public:
     QString root() const { return root_.path(); }
     QString dataDir() const { return root_.path() + QStringLiteral("/KeyQuill"); }
     QString file(const QString& name) const { return dataDir() + u'/' + name; }
-    FakeHost& host() { return host_; }
+    FakeHost& host() { return *host_; }
+    // Whether stores made from now on get the fake host or none at all.
+    void setHostPresent(bool present) { hostPresent_ = present; }
     ManualClock& clock() { return clock_; }
 
     std::unique_ptr<AppStore> make(const QString& applicationDataRoot = QString()) {
         AppStoreOptions options;
         options.applicationDataRoot = applicationDataRoot.isEmpty() ? root() : applicationDataRoot;
-        options.messenger = &host_.messenger();
+        if (hostPresent_)
+            options.userDataHost = host_;
         options.clock = &clock_;
         return std::make_unique<AppStore>(catalog_, options);
     }
@@ -168,7 +192,8 @@ public:
 private:
     QTemporaryDir root_;
     CatalogPtr catalog_;
-    FakeHost host_;
+    std::shared_ptr<FakeHost> host_ = std::make_shared<FakeHost>();
+    bool hostPresent_ = true;
     ManualClock clock_;
 };
 

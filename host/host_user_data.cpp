@@ -1,4 +1,4 @@
-#include "user_data_channel.h"
+#include "host_user_data.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,29 +38,28 @@ QFileDialog* newDialog(QWidget* window, bool native) {
     return dialog;
 }
 
-MethodResult writeAtomically(const QString& path, const QByteArray& bytes) {
+BackupSaveAnswer writeAtomically(const QString& path, const QByteArray& bytes) {
     // QSaveFile writes beside the target and renames over it only once everything is written,
     // so a failed write leaves the earlier file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return MethodResult::error(QStringLiteral("export_failed"), file.errorString());
-    return MethodResult::success(true);
+        return BackupSaveAnswer::failed(file.errorString());
+    return BackupSaveAnswer::saved();
 }
 
-MethodResult readUtf8(const QString& path) {
+BackupOpenAnswer readUtf8(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return MethodResult::error(QStringLiteral("import_failed"), file.errorString());
+        return BackupOpenAnswer::failed(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return MethodResult::error(QStringLiteral("import_failed"), file.errorString());
+        return BackupOpenAnswer::failed(file.errorString());
     // Stateless: a sequence cut off at the end of the file is an error, not "more to come".
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return MethodResult::error(QStringLiteral("import_failed"),
-                                   QStringLiteral("The file is not valid UTF-8 text."));
-    return MethodResult::success(text);
+        return BackupOpenAnswer::failed(QStringLiteral("The file is not valid UTF-8 text."));
+    return BackupOpenAnswer::read(std::move(text));
 }
 
 } // namespace
@@ -89,50 +88,37 @@ std::optional<QString> realUserHome() {
     return QFile::decodeName(entry->pw_dir);
 }
 
-UserDataChannel::UserDataChannel(QWidget* window, std::shared_ptr<FilePanels> panels,
-                                 std::function<std::optional<QString>()> homeLookup)
+HostUserData::HostUserData(QWidget* window, std::shared_ptr<FilePanels> panels,
+                           std::function<std::optional<QString>()> homeLookup)
     : window_(window)
     , panels_(std::move(panels))
     , homeLookup_(std::move(homeLookup)) {}
 
-void UserDataChannel::install(ChannelMessenger& messenger) {
-    // The messenger keeps the handler alive; the handler only watches the window.
-    messenger.setHandler(
-        userDataChannelName(),
-        [self = shared_from_this()](const MethodCall& call) { return self->handle(call); });
-}
-
-QFuture<MethodResult> UserDataChannel::handle(const MethodCall& call) {
+QFuture<HomeFolderAnswer> HostUserData::realHomeFolder() {
     if (!window_)
-        return QtFuture::makeReadyFuture(MethodResult::notImplemented());
-    if (call.method == QLatin1String("realHome")) {
-        const std::optional<QString> home = homeLookup_();
-        return QtFuture::makeReadyFuture(
-            MethodResult::success(home ? QVariant(*home) : QVariant()));
-    }
-    if (call.method == QLatin1String("export"))
-        return exportBackup(call.argument);
-    if (call.method == QLatin1String("import"))
-        return importBackup();
-    return QtFuture::makeReadyFuture(MethodResult::notImplemented());
+        return QtFuture::makeReadyFuture(HomeFolderAnswer::failed(windowGone()));
+    const std::optional<QString> home = homeLookup_();
+    return QtFuture::makeReadyFuture(home && !home->isEmpty() ? HomeFolderAnswer::found(*home)
+                                                              : HomeFolderAnswer::none());
 }
 
-QFuture<MethodResult> UserDataChannel::exportBackup(const QVariant& argument) {
-    if (argument.typeId() != QMetaType::QString)
-        return QtFuture::makeReadyFuture(MethodResult::error(QStringLiteral("invalid_data")));
-    const QByteArray bytes = argument.toString().toUtf8();
+QFuture<BackupSaveAnswer> HostUserData::saveBackup(const QString& text) {
+    if (!window_)
+        return QtFuture::makeReadyFuture(BackupSaveAnswer::failed(windowGone()));
     return panels_->chooseSaveFile(window_, backupFileName())
-        .then([bytes](const std::optional<QString>& path) {
+        .then([bytes = text.toUtf8()](const std::optional<QString>& path) {
             if (!path)
-                return MethodResult::success(false);
+                return BackupSaveAnswer::cancelled();
             return writeAtomically(*path, bytes);
         });
 }
 
-QFuture<MethodResult> UserDataChannel::importBackup() {
+QFuture<BackupOpenAnswer> HostUserData::openBackup() {
+    if (!window_)
+        return QtFuture::makeReadyFuture(BackupOpenAnswer::failed(windowGone()));
     return panels_->chooseOpenFile(window_).then([](const std::optional<QString>& path) {
         if (!path)
-            return MethodResult::success(QVariant());
+            return BackupOpenAnswer::cancelled();
         return readUtf8(*path);
     });
 }

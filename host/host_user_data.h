@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/method_channel.h"
+#include "store/user_data_host.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -41,23 +41,25 @@ private:
 // entry. Deliberately not $HOME, which the environment can point anywhere.
 std::optional<QString> realUserHome();
 
-// Answers the library's user-data channel: "realHome", "export" (save a backup text) and
-// "import" (read one back). It holds the main window weakly: once the window is gone every
-// call is answered "not implemented".
-class UserDataChannel final : public std::enable_shared_from_this<UserDataChannel> {
+// The library's user-data host: the real home folder from the user database, and backups
+// saved and opened through the panels, attached to the main window. It holds the window
+// weakly: once the window is gone every call answers `failed` without showing a panel.
+class HostUserData final : public UserDataHost {
 public:
-    UserDataChannel(QWidget* window, std::shared_ptr<FilePanels> panels,
-                    std::function<std::optional<QString>()> homeLookup = realUserHome);
+    HostUserData(QWidget* window, std::shared_ptr<FilePanels> panels,
+                 std::function<std::optional<QString>()> homeLookup = realUserHome);
 
-    QFuture<MethodResult> handle(const MethodCall& call);
-    // Registers the handler under the channel's name (bundle identifier + "/user-data").
-    void install(ChannelMessenger& messenger = ChannelMessenger::instance());
+    // `none` when the lookup finds no entry or an empty folder.
+    QFuture<HomeFolderAnswer> realHomeFolder() override;
+    // Proposes backupFileName(); the text is written with an atomic replace (QSaveFile), so a
+    // failed write leaves the earlier file as it was.
+    QFuture<BackupSaveAnswer> saveBackup(const QString& text) override;
+    QFuture<BackupOpenAnswer> openBackup() override;
 
     static QString backupFileName() { return QStringLiteral("KeyQuill备份.json"); }
 
 private:
-    QFuture<MethodResult> exportBackup(const QVariant& argument);
-    QFuture<MethodResult> importBackup();
+    static QString windowGone() { return QStringLiteral("the main window is closed"); }
 
     QPointer<QWidget> window_;
     std::shared_ptr<FilePanels> panels_;

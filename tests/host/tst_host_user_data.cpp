@@ -1,4 +1,4 @@
-#include "user_data_channel.h"
+#include "host_user_data.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,7 +35,7 @@ public:
     }
 };
 
-MethodResult await(QFuture<MethodResult> future) {
+template <class Answer> Answer await(QFuture<Answer> future) {
     if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
         qFatal("no answer");
     return future.result();
@@ -76,93 +76,78 @@ private:
 
 } // namespace
 
-class TestUserDataChannel : public QObject {
+class TestHostUserData : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void realHomeComesFromTheUserDatabase();
-    void exportRejectsAnythingButText_data();
-    void exportRejectsAnythingButText();
-    void exportWritesTheChosenFile();
-    void exportCancelledWritesNothing();
-    void exportIntoReadOnlyFolderFails();
-    void importReadsStrictUtf8_data();
-    void importReadsStrictUtf8();
-    void otherMethodsAndGoneWindowAreNotImplemented();
-    void answersThroughTheNamedChannel();
+    void homeComesFromTheUserDatabase_data();
+    void homeComesFromTheUserDatabase();
+    void saveWritesTheChosenFile();
+    void saveCancelledWritesNothing();
+    void saveIntoReadOnlyFolderFails();
+    void openReadsStrictUtf8_data();
+    void openReadsStrictUtf8();
+    void goneWindowFailsWithoutAPanel();
     void realDialogsOffscreen();
 };
 
-void TestUserDataChannel::realHomeComesFromTheUserDatabase() {
+void TestHostUserData::homeComesFromTheUserDatabase_data() {
+    QTest::addColumn<int>("lookup"); // 0: the real one, 1: no entry, 2: an empty folder
+    QTest::addColumn<bool>("found");
+    QTest::newRow("user database") << 0 << true;
+    QTest::newRow("no entry") << 1 << false;
+    QTest::newRow("empty entry") << 2 << false;
+}
+
+void TestHostUserData::homeComesFromTheUserDatabase() {
+    QFETCH(int, lookup);
+    QFETCH(bool, found);
     QWidget window;
     const passwd* entry = ::getpwuid(::getuid());
     QVERIFY(entry);
+    std::function<std::optional<QString>()> lookups[] = {realUserHome, [] { return std::nullopt; },
+                                                         [] { return std::optional(QString()); }};
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", "/somewhere/else");
-    UserDataChannel channel(&window, std::make_shared<ScriptedPanels>());
-    const MethodResult r = await(channel.handle({"realHome", {}}));
+    HostUserData host(&window, std::make_shared<ScriptedPanels>(), lookups[lookup]);
+    const HomeFolderAnswer r = await(host.realHomeFolder());
     qputenv("HOME", savedHome);
-    QCOMPARE(r.kind, MethodResult::Kind::success);
-    QCOMPARE(r.value.toString(), QString::fromLocal8Bit(entry->pw_dir));
-
-    UserDataChannel noEntry(&window, std::make_shared<ScriptedPanels>(),
-                            [] { return std::nullopt; });
-    const MethodResult none = await(noEntry.handle({"realHome", {}}));
-    QCOMPARE(none.kind, MethodResult::Kind::success);
-    QVERIFY(!none.value.isValid());
+    if (found) {
+        QCOMPARE(r.kind, HomeFolderAnswer::Kind::found);
+        QCOMPARE(r.path, QString::fromLocal8Bit(entry->pw_dir));
+    } else {
+        QCOMPARE(r.kind, HomeFolderAnswer::Kind::none);
+    }
 }
 
-void TestUserDataChannel::exportRejectsAnythingButText_data() {
-    QTest::addColumn<QVariant>("argument");
-    QTest::newRow("missing") << QVariant();
-    QTest::newRow("number") << QVariant(42);
-    QTest::newRow("bytes") << QVariant(QByteArray("{}"));
-    QTest::newRow("list") << QVariant(QVariantList{"{}"});
-}
-
-void TestUserDataChannel::exportRejectsAnythingButText() {
-    QFETCH(QVariant, argument);
-    QWidget window;
-    auto panels = std::make_shared<ScriptedPanels>();
-    UserDataChannel channel(&window, panels);
-    const MethodResult r = await(channel.handle({"export", argument}));
-    QCOMPARE(r.kind, MethodResult::Kind::error);
-    QCOMPARE(r.errorCode, QStringLiteral("invalid_data"));
-    QVERIFY(r.errorMessage.isEmpty());
-    QVERIFY(!r.errorDetails.isValid());
-    QCOMPARE(panels->saves, 0); // answered without a dialog
-}
-
-void TestUserDataChannel::exportWritesTheChosenFile() {
+void TestHostUserData::saveWritesTheChosenFile() {
     QWidget window;
     QTemporaryDir dir;
     const QString path = dir.filePath("backup.json");
     writeFile(path, "older backup");
     auto panels = std::make_shared<ScriptedPanels>();
     panels->answer = path;
-    UserDataChannel channel(&window, panels);
+    HostUserData host(&window, panels);
     const QString text = QStringLiteral(R"({"format":"keyquill-user-data","title":"春晓"})");
-    const MethodResult r = await(channel.handle({"export", text}));
-    QCOMPARE(r.kind, MethodResult::Kind::success);
-    QCOMPARE(r.value, QVariant(true));
+    const BackupSaveAnswer r = await(host.saveBackup(text));
+    QCOMPARE(r.kind, BackupSaveAnswer::Kind::saved);
     QCOMPARE(readFile(path), text.toUtf8());
     QCOMPARE(panels->proposedName, QStringLiteral("KeyQuill备份.json"));
     QCOMPARE(panels->shownOn, &window);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"backup.json"}); // no temp left
 }
 
-void TestUserDataChannel::exportCancelledWritesNothing() {
+void TestHostUserData::saveCancelledWritesNothing() {
     QWidget window;
     QTemporaryDir dir;
     auto panels = std::make_shared<ScriptedPanels>();
-    UserDataChannel channel(&window, panels);
-    const MethodResult r = await(channel.handle({"export", QStringLiteral("{}")}));
-    QCOMPARE(r.kind, MethodResult::Kind::success);
-    QCOMPARE(r.value, QVariant(false));
+    HostUserData host(&window, panels);
+    const BackupSaveAnswer r = await(host.saveBackup(QStringLiteral("{}")));
+    QCOMPARE(r.kind, BackupSaveAnswer::Kind::cancelled);
     QCOMPARE(panels->saves, 1);
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
-void TestUserDataChannel::exportIntoReadOnlyFolderFails() {
+void TestHostUserData::saveIntoReadOnlyFolderFails() {
     ReadOnlyFolder folder;
     const QString path = QDir(folder.path()).filePath("KeyQuill备份.json");
     writeFile(path, "older backup");
@@ -171,19 +156,17 @@ void TestUserDataChannel::exportIntoReadOnlyFolderFails() {
     QWidget window;
     auto panels = std::make_shared<ScriptedPanels>();
     panels->answer = path;
-    UserDataChannel channel(&window, panels);
-    const MethodResult r = await(channel.handle({"export", QStringLiteral("{\"new\":1}")}));
-    QCOMPARE(r.kind, MethodResult::Kind::error);
-    QCOMPARE(r.errorCode, QStringLiteral("export_failed"));
-    QVERIFY(!r.errorMessage.isEmpty());
-    QVERIFY(!r.errorDetails.isValid());
+    HostUserData host(&window, panels);
+    const BackupSaveAnswer r = await(host.saveBackup(QStringLiteral("{\"new\":1}")));
+    QCOMPARE(r.kind, BackupSaveAnswer::Kind::failed);
+    QVERIFY(!r.error.isEmpty());
     QCOMPARE(readFile(path), QByteArray("older backup"));
 }
 
-void TestUserDataChannel::importReadsStrictUtf8_data() {
+void TestHostUserData::openReadsStrictUtf8_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("missing");
-    QTest::addColumn<QString>("expected"); // "!" marks import_failed
+    QTest::addColumn<QString>("expected"); // "!" marks a failure
     QTest::newRow("UTF-8 text") << QByteArray("{\"t\":\"中文\"}") << false << "{\"t\":\"中文\"}";
     QTest::newRow("empty file") << QByteArray() << false << "";
     QTest::newRow("invalid UTF-8") << QByteArray("{\"t\":\"\xc3\x28\"}") << false << "!";
@@ -191,7 +174,7 @@ void TestUserDataChannel::importReadsStrictUtf8_data() {
     QTest::newRow("missing file") << QByteArray() << true << "!";
 }
 
-void TestUserDataChannel::importReadsStrictUtf8() {
+void TestHostUserData::openReadsStrictUtf8() {
     QFETCH(QByteArray, content);
     QFETCH(bool, missing);
     QFETCH(QString, expected);
@@ -202,56 +185,43 @@ void TestUserDataChannel::importReadsStrictUtf8() {
         writeFile(path, content);
     auto panels = std::make_shared<ScriptedPanels>();
     panels->answer = path;
-    UserDataChannel channel(&window, panels);
-    const MethodResult r = await(channel.handle({"import", {}}));
+    HostUserData host(&window, panels);
+    const BackupOpenAnswer r = await(host.openBackup());
     if (expected == QLatin1String("!")) {
-        QCOMPARE(r.kind, MethodResult::Kind::error);
-        QCOMPARE(r.errorCode, QStringLiteral("import_failed"));
-        QVERIFY(!r.errorMessage.isEmpty());
+        QCOMPARE(r.kind, BackupOpenAnswer::Kind::failed);
+        QVERIFY(!r.error.isEmpty());
     } else {
-        QCOMPARE(r.kind, MethodResult::Kind::success);
-        QCOMPARE(r.value.typeId(), QMetaType::QString);
-        QCOMPARE(r.value.toString(), expected);
+        QCOMPARE(r.kind, BackupOpenAnswer::Kind::text);
+        QCOMPARE(r.text, expected);
     }
 
     panels->answer.reset(); // cancelled
-    const MethodResult cancelled = await(channel.handle({"import", {}}));
-    QCOMPARE(cancelled.kind, MethodResult::Kind::success);
-    QVERIFY(!cancelled.value.isValid());
+    const BackupOpenAnswer cancelled = await(host.openBackup());
+    QCOMPARE(cancelled.kind, BackupOpenAnswer::Kind::cancelled);
 }
 
-void TestUserDataChannel::otherMethodsAndGoneWindowAreNotImplemented() {
+// The registry keeps the host after the window is gone; it only watches the window.
+void TestHostUserData::goneWindowFailsWithoutAPanel() {
     auto window = std::make_unique<QWidget>();
     auto panels = std::make_shared<ScriptedPanels>();
     panels->answer = QStringLiteral("/tmp/never-written.json");
-    UserDataChannel channel(window.get(), panels);
-    QCOMPARE(await(channel.handle({"delete", {}})).kind, MethodResult::Kind::notImplemented);
+    HostUserData host(window.get(), panels);
+    QCOMPARE(await(host.realHomeFolder()).kind, HomeFolderAnswer::Kind::found);
     window.reset();
-    for (const char* method : {"realHome", "export", "import"})
-        QCOMPARE(await(channel.handle({method, QStringLiteral("{}")})).kind,
-                 MethodResult::Kind::notImplemented);
+    QCOMPARE(await(host.realHomeFolder()).kind, HomeFolderAnswer::Kind::failed);
+    QCOMPARE(await(host.saveBackup(QStringLiteral("{}"))).kind, BackupSaveAnswer::Kind::failed);
+    QCOMPARE(await(host.openBackup()).kind, BackupOpenAnswer::Kind::failed);
     QCOMPARE(panels->saves + panels->opens, 0);
-}
-
-void TestUserDataChannel::answersThroughTheNamedChannel() {
-    auto window = std::make_unique<QWidget>();
-    ChannelMessenger messenger;
-    std::make_shared<UserDataChannel>(window.get(), std::make_shared<ScriptedPanels>())
-        ->install(messenger);
-    const MethodChannel channel(bundleIdentifier() + QStringLiteral("/user-data"), messenger);
-    QCOMPARE(await(channel.invokeMethod("realHome")).kind, MethodResult::Kind::success);
-    window.reset(); // the handler outlives the window but only watches it
-    QCOMPARE(await(channel.invokeMethod("realHome")).kind, MethodResult::Kind::notImplemented);
 }
 
 // Qt's own file dialogs, driven as a user would: they are modal to the main window, offer JSON
 // files and propose the backup's name.
-void TestUserDataChannel::realDialogsOffscreen() {
+void TestHostUserData::realDialogsOffscreen() {
     QWidget window;
     window.resize(800, 600);
     window.show();
     QTemporaryDir dir;
-    UserDataChannel channel(&window, std::make_shared<DialogFilePanels>(false));
+    HostUserData host(&window, std::make_shared<DialogFilePanels>(false));
 
     // The dialog that is showing; a closed one may linger until it is deleted.
     auto findDialog = [&window]() -> QFileDialog* {
@@ -272,7 +242,7 @@ void TestUserDataChannel::realDialogsOffscreen() {
         QTest::keyClick(edit, Qt::Key_Return);
     };
 
-    QFuture<MethodResult> saved = channel.handle({"export", QStringLiteral("[\"备份\"]")});
+    QFuture<BackupSaveAnswer> saved = host.saveBackup(QStringLiteral("[\"备份\"]"));
     QFileDialog* save = findDialog();
     QVERIFY(save);
     QCOMPARE(save->windowModality(), Qt::WindowModal);
@@ -282,24 +252,24 @@ void TestUserDataChannel::realDialogsOffscreen() {
     QVERIFY(nameEdit);
     QCOMPARE(nameEdit->text(), QStringLiteral("KeyQuill备份.json"));
     enter(save, dir.filePath("mine")); // no suffix typed: ".json" is added
-    MethodResult r = await(saved);
-    QCOMPARE(r.value, QVariant(true));
+    QCOMPARE(await(saved).kind, BackupSaveAnswer::Kind::saved);
     QCOMPARE(readFile(dir.filePath("mine.json")), QStringLiteral("[\"备份\"]").toUtf8());
 
-    QFuture<MethodResult> opened = channel.handle({"import", {}});
+    QFuture<BackupOpenAnswer> opened = host.openBackup();
     QFileDialog* open = findDialog();
     QVERIFY(open);
     QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
     enter(open, dir.filePath("mine.json"));
-    r = await(opened);
-    QCOMPARE(r.value.toString(), QStringLiteral("[\"备份\"]"));
+    const BackupOpenAnswer r = await(opened);
+    QCOMPARE(r.kind, BackupOpenAnswer::Kind::text);
+    QCOMPARE(r.text, QStringLiteral("[\"备份\"]"));
 
-    QFuture<MethodResult> cancelled = channel.handle({"import", {}});
+    QFuture<BackupOpenAnswer> cancelled = host.openBackup();
     QFileDialog* again = findDialog();
     QVERIFY(again);
     QTest::keyClick(again, Qt::Key_Escape);
-    QVERIFY(!await(cancelled).value.isValid());
+    QCOMPARE(await(cancelled).kind, BackupOpenAnswer::Kind::cancelled);
 }
 
-QTEST_MAIN(TestUserDataChannel)
-#include "tst_user_data_channel.moc"
+QTEST_MAIN(TestHostUserData)
+#include "tst_host_user_data.moc"
