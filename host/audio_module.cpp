@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -60,6 +62,19 @@ void registerAudioModule(PluginRegistry& registry) {
         return;
     }
     registerPlayer(&registry);
+}
+
+AudioPlayerFactory audioModulePlayers() {
+    preloadAudioModule();
+    auto module = std::make_shared<std::optional<AudioPlayerFactory>>();
+    return [module](const QString& playerId) -> std::unique_ptr<AudioPlayer> {
+        if (!*module) {
+            PluginRegistry registry;
+            registerAudioModule(registry);
+            *module = registry.audioPlayerFactory();
+        }
+        return **module ? (**module)(playerId) : nullptr;
+    };
 }
 
 } // namespace keyquill

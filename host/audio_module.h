@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/audio_player.h"
+
 namespace keyquill {
 
 class PluginRegistry;
@@ -15,5 +17,11 @@ void preloadAudioModule();
 // module that cannot be loaded leaves the registry without a player: the program is silent,
 // and the reason goes to the log.
 void registerAudioModule(PluginRegistry& registry);
+
+// The module's players, for the host's services: the factory waits for the loading (and
+// registers the module) only when it makes its first player, which the program does after its
+// first frame is under way, so start-up never waits for Qt Multimedia. Without a module it makes
+// no players.
+AudioPlayerFactory audioModulePlayers();
 
 } // namespace keyquill

@@ -12,23 +12,20 @@ MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
     : QMainWindow(parent) {
     resize(1180, 780); // the initial size; the content must not change it
 
-    QWidget* root = createRootView(this);
+    // The services the library gets from the host, ready before the root view that uses them.
+    services_.registerAudioPlayer(audioModulePlayers());
+    registerUrlLauncherPlugin(services_);
+    if (!panels)
+        panels = std::make_shared<DialogFilePanels>();
+    services_.registerUserDataHost(std::make_shared<HostUserData>(this, std::move(panels)));
+
+    QWidget* root = createRootView(services_, this);
     const QSize size = this->size();
     setCentralWidget(root);
     resize(size);
 
     setWindowTitle(QStringLiteral("KeyQuill"));
     setMinimumSize(minimumContentSize);
-
-    // After the root view: it makes its store only later, on the event loop, and hands the
-    // store the user-data host it finds registered then.
-    auto& registry = PluginRegistry::instance();
-    registerAudioModule(registry);
-    registerUrlLauncherPlugin(registry);
-
-    if (!panels)
-        panels = std::make_shared<DialogFilePanels>();
-    registry.registerUserDataHost(std::make_shared<HostUserData>(this, std::move(panels)));
 }
 
 } // namespace keyquill

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/plugin_registry.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -8,15 +10,21 @@ namespace keyquill {
 
 class FilePanels;
 
-// The program's one window. Setting it up follows a fixed order: the library's root view is
-// installed without changing the window's size, then the title and the minimum size are set,
-// and the audio, URL and user-data plug-ins are registered.
+// The program's one window. Setting it up follows a fixed order: the host's services (audio, URL
+// launcher, user data) are made, the library's root view is installed with them without
+// changing the window's size, then the title and the minimum size are set.
 class MainWindow final : public QMainWindow {
 public:
     // `panels` are the backup save and open panels (tests pass their own).
     explicit MainWindow(std::shared_ptr<FilePanels> panels = nullptr, QWidget* parent = nullptr);
 
+    // What the window handed the library.
+    const PluginRegistry& services() const { return services_; }
+
     static constexpr QSize minimumContentSize{960, 640};
+
+private:
+    PluginRegistry services_;
 };
 
 } // namespace keyquill

@@ -16,11 +16,6 @@ namespace keyquill {
 
 namespace {
 
-CatalogPtr& instanceSlot() {
-    static CatalogPtr catalog;
-    return catalog;
-}
-
 QByteArray readAsset(const QString& root, const QString& relative) {
     QFile file(QDir(root).filePath(relative));
     try {
@@ -247,30 +242,12 @@ QFuture<Result<CatalogPtr>> Catalog::read(const QString& assetRoot) {
 }
 
 QFuture<Result<CatalogPtr>> Catalog::load(QFuture<Result<CatalogPtr>> reading) {
-    return reading.then(QCoreApplication::instance(), [](Result<CatalogPtr> result) {
-        if (result.ok())
-            setInstance(result.value());
-        return result;
-    });
+    return reading.then(QCoreApplication::instance(),
+                        [](Result<CatalogPtr> result) { return result; });
 }
 
 QFuture<Result<CatalogPtr>> Catalog::load(const QString& assetRoot) {
     return load(read(assetRoot));
-}
-
-const Catalog& Catalog::instance() {
-    Q_ASSERT_X(instanceSlot(), "Catalog::instance", "read before the catalog was loaded");
-    return *instanceSlot();
-}
-
-CatalogPtr Catalog::sharedInstance() {
-    return instanceSlot();
-}
-void Catalog::setInstance(CatalogPtr catalog) {
-    instanceSlot() = std::move(catalog);
-}
-bool Catalog::hasInstance() {
-    return instanceSlot() != nullptr;
 }
 
 QString Catalog::defaultAssetRoot() {

@@ -28,19 +28,13 @@ public:
     // "assets/data/game_textbooks.json" under `assetRoot`. On failure nothing is built and the
     // error names the file and the key.
     static Result<CatalogPtr> loadFrom(const QString& assetRoot);
-    // The same on a worker thread; on success the continuation (on the calling thread's event
-    // loop) publishes the result as `instance()`.
+    // The same on a worker thread; the result arrives on the application's event loop. Whoever
+    // loads it owns it: the application root hands it to the screens.
     static QFuture<Result<CatalogPtr>> load(const QString& assetRoot = defaultAssetRoot());
     // The reading of `load` alone, which may start before the application object exists, and
-    // the publishing of such a read once it is done.
+    // the delivery of such a read on the event loop once it is done.
     static QFuture<Result<CatalogPtr>> read(const QString& assetRoot = defaultAssetRoot());
     static QFuture<Result<CatalogPtr>> load(QFuture<Result<CatalogPtr>> reading);
-
-    // The loaded catalog; reading it before a load has finished is a programming error.
-    static const Catalog& instance();
-    static CatalogPtr sharedInstance();
-    static void setInstance(CatalogPtr catalog);
-    static bool hasInstance();
 
     // The folder holding "assets/": share/keyquill beside the program's bin/ folder, both in
     // the build tree and in an installed tree. Known before the application object exists.

@@ -222,13 +222,14 @@ AppRoute modeTarget(PracticeMode mode) {
 
 } // namespace
 
-HomeScreen::HomeScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
+HomeScreen::HomeScreen(const AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , navigate_(std::move(navigate))
+    , context_(context)
     , hour_([] { return QTime::currentTime().hour(); }) {
     setObjectName(QStringLiteral("homeScreen"));
     build();
     refresh();
+    connect(&context_.store, &AppStore::changed, this, &HomeScreen::refresh);
 }
 
 QString HomeScreen::greetingFor(int hour) {
@@ -248,12 +249,7 @@ void HomeScreen::setHourSource(std::function<int()> hour) {
 
 void HomeScreen::build() {
     QVBoxLayout* column = makeCenteredPage(this);
-    auto go = [this](AppRoute route) {
-        return [this, route] {
-            if (navigate_)
-                navigate_(route);
-        };
-    };
+    auto go = [this](AppRoute route) { return [this, route] { context_.navigate(route); }; };
 
     // 1. Greeting and today's pill.
     auto* greetingRow = new QWidget(this);
@@ -344,7 +340,7 @@ void HomeScreen::build() {
 }
 
 void HomeScreen::refresh() {
-    const AppStore& store = AppScope::of(this);
+    const AppStore& store = context_.store;
     const QList<PracticeRecord>& records = store.records();
 
     greeting_->setText(greetingFor(hour_ ? hour_() : 12) + QStringLiteral("，今天也来练一练"));
@@ -371,24 +367,21 @@ void HomeScreen::refresh() {
 
     const ModeFigures bestByMode = bestSpeedByMode(records);
 
-    const bool hasCatalog = Catalog::hasInstance();
     const int articles = int(store.articles().size());
     const int entries = int(store.writingEntries().size());
-    const int total =
-        (hasCatalog ? int(Catalog::instance().lessons().size() + Catalog::instance().poems().size())
-                    : 0) +
-        articles + entries;
+    const int total = int(context_.catalog.lessons().size() + context_.catalog.poems().size()) +
+                      articles + entries;
     exerciseCount_->setText(QString::number(total) + QStringLiteral(" 个练习"));
 
     for (int i = 0; i < modeGrid_->count(); ++i) {
         auto* card = static_cast<ModeCard*>(modeGrid_->widgetAt(i));
         const PracticeMode mode = card->mode();
         card->setBestSpeed(bestByMode[mode]);
-        const int lessons = hasCatalog ? int(Catalog::instance().lessonsFor(mode).size()) : 0;
+        const int lessons = int(context_.catalog.lessonsFor(mode).size());
         QString meta;
         if (mode == PracticeMode::chinese) {
             QStringList parts{QString::number(lessons) + QStringLiteral(" 课"),
-                              QString::number(hasCatalog ? Catalog::instance().poems().size() : 0) +
+                              QString::number(context_.catalog.poems().size()) +
                                   QStringLiteral(" 首诗词")};
             if (articles > 0)
                 parts << QString::number(articles) + QStringLiteral(" 篇文章");
@@ -408,7 +401,7 @@ void HomeScreen::refresh() {
 }
 
 void HomeScreen::refreshRecent() {
-    const QList<PracticeRecord>& records = AppScope::of(this).records();
+    const QList<PracticeRecord>& records = context_.store.records();
     const QList<PracticeRecord> shown =
         records.mid(0, std::min<qsizetype>(records.size(), recentLimit));
     // Rows are rebuilt only when the records shown change.

@@ -2,7 +2,7 @@
 
 #include "models/record.h"
 #include "models/routes.h"
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
 
 #include <QList>
 #include <QString>
@@ -24,12 +24,12 @@ class TextLine;
 // The first screen: a greeting, the one-click start of the basic keyboard lesson, today's and
 // the overall figures, a card per practice mode and the latest records. It keeps no state of its
 // own and re-reads the store whenever the store changes.
-class HomeScreen final : public QWidget, public Refreshable {
+class HomeScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
+    explicit HomeScreen(const AppContext& context, QWidget* parent = nullptr);
 
-    void refresh() override;
+    void refresh();
 
     // "早上好" (5–10), "中午好" (11–12), "下午好" (13–17), "晚上好" (otherwise).
     static QString greetingFor(int hour);
@@ -43,7 +43,7 @@ private:
     void build();
     void refreshRecent();
 
-    std::function<void(const AppRoute&)> navigate_;
+    AppContext context_;
     std::function<int()> hour_;
     TextLine* greeting_ = nullptr;
     Pill* idlePill_ = nullptr;

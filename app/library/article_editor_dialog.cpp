@@ -7,6 +7,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/theme_change.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -218,7 +219,6 @@ ArticleEditorDialog::ArticleEditorDialog(const std::optional<CustomArticle>& art
     connect(countTimer_, &QTimer::timeout, this, &ArticleEditorDialog::recount);
     connect(title_, &QLineEdit::textChanged, this, &ArticleEditorDialog::scheduleCount);
     connect(body_, &QPlainTextEdit::textChanged, this, &ArticleEditorDialog::scheduleCount);
-    connect(&AppTheme::instance(), &AppTheme::changed, this, &ArticleEditorDialog::restyle);
     restyle();
     recount();
 }
@@ -338,6 +338,13 @@ showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, 
                      [dialog, done = std::move(done)](int) { done(dialog->editorResult()); });
     dialog->open();
     return dialog;
+}
+
+bool ArticleEditorDialog::event(QEvent* event) {
+    if (event->type() == themeChangeEventType()) {
+        restyle();
+    }
+    return QDialog::event(event);
 }
 
 } // namespace keyquill

@@ -62,6 +62,7 @@ public:
     SecondaryButton* cancelButton() const { return cancel_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include "theme/tokens.h"
 #include "ui/components.h"
 #include "ui/flow_layout.h"
+#include "ui/theme_change.h"
 
 #include <QAction>
 #include <QDialog>
@@ -326,13 +327,12 @@ private:
 
 // --- the screen ---
 
-ChineseLibraryScreen::ChineseLibraryScreen(std::function<void(const AppRoute&)> navigate,
-                                           QWidget* parent)
+ChineseLibraryScreen::ChineseLibraryScreen(const AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , navigate_(std::move(navigate))
-    , catalog_(Catalog::sharedInstance())
+    , context_(context)
+    , catalog_(context.catalog)
     , dynasty_(PoemFilter::allDynasties())
-    , filter_(catalog_->poems()) {
+    , filter_(catalog_.poems()) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -348,16 +348,17 @@ ChineseLibraryScreen::ChineseLibraryScreen(std::function<void(const AppRoute&)> 
         column->addWidget(page);
     column->addStretch(1);
 
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
-        restyleSearch();
-        // Sizes follow the interface text scale.
-        for (QWidget* w : findChildren<QWidget*>())
-            w->updateGeometry();
-    });
     restyleSearch();
     applyFilter();
     refresh();
     setCurrentTab(ChineseTab::basics);
+    connect(&context_.store, &AppStore::changed, this, &ChineseLibraryScreen::refresh);
+}
+
+bool ChineseLibraryScreen::event(QEvent* event) {
+    if (event->type() == themeChangeEventType())
+        restyleSearch();
+    return QWidget::event(event);
 }
 
 ChineseLibraryScreen::~ChineseLibraryScreen() = default;
@@ -394,7 +395,7 @@ QWidget* ChineseLibraryScreen::buildBasics() {
         new SectionHeader(QStringLiteral("基础课程"),
                           QStringLiteral("按提示输入完整拼音，拼完后自动跳到下一个字。"), page));
     lessons_ = new LessonCardGrid(&bestSpeeds_, page);
-    lessons_->setLessons(catalog_->lessonsFor(PracticeMode::chinese));
+    lessons_->setLessons(catalog_.lessonsFor(PracticeMode::chinese));
     lessons_->onOpen = [this](const LessonData& lesson) { start(lesson.id()); };
     column->addWidget(lessons_);
     return page;
@@ -447,7 +448,7 @@ QWidget* ChineseLibraryScreen::buildPoems() {
         makeEmptyState(QStringLiteral("search"), QStringLiteral("没有找到相关诗词"),
                        QStringLiteral("换个关键词，或切换到其他朝代试试。"), nullptr, page);
     column->addWidget(poemsEmpty_);
-    poems_ = new PoemCardGrid(&catalog_->poems(), &bestSpeeds_, page);
+    poems_ = new PoemCardGrid(&catalog_.poems(), &bestSpeeds_, page);
     poems_->onOpen = [this](const PoemData& poem) { start(poem.lessonID()); };
     column->addWidget(poems_);
     return page;
@@ -492,14 +493,8 @@ void ChineseLibraryScreen::restyleSearch() {
 }
 
 void ChineseLibraryScreen::refresh() {
-    const AppStore* store = AppScope::maybeOf(this);
-    std::vector<CustomArticle> articles;
-    if (store) {
-        bestSpeeds_ = bestSpeedByLesson(store->records());
-        articles = store->articles();
-    } else {
-        bestSpeeds_.clear();
-    }
+    bestSpeeds_ = bestSpeedByLesson(context_.store.records());
+    std::vector<CustomArticle> articles = context_.store.articles();
 
     const bool none = articles.empty();
     articles_->setArticles(std::move(articles));
@@ -516,11 +511,9 @@ int ChineseLibraryScreen::countFor(ChineseTab tab) const {
     case ChineseTab::basics:
         return lessons_ ? int(lessons_->lessons().size()) : 0;
     case ChineseTab::poems:
-        return int(catalog_->poems().size());
+        return int(catalog_.poems().size());
     case ChineseTab::mine:
-        if (const AppStore* store = AppScope::maybeOf(const_cast<ChineseLibraryScreen*>(this)))
-            return int(store->articles().size());
-        return 0;
+        return int(context_.store.articles().size());
     }
     return 0;
 }
@@ -587,9 +580,8 @@ int ChineseLibraryScreen::heightForWidth(int width) const {
 
 void ChineseLibraryScreen::start(const QString& lessonID) {
     // The shell may replace this screen while navigating: nothing of it is touched after.
-    const auto navigate = navigate_;
-    if (navigate)
-        navigate(PracticeRoute{PracticeMode::chinese, lessonID});
+    const auto navigate = context_.navigate;
+    navigate(PracticeRoute{PracticeMode::chinese, lessonID});
 }
 
 ArticleEditorDialog* ChineseLibraryScreen::openEditor(const std::optional<CustomArticle>& article) {
@@ -607,7 +599,7 @@ void ChineseLibraryScreen::saveEdited(const std::optional<CustomArticle>& origin
     const CustomArticle saved =
         original ? original->copyWith(result.text, result.title, date)
                  : CustomArticle{QString::number(now), result.title, result.text, date, date};
-    AppScope::of(this).saveArticle(saved);
+    context_.store.saveArticle(saved);
     if (result.startPractice)
         start(customLessonID(saved));
 }
@@ -682,7 +674,7 @@ QWidget* ChineseLibraryScreen::confirmDelete(const CustomArticle& article) {
     const QString id = article.id;
     connect(dialog, &QDialog::finished, this, [this, id](int answer) {
         if (answer == QDialog::Accepted)
-            AppScope::of(this).deleteArticle(id);
+            context_.store.deleteArticle(id);
     });
     dialog->open();
     return dialog;

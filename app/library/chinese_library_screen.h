@@ -5,7 +5,7 @@
 #include "library/library_poem_filter.h"
 #include "models/article.h"
 #include "models/routes.h"
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
 
 #include <QWidget>
 
@@ -26,14 +26,13 @@ enum class ChineseTab { basics, poems, mine };
 // The Chinese library below the chinese picker's header: the basic lessons, the poem library
 // with its search and dynasty chips, and the user's own articles, which are added, edited and
 // deleted here. Every card starts practice through the shell's navigation.
-class ChineseLibraryScreen final : public QWidget, public Refreshable {
+class ChineseLibraryScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit ChineseLibraryScreen(std::function<void(const AppRoute&)> navigate,
-                                  QWidget* parent = nullptr);
+    explicit ChineseLibraryScreen(const AppContext& context, QWidget* parent = nullptr);
     ~ChineseLibraryScreen() override;
 
-    void refresh() override;
+    void refresh();
 
     ChineseTab currentTab() const { return tab_; }
     void setCurrentTab(ChineseTab tab);
@@ -68,6 +67,9 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void buildTabs();
     QWidget* buildBasics();
@@ -80,8 +82,8 @@ private:
                     const struct ArticleEditorResult& result);
     void start(const QString& lessonID);
 
-    std::function<void(const AppRoute&)> navigate_;
-    CatalogPtr catalog_;
+    AppContext context_;
+    const Catalog& catalog_;
     ChineseTab tab_ = ChineseTab::basics;
     QString dynasty_;
     PoemFilter filter_;

@@ -9,6 +9,7 @@
 #include "ui/app_slider.h"
 #include "ui/components.h"
 #include "ui/divider.h"
+#include "ui/theme_change.h"
 #include "ui/toggle_switch.h"
 
 #include <QHBoxLayout>
@@ -108,8 +109,9 @@ private:
 
 } // namespace
 
-PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
+PracticeDisplaySettings::PracticeDisplaySettings(AppStore& store, bool chinese, QWidget* parent)
     : QWidget(parent)
+    , store_(store)
     , chinese_(chinese)
     , scale_(new AppSlider(0.75, 1.6, 0.05, this))
     , width_(new AppSlider(0.55, 1.0, 0.05, this))
@@ -138,8 +140,8 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
               scaleValue_, scale_);
     sliderRow(QStringLiteral("文本区域宽度"), QStringLiteral("示例文本在区域内居中显示"),
               widthValue_, width_);
-    scale_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextScale(v); });
-    width_->setMoveHandler([this](double v) { AppScope::of(this).setPracticeTextWidth(v); });
+    scale_->setMoveHandler([this](double v) { store_.setPracticeTextScale(v); });
+    width_->setMoveHandler([this](double v) { store_.setPracticeTextWidth(v); });
 
     column->addSpacing(8);
     column->addWidget(new Divider(this));
@@ -153,7 +155,7 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
         row->addLayout(texts, 1);
         pinyin_ = new ToggleSwitch(this);
         connect(pinyin_, &QAbstractButton::clicked, this,
-                [this](bool on) { AppScope::of(this).setShowPinyin(on); });
+                [this](bool on) { store_.setShowPinyin(on); });
         row->addWidget(pinyin_, 0, Qt::AlignVCenter);
         column->addLayout(row);
         column->addSpacing(10);
@@ -164,7 +166,7 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
         for (std::size_t i = 0; i < allPracticeFonts.size(); ++i) {
             auto* chip = new FontChip(allPracticeFonts[i], this);
             chip->setObjectName(QStringLiteral("font:") + practiceFontName(allPracticeFonts[i]));
-            chip->setAction([this, chip] { AppScope::of(this).setPracticeFont(chip->font()); });
+            chip->setAction([this, chip] { store_.setPracticeFont(chip->font()); });
             chips_[i] = chip;
             chips->addWidget(chip);
         }
@@ -180,9 +182,15 @@ PracticeDisplaySettings::PracticeDisplaySettings(bool chinese, QWidget* parent)
                        1);
         column->addLayout(row);
     }
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { restyle(); });
     restyle();
     refresh();
+    connect(&store_, &AppStore::changed, this, &PracticeDisplaySettings::refresh);
+}
+
+bool PracticeDisplaySettings::event(QEvent* event) {
+    if (event->type() == themeChangeEventType())
+        restyle();
+    return QWidget::event(event);
 }
 
 void PracticeDisplaySettings::restyle() {
@@ -206,7 +214,7 @@ void PracticeDisplaySettings::restyle() {
 }
 
 void PracticeDisplaySettings::refresh() {
-    const AppStore& store = AppScope::of(this);
+    const AppStore& store = store_;
     scale_->setDoubleValue(store.practiceTextScale());
     width_->setDoubleValue(store.practiceTextWidth());
     scaleValue_->setText(formatPercent(scale_->doubleValue() * 100));
@@ -221,7 +229,7 @@ void PracticeDisplaySettings::refresh() {
             chip->setSelected(chip->font() == font);
 }
 
-DisplaySettingsDialog::DisplaySettingsDialog(bool chinese, QWidget* parent)
+DisplaySettingsDialog::DisplaySettingsDialog(AppStore& store, bool chinese, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , panel_(nullptr) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -248,7 +256,7 @@ DisplaySettingsDialog::DisplaySettingsDialog(bool chinese, QWidget* parent)
     head->addWidget(close);
     column->addLayout(head);
 
-    panel_ = new PracticeDisplaySettings(chinese, this);
+    panel_ = new PracticeDisplaySettings(store, chinese, this);
     column->addWidget(panel_);
 
     auto* foot = new QHBoxLayout;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/app_scope.h"
-
 #include <QDialog>
 #include <QWidget>
 
@@ -12,24 +10,30 @@ class QLabel;
 namespace keyquill {
 
 class AppSlider;
+class AppStore;
 class ToggleSwitch;
 class FontChip;
 
 // The practice display settings: text size, text area width and, for Chinese lessons, pinyin
-// on or off and the Chinese font. Every control writes through to the store at once.
-class PracticeDisplaySettings final : public QWidget, public Refreshable {
+// on or off and the Chinese font. Every control writes through to the store at once; the panel
+// follows the store.
+class PracticeDisplaySettings final : public QWidget {
     Q_OBJECT
 public:
-    explicit PracticeDisplaySettings(bool chinese, QWidget* parent = nullptr);
-    void refresh() override;
+    PracticeDisplaySettings(AppStore& store, bool chinese, QWidget* parent = nullptr);
+    void refresh();
 
     AppSlider* textScaleSlider() const { return scale_; }
     AppSlider* textWidthSlider() const { return width_; }
     ToggleSwitch* pinyinSwitch() const { return pinyin_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void restyle();
 
+    AppStore& store_;
     bool chinese_;
     AppSlider* scale_;
     AppSlider* width_;
@@ -44,7 +48,7 @@ private:
 class DisplaySettingsDialog final : public QDialog {
     Q_OBJECT
 public:
-    DisplaySettingsDialog(bool chinese, QWidget* parent);
+    DisplaySettingsDialog(AppStore& store, bool chinese, QWidget* parent);
     PracticeDisplaySettings* panel() const { return panel_; }
 
 protected:

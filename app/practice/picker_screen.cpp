@@ -106,11 +106,11 @@ ColorSource paletteColor(QColor AppPalette::*role) {
 }
 } // namespace
 
-PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&)> navigate,
-                           QWidget* parent, std::function<QWidget*(QWidget* parent)> chineseBody)
+PickerScreen::PickerScreen(PracticeMode mode, const AppContext& context, QWidget* parent,
+                           std::function<QWidget*(QWidget* parent)> chineseBody)
     : QWidget(parent)
     , mode_(mode)
-    , navigate_(std::move(navigate)) {
+    , context_(context) {
     setObjectName(QStringLiteral("pickerScreen"));
     QVBoxLayout* column = makeCenteredPage(this);
     QWidget* page = column->parentWidget();
@@ -121,11 +121,7 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
     auto* back = new TextLink(
         QStringLiteral("首页"), QStringLiteral("chevron-left"),
         [] { return appText(12, QFont::Medium); }, paletteColor(&AppPalette::textSecondary),
-        &AppColors::accent,
-        [this] {
-            if (navigate_)
-                navigate_(HomeRoute{});
-        });
+        &AppColors::accent, [this] { context_.navigate(HomeRoute{}); });
     back->setObjectName(QStringLiteral("backLink"));
     backLayout->addWidget(back);
     backLayout->addStretch(1);
@@ -143,6 +139,7 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
         }
         column->addStretch(1);
         refresh();
+        connect(&context_.store, &AppStore::changed, this, &PickerScreen::refresh);
         return;
     }
 
@@ -164,23 +161,17 @@ PickerScreen::PickerScreen(PracticeMode mode, std::function<void(const AppRoute&
     grid_ = new ResponsiveGrid(320, 16, 2, page);
     grid_->setObjectName(QStringLiteral("lessonGrid"));
     grid_->setBleed(cardShadowMargins());
-    if (Catalog::hasInstance()) {
-        for (LessonData& lesson : Catalog::instance().lessonsFor(mode)) {
-            const AppRoute target = PracticeRoute{mode, lesson.id()};
-            auto* card = new LessonCard(
-                std::move(lesson), std::nullopt,
-                [this, target] {
-                    if (navigate_)
-                        navigate_(target);
-                },
-                grid_);
-            grid_->addWidget(card);
-            cards_.push_back(card);
-        }
+    for (LessonData& lesson : context_.catalog.lessonsFor(mode)) {
+        const AppRoute target = PracticeRoute{mode, lesson.id()};
+        auto* card = new LessonCard(
+            std::move(lesson), std::nullopt, [this, target] { context_.navigate(target); }, grid_);
+        grid_->addWidget(card);
+        cards_.push_back(card);
     }
     column->addWidget(grid_);
     column->addStretch(1);
     refresh();
+    connect(&context_.store, &AppStore::changed, this, &PickerScreen::refresh);
 }
 
 double PickerScreen::bestSpeed() const {
@@ -188,7 +179,7 @@ double PickerScreen::bestSpeed() const {
 }
 
 void PickerScreen::refresh() {
-    const QList<PracticeRecord>& records = AppScope::of(this).records();
+    const QList<PracticeRecord>& records = context_.store.records();
     header_->setBestSpeed(bestSpeedOfMode(records, mode_));
     if (cards_.empty())
         return;

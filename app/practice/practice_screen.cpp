@@ -25,16 +25,15 @@
 
 namespace keyquill {
 
-PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
-                               QWidget* parent)
-    : PracticeScreen(std::move(lesson), std::move(navigate), parent, Clock::system(),
+PracticeScreen::PracticeScreen(LessonData lesson, const AppContext& context, QWidget* parent)
+    : PracticeScreen(std::move(lesson), context, parent, Clock::system(),
                      int(TypingSession::defaultFlashDuration.count())) {}
 
-PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
-                               QWidget* parent, const Clock& clock, int flashMs)
+PracticeScreen::PracticeScreen(LessonData lesson, const AppContext& context, QWidget* parent,
+                               const Clock& clock, int flashMs)
     : QWidget(parent)
     , lesson_(std::move(lesson))
-    , navigate_(std::move(navigate))
+    , context_(context)
     , session_(new TypingSession(lesson_, clock, std::chrono::milliseconds(flashMs), this))
     , focus_(new KeyboardFocus(this))
     , clock_(new QTimer(this)) {
@@ -56,23 +55,23 @@ PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRo
     focus_->setKeyHandler([this](const QKeyEvent& event) { return handleKey(event); });
 
     const PracticeMode mode = lesson_.mode();
-    header_->back->setAction([this, mode] { navigate_(PickerRoute{mode}); });
+    header_->back->setAction([this, mode] { context_.navigate(PickerRoute{mode}); });
     header_->sound->setAction([this] {
-        AppStore& store = AppScope::of(this);
+        AppStore& store = context_.store;
         const bool on = !store.soundEnabled();
         store.setSoundEnabled(on);
-        SoundService::instance().setEnabled(on);
+        context_.sounds.setEnabled(on);
         refocus();
     });
     header_->keyboard->setAction([this] {
-        AppStore& store = AppScope::of(this);
+        AppStore& store = context_.store;
         store.setShowKeyboard(!store.showKeyboard());
         refocus();
     });
     header_->restart->setAction([this] { restart(); });
     area_->settings->setAction([this] { showDisplaySettings(); });
     area_->keyboard->setVariantChangeHandler([this](KeyboardVariant v) {
-        AppScope::of(this).setKeyboardVariant(v);
+        context_.store.setKeyboardVariant(v);
         refocus();
     });
     // Dragging up makes the keyboard taller, from the height it had at the press.
@@ -87,8 +86,9 @@ PracticeScreen::PracticeScreen(LessonData lesson, std::function<void(const AppRo
     clock_->setInterval(clockIntervalMs);
     connect(clock_, &QTimer::timeout, this, &PracticeScreen::updateFigures);
 
-    area_->setKeyboardHeight(AppScope::of(this).practiceKeyboardHeight());
+    area_->setKeyboardHeight(context_.store.practiceKeyboardHeight());
     refresh();
+    connect(&context_.store, &AppStore::changed, this, &PracticeScreen::refresh);
     sessionChanged();
 }
 
@@ -99,7 +99,7 @@ PracticeScreen::~PracticeScreen() {
 }
 
 void PracticeScreen::refresh() {
-    const AppStore& store = AppScope::of(this);
+    const AppStore& store = context_.store;
     const bool sound = store.soundEnabled();
     header_->sound->setActive(sound);
     header_->sound->setIcon(sound ? QStringLiteral("volume-2") : QStringLiteral("volume-x"));
@@ -140,8 +140,8 @@ bool PracticeScreen::handleKey(const QKeyEvent& event) {
     if (!character)
         return false;
     const InputResult verdict = session_->input(*character);
-    if (verdict != InputResult::ignored && AppScope::of(this).soundEnabled())
-        SoundService::instance().play(verdict == InputResult::correct);
+    if (verdict != InputResult::ignored && context_.store.soundEnabled())
+        context_.sounds.play(verdict == InputResult::correct);
     return true;
 }
 
@@ -161,7 +161,8 @@ void PracticeScreen::refocus() {
 }
 
 void PracticeScreen::showDisplaySettings() {
-    auto* dialog = new DisplaySettingsDialog(lesson_.mode() == PracticeMode::chinese, this);
+    auto* dialog =
+        new DisplaySettingsDialog(context_.store, lesson_.mode() == PracticeMode::chinese, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this] { refocus(); });
     dialog->open();
@@ -170,13 +171,13 @@ void PracticeScreen::showDisplaySettings() {
 void PracticeScreen::setKeyboardHeight(double height, bool save) {
     area_->setKeyboardHeight(height);
     if (save)
-        AppScope::of(this).setPracticeKeyboardHeight(area_->keyboardExtent());
+        context_.store.setPracticeKeyboardHeight(area_->keyboardExtent());
 }
 
 void PracticeScreen::sessionChanged() {
     if (session_->finished() && !recordSaved_) {
         recordSaved_ = true;
-        AppScope::of(this).addRecord(session_->makeRecord());
+        context_.store.addRecord(session_->makeRecord());
     }
     updateFigures();
     prompt_->update();
@@ -222,17 +223,14 @@ void PracticeScreen::updatePhase() {
     const PracticeMode mode = lesson_.mode();
     const auto backToLessons =
         PracticeOverlay::Action{QStringLiteral("返回课程"), QStringLiteral("backToLessons"), false,
-                                [this, mode] { navigate_(PickerRoute{mode}); }};
+                                [this, mode] { context_.navigate(PickerRoute{mode}); }};
     if (finished) {
         std::vector<PracticeOverlay::Action> actions;
-        const auto next =
-            Catalog::hasInstance()
-                ? Catalog::instance().nextLesson(lesson_, AppScope::of(this).articles())
-                : std::nullopt;
+        const auto next = context_.catalog.nextLesson(lesson_, context_.store.articles());
         if (next) {
             actions.push_back({QStringLiteral("下一课"), QStringLiteral("nextLesson"), true,
                                [this, mode, id = next->id()] {
-                                   navigate_(PracticeRoute{mode, id});
+                                   context_.navigate(PracticeRoute{mode, id});
                                }});
             actions.push_back({QStringLiteral("再练一次"), QStringLiteral("again"), false,
                                [this] { restart(); }});

@@ -2,7 +2,7 @@
 
 #include "models/lesson.h"
 #include "models/routes.h"
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
 
 #include <QWidget>
 
@@ -27,17 +27,16 @@ class TypingSession;
 // Where a lesson of any lesson-based mode is typed: one session for the lesson, fed by the keys,
 // with the text, the next key and its finger, live time, speed and accuracy, an optional
 // on-screen keyboard and, at the end, a result card. A finished run is saved exactly once.
-class PracticeScreen final : public QWidget, public Refreshable {
+class PracticeScreen final : public QWidget {
     Q_OBJECT
 public:
-    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
-                   QWidget* parent = nullptr);
+    PracticeScreen(LessonData lesson, const AppContext& context, QWidget* parent = nullptr);
     // `clock` and `flashMs` let tests drive time.
-    PracticeScreen(LessonData lesson, std::function<void(const AppRoute&)> navigate,
-                   QWidget* parent, const Clock& clock, int flashMs);
+    PracticeScreen(LessonData lesson, const AppContext& context, QWidget* parent,
+                   const Clock& clock, int flashMs);
     ~PracticeScreen() override;
 
-    void refresh() override;
+    void refresh();
 
     TypingSession& session() const { return *session_; }
     const LessonData& lesson() const { return lesson_; }
@@ -64,7 +63,7 @@ private:
     void setKeyboardHeight(double height, bool save);
 
     LessonData lesson_;
-    std::function<void(const AppRoute&)> navigate_;
+    AppContext context_;
     TypingSession* session_;
     KeyboardFocus* focus_;
     PracticeHeader* header_;

@@ -6,6 +6,7 @@
 #include "theme/colors.h"
 #include "theme/text_styles.h"
 #include "ui/soft_shadow.h"
+#include "ui/theme_change.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -109,7 +110,6 @@ TypingTextView::TypingTextView(TypingSession& session, QWidget* parent)
     scrollAnimation_->setEasingCurve(ease);
     connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setScroll(value.toDouble()); });
-    connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
     attach(session);
 }
 
@@ -733,6 +733,13 @@ void TypingTextView::paintHandwritingRows(QPainter& painter, const QRect& dirty)
         row.paint(painter, w);
         painter.restore();
     }
+}
+
+bool TypingTextView::event(QEvent* event) {
+    if (event->type() == themeChangeEventType()) {
+        update();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace keyquill

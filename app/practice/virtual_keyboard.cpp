@@ -8,6 +8,7 @@
 #include "ui/components.h"
 #include "ui/keyboard_variant_picker.h"
 #include "ui/soft_shadow.h"
+#include "ui/theme_change.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -149,15 +150,6 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent)
     ticker_->setInterval(16);
     connect(ticker_, &QTimer::timeout, this, &VirtualKeyboard::tick);
     clock_.start();
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
-        // Colours are read when painting; the label fonts follow the interface text scale.
-        if (activeInterfaceTextScale() != textScale_) {
-            placePicker();
-            layoutCaps();
-        }
-        invalidatePictures();
-        update();
-    });
     rebuildLayout();
 }
 
@@ -530,6 +522,19 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
     painter.setOpacity(1);
     for (size_t i = 0; i < count; ++i)
         paintCap(painter, *lit[i], lit[i]->from, lit[i]->to, progress(*lit[i], now));
+}
+
+bool VirtualKeyboard::event(QEvent* event) {
+    if (event->type() == themeChangeEventType()) {
+        // Colours are read when painting; the label fonts follow the interface text scale.
+        if (activeInterfaceTextScale() != textScale_) {
+            placePicker();
+            layoutCaps();
+        }
+        invalidatePictures();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace keyquill

@@ -8,14 +8,12 @@
 
 namespace keyquill {
 
-// The platform services the host registers at start for the library: audio playback, opening
-// URLs and the user's data (real home folder, backup panels). Until the host registers them,
-// the library goes without (silent sounds, no installer launch, no import of an earlier
-// installation's data, backups that fail).
+// The platform services the host provides the library: audio playback, opening URLs and the
+// user's data (real home folder, backup panels). The host fills one before it makes the root
+// view and hands it over; what it leaves out the library goes without (silent sounds, no
+// installer launch, no import of an earlier installation's data, backups that fail).
 class PluginRegistry {
 public:
-    static PluginRegistry& instance();
-
     void registerAudioPlayer(AudioPlayerFactory factory) { audio_ = std::move(factory); }
     void registerUrlLauncher(std::shared_ptr<UrlLauncher> launcher) { urls_ = std::move(launcher); }
     void registerUserDataHost(std::shared_ptr<UserDataHost> host) { userData_ = std::move(host); }

@@ -1,8 +1,5 @@
 #include "services/sound_service.h"
 
-#include "data/catalog.h"
-#include "services/plugin_registry.h"
-
 #include <QDir>
 
 namespace keyquill {
@@ -11,18 +8,6 @@ namespace {
 // A sound is held back when this little time or less has passed since the last one started.
 constexpr qint64 holdBackMicros = 25'000;
 } // namespace
-
-SoundService& SoundService::instance() {
-    // The host's plug-in is looked up when init() creates the players. Never destroyed: its
-    // players must not outlive the application object at exit.
-    static auto* service = new SoundService(
-        [](const QString& id) -> std::unique_ptr<AudioPlayer> {
-            const auto& factory = PluginRegistry::instance().audioPlayerFactory();
-            return factory ? factory(id) : nullptr;
-        },
-        QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets")));
-    return *service;
-}
 
 SoundService::SoundService(AudioPlayerFactory factory, QString assetsDir, const Clock& clock)
     : factory_(std::move(factory))

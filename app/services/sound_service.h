@@ -17,10 +17,6 @@ namespace keyquill {
 class SoundService final : public QObject {
     Q_OBJECT
 public:
-    // The process-wide service; it takes its players from the host's audio plug-in and its
-    // clips from the shipped assets.
-    static SoundService& instance();
-
     // `assetsDir` is the folder that holds "sounds/"; an empty factory means no audio plug-in.
     SoundService(AudioPlayerFactory factory, QString assetsDir,
                  const Clock& clock = Clock::system());

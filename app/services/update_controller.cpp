@@ -1,7 +1,7 @@
 #include "services/update_controller.h"
 
 #include "base/debug_log.h"
-#include "services/plugin_registry.h"
+#include "services/url_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,11 +12,11 @@
 
 namespace keyquill {
 
-UpdateController::Platform UpdateController::systemPlatform() {
+UpdateController::Platform
+UpdateController::systemPlatform(std::shared_ptr<UrlLauncher> urlLauncher) {
     return Platform{
         [] { return QDir::tempPath(); },
-        [](const QString& file) -> QFuture<bool> {
-            const auto launcher = PluginRegistry::instance().urlLauncher();
+        [launcher = std::move(urlLauncher)](const QString& file) -> QFuture<bool> {
             if (!launcher)
                 return QtFuture::makeExceptionalFuture<bool>(
                     std::make_exception_ptr(std::runtime_error("no URL launcher is registered")));

@@ -12,6 +12,8 @@
 
 namespace keyquill {
 
+class UrlLauncher;
+
 enum class UpdatePhase {
     idle,
     checking,
@@ -38,11 +40,13 @@ public:
         // Ends the program after the installer was opened.
         std::function<void(int status)> exit;
     };
-    // The running system: QDir::tempPath(), the host's URL launcher, leaving the event loop.
-    static Platform systemPlatform();
+    // The running system: QDir::tempPath(), the host's URL launcher (none: installers cannot be
+    // opened), leaving the event loop.
+    static Platform systemPlatform(std::shared_ptr<UrlLauncher> urlLauncher);
 
     explicit UpdateController(std::shared_ptr<const UpdateService> service,
-                              Platform platform = systemPlatform(), QObject* parent = nullptr);
+                              Platform platform = systemPlatform(nullptr),
+                              QObject* parent = nullptr);
 
     bool isEnabled() const { return service_->isConfigured(); }
     UpdatePhase phase() const { return phase_; }

@@ -8,11 +8,6 @@
 
 namespace keyquill {
 
-WindowControls& WindowControls::instance() {
-    static auto* controls = new WindowControls; // lives as long as the process
-    return *controls;
-}
-
 WindowControls::WindowControls(Options options)
     : options_(std::move(options)) {}
 

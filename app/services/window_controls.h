@@ -28,7 +28,6 @@ class WindowControls final : public QObject {
 public:
     using Options = WindowControlsOptions;
 
-    static WindowControls& instance();
     explicit WindowControls(Options options);
     WindowControls()
         : WindowControls(Options{}) {}

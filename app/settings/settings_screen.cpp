@@ -1,6 +1,5 @@
 #include "settings/settings_screen.h"
 
-#include "services/plugin_registry.h"
 #include "services/sound_service.h"
 #include "settings/appearance_selector.h"
 #include "settings/setting_row.h"
@@ -67,13 +66,11 @@ QString SettingsScreen::recordCountLine(qsizetype count) {
     return QStringLiteral("共 %1 条记录 · 保存在本机应用数据目录").arg(count);
 }
 
-SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, SoundService* sounds,
-                               UserDataHost* userData)
+SettingsScreen::SettingsScreen(const AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , store_(AppScope::of(parent))
-    , sounds_(sounds ? *sounds : SoundService::instance())
-    , userData_(userData) {
-    AppScope::of(this); // redraw on every change of the store
+    , store_(context.store)
+    , sounds_(context.sounds)
+    , userData_(context.userData) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -97,7 +94,7 @@ SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, Sound
         new ThemedLabel(QStringLiteral("设置"), 26, QFont::Bold, &AppPalette::textPrimary, column);
     heading->setContentsMargins(cardShadowMargins().left(), 0, 0, 6);
     cards->addWidget(heading);
-    cards->addWidget(new AppUpdateCard(updates, column));
+    cards->addWidget(new AppUpdateCard(context.updates, column));
     cards->addWidget(buildAppearanceCard(column));
     cards->addWidget(buildPracticeCard(column));
     cards->addWidget(buildTextSizeCard(column));
@@ -107,6 +104,7 @@ SettingsScreen::SettingsScreen(UpdateController& updates, QWidget* parent, Sound
     scroll->setWidget(page);
     styleScrollArea(scroll);
     refresh();
+    connect(&store_, &AppStore::changed, this, &SettingsScreen::refresh);
 }
 
 QWidget* SettingsScreen::buildAppearanceCard(QWidget* parent) {
@@ -245,12 +243,8 @@ void SettingsScreen::confirmClear() {
 }
 
 UserDataHost& SettingsScreen::userDataHost() const {
-    if (userData_)
-        return *userData_;
-    // The registry (or the stand-in's static) keeps it alive past the call.
-    if (UserDataHost* registered = PluginRegistry::instance().userDataHost().get())
-        return *registered;
-    return *absentUserDataHost();
+    // The stand-in is a static: it outlives the call.
+    return userData_ ? *userData_ : *absentUserDataHost();
 }
 
 // Every press ends with one answer (whenHostAnswers), so the buttons never stay blocked.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
 #include "ui/confirm_dialog.h"
 
 #include <QPointer>
@@ -27,16 +27,14 @@ class UserDataHost;
 // The preferences of the program: the update card, appearance and skin, key sounds and the
 // practice keyboard, the interface text size, and the user's data (clearing the records,
 // backups). Every control writes straight into the store; the screen redraws from it.
-class SettingsScreen final : public QWidget, public Refreshable {
+class SettingsScreen final : public QWidget {
     Q_OBJECT
 public:
-    // `sounds` is the key-sound service the sound switch also turns on and off (none: the
-    // process-wide one); `userData` saves and opens the backups (none: the host registered in
-    // PluginRegistry at the time of each press).
-    explicit SettingsScreen(UpdateController& updates, QWidget* parent = nullptr,
-                            SoundService* sounds = nullptr, UserDataHost* userData = nullptr);
+    // The sound switch also turns the context's sounds on and off; the context's user-data host
+    // saves and opens the backups (none: they fail).
+    explicit SettingsScreen(const AppContext& context, QWidget* parent = nullptr);
 
-    void refresh() override;
+    void refresh();
 
     // The messages the backup buttons leave at the bottom of the window.
     static QString exportedMessage() { return QStringLiteral("已导出备份"); }

@@ -1,6 +1,7 @@
 #include "settings/text_scale_slider.h"
 
 #include "theme/app_theme.h"
+#include "ui/theme_change.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -31,7 +32,6 @@ TextScaleSlider::TextScaleSlider(QWidget* parent)
         if (changed_)
             changed_(scale());
     });
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { restyle(); });
     restyle();
     setScale(1.0);
 }
@@ -72,6 +72,13 @@ double TextScaleSlider::scale() const {
 
 QString TextScaleSlider::valueText() const {
     return QString::number(std::lround(scale() * 100)) + u'%';
+}
+
+bool TextScaleSlider::event(QEvent* event) {
+    if (event->type() == themeChangeEventType()) {
+        restyle();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace keyquill

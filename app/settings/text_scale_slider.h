@@ -25,6 +25,9 @@ public:
     QSlider* slider() const { return slider_; }
     QString valueText() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void restyle();
     QSlider* slider_;

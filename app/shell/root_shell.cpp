@@ -15,7 +15,6 @@
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
-#include "ui/app_scope.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -100,19 +99,19 @@ private:
     QPixmap picture_;
 };
 
-RootShell::RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent,
-                     ScreenFactory factory)
+RootShell::RootShell(const AppContext& context, QWidget* parent, ScreenFactory factory)
     : QWidget(parent)
-    , updates_(std::move(updates))
+    , context_(context)
     , factory_(factory ? std::move(factory) : ScreenFactory(&defaultScreen)) {
+    context_.navigate = [this](const AppRoute& r) { navigate(r); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    titleBar_ = new AppTitleBar(this);
+    titleBar_ = new AppTitleBar(context_, this);
     column->addWidget(titleBar_);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    sidebar_ = new Sidebar([this](const AppRoute& r) { navigate(r); }, this);
+    sidebar_ = new Sidebar(context_, this);
     row->addWidget(sidebar_);
     contentArea_ = new QWidget(this);
     contentArea_->installEventFilter(this);
@@ -120,19 +119,13 @@ RootShell::RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent,
     column->addLayout(row, 1);
     fade_ = new FadeOverlay(contentArea_);
 
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
     showContent();
 
     // One automatic update check, after the first frame.
-    if (updates_ && updates_->isEnabled()) {
+    if (context_.updates.isEnabled()) {
         updateCheckScheduled_ = true;
         installEventFilter(this);
     }
-}
-
-RootShell::~RootShell() {
-    if (updates_)
-        updates_->dispose();
 }
 
 void RootShell::navigate(const AppRoute& route) {
@@ -151,8 +144,7 @@ void RootShell::showContent() {
     QWidget* old = content_;
     if (old && old->isVisible() && contentArea_->isVisible())
         fade_->start(old->grab());
-    QWidget* next = factory_(
-        route_, [this](const AppRoute& r) { navigate(r); }, *updates_, contentArea_);
+    QWidget* next = factory_(route_, context_, contentArea_);
     next->setGeometry(contentArea_->rect());
     next->show();
     content_ = next;
@@ -174,7 +166,7 @@ bool RootShell::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RootShell::checkForUpdatesOnce() {
-    UpdateController* controller = updates_.get();
+    UpdateController* controller = &context_.updates;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection =
         connect(controller, &UpdateController::changed, this, [this, controller, connection] {
@@ -192,7 +184,7 @@ void RootShell::checkForUpdatesOnce() {
 }
 
 void RootShell::showUpdateDialog(const QString& version) {
-    UpdateController* controller = updates_.get();
+    UpdateController* controller = &context_.updates;
     const QString notes = controller->release() ? controller->release()->notes : QString();
     auto* dialog = new UpdateDialog(version, appVersion(), notes, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -208,38 +200,34 @@ void RootShell::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), activePalette().canvas);
 }
 
-QWidget* RootShell::defaultScreen(const AppRoute& route,
-                                  const std::function<void(const AppRoute&)>& navigate,
-                                  UpdateController& updates, QWidget* parent) {
+QWidget* RootShell::defaultScreen(const AppRoute& route, const AppContext& context,
+                                  QWidget* parent) {
     const auto picker = [&](PracticeMode mode) -> QWidget* {
         std::function<QWidget*(QWidget*)> body;
         if (mode == PracticeMode::chinese)
-            body = [navigate](QWidget* bodyParent) -> QWidget* {
-                return new ChineseLibraryScreen(navigate, bodyParent);
+            body = [context](QWidget* bodyParent) -> QWidget* {
+                return new ChineseLibraryScreen(context, bodyParent);
             };
-        return new PickerScreen(mode, navigate, parent, std::move(body));
+        return new PickerScreen(mode, context, parent, std::move(body));
     };
     return std::visit(
         [&](const auto& r) -> QWidget* {
             using R = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<R, HomeRoute>) {
-                return new HomeScreen(navigate, parent);
+                return new HomeScreen(context, parent);
             } else if constexpr (std::is_same_v<R, PickerRoute>) {
                 return picker(r.mode);
             } else if constexpr (std::is_same_v<R, PracticeRoute>) {
                 // A lesson that no longer exists (a deleted article) shows its mode's picker.
-                const AppStore* store = AppScope::maybeOf(parent);
                 auto lesson =
-                    Catalog::hasInstance() && store
-                        ? Catalog::instance().resolveLesson(r.mode, r.lessonID, store->articles())
-                        : std::nullopt;
+                    context.catalog.resolveLesson(r.mode, r.lessonID, context.store.articles());
                 if (!lesson)
                     return picker(r.mode);
-                return new PracticeScreen(std::move(*lesson), navigate, parent);
+                return new PracticeScreen(std::move(*lesson), context, parent);
             } else if constexpr (std::is_same_v<R, StatsRoute>) {
-                return new StatsScreen(navigate, parent);
+                return new StatsScreen(context, parent);
             } else if constexpr (std::is_same_v<R, SettingsRoute>) {
-                return new SettingsScreen(updates, parent);
+                return new SettingsScreen(context, parent);
             } else {
                 return makePlaceholderScreen(titleForRoute(route), parent);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/routes.h"
+#include "ui/app_context.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -17,10 +18,9 @@ class AppTitleBar;
 class Sidebar;
 class UpdateController;
 
-// Makes the screen of a route. The shell hands it its navigation operation.
+// Makes the screen of a route with the application's context, whose `navigate` is the shell's.
 using ScreenFactory =
-    std::function<QWidget*(const AppRoute&, const std::function<void(const AppRoute&)>& navigate,
-                           UpdateController& updates, QWidget* parent)>;
+    std::function<QWidget*(const AppRoute&, const AppContext& context, QWidget* parent)>;
 
 // The one screen the application shows for its whole run: the title bar across the top, the
 // sidebar and the content of the current route. Content is kept per route key: the same key
@@ -28,23 +28,23 @@ using ScreenFactory =
 class RootShell final : public QWidget {
     Q_OBJECT
 public:
-    explicit RootShell(std::unique_ptr<UpdateController> updates, QWidget* parent = nullptr,
+    // `context` is the application's; the shell passes it on to its screens with its own
+    // navigation.
+    explicit RootShell(const AppContext& context, QWidget* parent = nullptr,
                        ScreenFactory factory = {});
-    ~RootShell() override;
 
     void navigate(const AppRoute& route);
     const AppRoute& route() const { return route_; }
     QWidget* content() const { return content_; }
-    UpdateController& updateController() const { return *updates_; }
+    const AppContext& context() const { return context_; }
     Sidebar* sidebar() const { return sidebar_; }
     AppTitleBar* titleBar() const { return titleBar_; }
 
     static constexpr int crossFadeMs = 160;
 
     // The screens this build of the program has; later screens plug in here.
-    static QWidget* defaultScreen(const AppRoute& route,
-                                  const std::function<void(const AppRoute&)>& navigate,
-                                  UpdateController& updates, QWidget* parent);
+    static QWidget* defaultScreen(const AppRoute& route, const AppContext& context,
+                                  QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,7 +55,7 @@ private:
     void checkForUpdatesOnce();
     void showUpdateDialog(const QString& version);
 
-    std::unique_ptr<UpdateController> updates_;
+    AppContext context_;
     ScreenFactory factory_;
     AppRoute route_ = HomeRoute{};
     QString contentKey_;

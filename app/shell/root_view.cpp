@@ -14,14 +14,17 @@
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
+#include "ui/theme_change.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -47,13 +50,15 @@ Reads& startupReads() {
 // shell once everything it needs has loaded.
 class KeyQuillApp final : public QWidget {
 public:
-    explicit KeyQuillApp(QWidget* parent)
-        : QWidget(parent) {
+    KeyQuillApp(const PluginRegistry& host, QWidget* parent)
+        : QWidget(parent)
+        , host_(host)
+        , theme_(new AppTheme(this)) {
         startupMark("root-view");
         installApplicationFont();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
+        followTheme(*theme_, this);
         // The content and the user's files may already be on their way (prepareStartup); the
         // store takes the files over once the catalog is published.
         Reads& reads = startupReads();
@@ -74,13 +79,15 @@ public:
                 return;
             }
             startupMark("catalog-loaded");
-            // A continuation on a finished future runs at once, so with the reads already
-            // done this would be inside the constructor, before the host has registered its
-            // plug-ins. The store is made on the event loop instead.
-            QMetaObject::invokeMethod(
-                this, [this, loaded = catalog.value()] { loadStore(loaded); },
-                Qt::QueuedConnection);
+            loadStore(catalog.value());
         });
+    }
+
+    // The screens hold on to what the members below own: they go first.
+    ~KeyQuillApp() override {
+        if (updates_)
+            updates_->dispose();
+        delete shell_;
     }
 
 protected:
@@ -99,9 +106,9 @@ protected:
         // After the shell's first frame the window controls are bound, once.
         if (watched == shell_ && event->type() == QEvent::Paint) {
             shell_->removeEventFilter(this);
-            QTimer::singleShot(0, this, [] {
+            QTimer::singleShot(0, this, [this] {
                 startupMark("first-frame"); // the frame has been drawn and handed over
-                WindowControls::instance().initialize();
+                window_.initialize();
 #ifdef __GLIBC__
                 // Loading built many short-lived objects (on the loader's thread too); hand the
                 // pages they left free back to the system, after the first frame is out.
@@ -130,15 +137,13 @@ private:
     }
 
     void loadStore(CatalogPtr catalog) {
-        // The host registers its plug-ins after it made this view; this runs later, on the
-        // event loop (see the constructor), so the registry holds the host by now.
+        catalog_ = std::move(catalog);
         AppStoreOptions options;
-        options.userDataHost = PluginRegistry::instance().userDataHost();
-        store_ = new AppStore(std::move(catalog), std::move(options), this);
-        AppScope::install(this, store_);
+        options.userDataHost = host_.userDataHost();
+        store_ = new AppStore(catalog_, std::move(options), this);
         store_->load(files_).then(this, [this] {
-            SoundService::instance().init().then(this, [this] {
-                SoundService::instance().setEnabled(store_->soundEnabled());
+            sounds_.init().then(this, [this] {
+                sounds_.setEnabled(store_->soundEnabled());
                 showShell();
             });
         });
@@ -148,25 +153,33 @@ private:
         startupMark("store-loaded");
         applySettings();
         connect(store_, &AppStore::changed, this, [this] { applySettings(); });
-        shell_ =
-            new RootShell(std::make_unique<UpdateController>(UpdateService::forCurrentApp()), this);
+        updates_ = std::make_unique<UpdateController>(
+            UpdateService::forCurrentApp(), UpdateController::systemPlatform(host_.urlLauncher()));
+        const AppContext context{.store = *store_,
+                                 .catalog = *catalog_,
+                                 .sounds = sounds_,
+                                 .theme = *theme_,
+                                 .updates = *updates_,
+                                 .window = window_,
+                                 .userData = host_.userDataHost().get()};
+        shell_ = new RootShell(context, this);
         shell_->installEventFilter(this);
         layout()->addWidget(shell_);
         startupMark("shell-built");
     }
 
     void applySettings() {
-        const double scale = activeInterfaceTextScale();
-        AppTheme::instance().apply(store_->appearanceModeOption(), store_->skinId(),
-                                   store_->interfaceTextScale());
-        if (scale != store_->interfaceTextScale()) {
-            // Every text changes size: layouts measure again.
-            for (QWidget* w : findChildren<QWidget*>())
-                w->updateGeometry();
-        }
+        applyAppearance(*theme_, *store_, this);
     }
 
+    const PluginRegistry host_;
+    AppTheme* theme_;
+    SoundService sounds_{host_.audioPlayerFactory(),
+                         QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets"))};
+    WindowControls window_;
     QFuture<AppStore::LoadedFiles> files_;
+    CatalogPtr catalog_;
+    std::unique_ptr<UpdateController> updates_;
     AppStore* store_ = nullptr;
     RootShell* shell_ = nullptr;
     QString failure_;
@@ -180,8 +193,8 @@ void prepareStartup() {
     reads.files = AppStore::readAhead({});
 }
 
-QWidget* createRootView(QWidget* parent) {
-    return new KeyQuillApp(parent);
+QWidget* createRootView(const PluginRegistry& host, QWidget* parent) {
+    return new KeyQuillApp(host, parent);
 }
 
 } // namespace keyquill

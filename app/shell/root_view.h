@@ -4,10 +4,14 @@ class QWidget;
 
 namespace keyquill {
 
+class PluginRegistry;
+
 // The library's entry point: the root view the host installs in its main window. It runs the
 // start-up sequence in order — the built-in content, the user's store, the sounds, then the
-// application shell — and binds the window controls after the first frame.
-QWidget* createRootView(QWidget* parent = nullptr);
+// application shell — and binds the window controls after the first frame. It owns what the
+// screens share (the store, the content, the sounds, the theme, the window controls, the update
+// controller) and takes the host's services from `host`.
+QWidget* createRootView(const PluginRegistry& host, QWidget* parent = nullptr);
 
 // Starts the start-up's reading — the built-in content and the user's files — on worker
 // threads. Call it first in main(), before the application object exists, so that the reading

@@ -158,9 +158,9 @@ protected:
 };
 } // namespace
 
-Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
+Sidebar::Sidebar(const AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , navigate_(std::move(navigate)) {
+    , context_(context) {
     setFixedWidth(columnWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 1, 14);
@@ -224,6 +224,7 @@ Sidebar::Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent)
 
     setRoute(HomeRoute{});
     refresh();
+    connect(&context_.store, &AppStore::changed, this, &Sidebar::refresh);
 }
 
 QStringList Sidebar::iconNames() {
@@ -239,7 +240,7 @@ QStringList Sidebar::iconNames() {
 void Sidebar::addItem(QLayout* layout, const QString& label, const QString& icon, AppRoute target,
                       std::function<bool(const AppRoute&)> selectedFor) {
     auto* item = new SidebarItem(label, icon, this);
-    item->setAction([this, target] { navigate_(target); });
+    item->setAction([this, target] { context_.navigate(target); });
     layout->addWidget(item);
     entries_.push_back({item, std::move(selectedFor)});
 }
@@ -250,8 +251,7 @@ void Sidebar::setRoute(const AppRoute& route) {
 }
 
 void Sidebar::refresh() {
-    if (AppStore* store = AppScope::maybeOf(this))
-        streak_->setStreak(store->currentStreak());
+    streak_->setStreak(context_.store.currentStreak());
 }
 
 SidebarItem* Sidebar::item(const QString& label) const {

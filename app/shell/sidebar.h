@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/routes.h"
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
 #include "ui/components.h"
 
 #include <QWidget>
@@ -26,13 +26,14 @@ QString streakCaption(int days);
 
 // The fixed navigation column: logo, the entries of every mode and game, statistics and
 // settings, the streak card and the version line.
-class Sidebar final : public QWidget, public Refreshable {
+class Sidebar final : public QWidget {
 public:
     static constexpr int columnWidth = 212;
 
-    Sidebar(std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
+    // Follows the store for the streak; the entries navigate through the context.
+    explicit Sidebar(const AppContext& context, QWidget* parent = nullptr);
     void setRoute(const AppRoute& route);
-    void refresh() override; // the streak
+    void refresh(); // the streak
     // Every icon the sidebar draws.
     static QStringList iconNames();
     // The entry with that label, for tests.
@@ -49,7 +50,7 @@ private:
     void addItem(QLayout* layout, const QString& label, const QString& icon, AppRoute target,
                  std::function<bool(const AppRoute&)> selectedFor);
 
-    std::function<void(const AppRoute&)> navigate_;
+    AppContext context_;
     std::vector<Entry> entries_;
     class StreakCard* streak_;
 };

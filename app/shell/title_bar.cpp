@@ -7,7 +7,7 @@
 #include "theme/colors.h"
 #include "theme/icons.h"
 #include "theme/text_styles.h"
-#include "ui/app_scope.h"
+#include "ui/theme_change.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -68,7 +68,7 @@ private:
 // The light/dark toggle: a box that fills with `muted` while hovered.
 class ThemeButton final : public ClickableWidget {
 public:
-    explicit ThemeButton(QWidget* parent)
+    ThemeButton(AppStore& store, QWidget* parent)
         : ClickableWidget(parent)
         , fade_(new QVariantAnimation(this)) {
         setFixedSize(32, 28);
@@ -77,15 +77,17 @@ public:
         fade_->setEndValue(1.0);
         connect(fade_, &QVariantAnimation::valueChanged, this, [this] { update(); });
         updateToolTip();
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateToolTip(); });
-        setAction([this] {
-            if (AppStore* store = AppScope::maybeOf(this))
-                store->setAppearanceMode(isDarkTheme() ? AppearanceMode::light
-                                                       : AppearanceMode::dark);
+        setAction([&store] {
+            store.setAppearanceMode(isDarkTheme() ? AppearanceMode::light : AppearanceMode::dark);
         });
     }
 
 protected:
+    bool event(QEvent* event) override {
+        if (event->type() == themeChangeEventType())
+            updateToolTip();
+        return ClickableWidget::event(event);
+    }
     void hoverChanged() override {
         fade_->setDirection(isHovered() ? QAbstractAnimation::Forward
                                         : QAbstractAnimation::Backward);
@@ -121,13 +123,14 @@ constexpr int buttonsWidth = 16 + 13 * 3 + 8 * 2 + 18;
 
 } // namespace
 
-AppTitleBar::AppTitleBar(QWidget* parent)
-    : QWidget(parent) {
+AppTitleBar::AppTitleBar(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , controls_(context.window) {
     setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 10, 1);
     row->setSpacing(8);
-    auto& controls = WindowControls::instance();
+    WindowControls& controls = controls_;
     row->addWidget(new WindowButton(
         &AppColors::red, QStringLiteral("x"), QStringLiteral("关闭"),
         [&controls] { controls.close(); }, this));
@@ -138,7 +141,7 @@ AppTitleBar::AppTitleBar(QWidget* parent)
         &AppColors::green, QStringLiteral("plus"), QStringLiteral("缩放"),
         [&controls] { controls.toggleMaximize(); }, this));
     row->addStretch(1);
-    themeButton_ = new ThemeButton(this);
+    themeButton_ = new ThemeButton(context.store, this);
     row->addWidget(themeButton_);
 }
 
@@ -150,7 +153,7 @@ void AppTitleBar::setTitle(const QString& title) {
 }
 
 void AppTitleBar::paintEvent(QPaintEvent*) {
-    WindowControls::instance().configureTitleBar(); // cheap once done
+    controls_.configureTitleBar(); // cheap once done
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& pal = activePalette();
@@ -202,7 +205,7 @@ void AppTitleBar::mousePressEvent(QMouseEvent* event) {
 void AppTitleBar::mouseMoveEvent(QMouseEvent* event) {
     if (dragArmed_ && (event->position() - pressAt_).manhattanLength() > 3) {
         dragArmed_ = false;
-        WindowControls::instance().startDrag();
+        controls_.startDrag();
     }
 }
 
@@ -213,7 +216,7 @@ void AppTitleBar::mouseReleaseEvent(QMouseEvent*) {
 void AppTitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     dragArmed_ = false;
     if (event->button() == Qt::LeftButton)
-        WindowControls::instance().toggleMaximize();
+        controls_.toggleMaximize();
 }
 
 } // namespace keyquill

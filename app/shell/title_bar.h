@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/app_context.h"
 #include "ui/components.h"
 
 #include <QWidget>
@@ -7,6 +8,8 @@
 class QVariantAnimation;
 
 namespace keyquill {
+
+class WindowControls;
 
 class AppStore;
 
@@ -17,7 +20,7 @@ class AppTitleBar final : public QWidget {
 public:
     static constexpr int barHeight = 46;
 
-    explicit AppTitleBar(QWidget* parent = nullptr);
+    explicit AppTitleBar(const AppContext& context, QWidget* parent = nullptr);
     void setTitle(const QString& title);
     const QString& title() const { return title_; }
     // The light/dark toggle, for tests.
@@ -31,6 +34,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    WindowControls& controls_;
     QString title_;
     ClickableWidget* themeButton_;
     QPointF pressAt_;

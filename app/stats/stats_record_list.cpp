@@ -61,7 +61,6 @@ StatsRecordList::StatsRecordList(QWidget* parent)
     : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The interface text scale changes the row height.
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
 }
 
 void StatsRecordList::setRecords(const QList<PracticeRecord>& records, qsizetype limit) {
@@ -162,7 +161,6 @@ QFont countFont() {
 StatsRecordHeading::StatsRecordHeading(QWidget* parent)
     : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
 }
 
 void StatsRecordHeading::setCount(qsizetype count) {

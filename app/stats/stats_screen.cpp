@@ -13,6 +13,7 @@
 #include "ui/components.h"
 #include "ui/confirm_dialog.h"
 #include "ui/responsive_grid.h"
+#include "ui/theme_change.h"
 #include "ui/title_block.h"
 
 #include <QFontMetricsF>
@@ -104,7 +105,6 @@ public:
         , title_(std::move(title))
         , caption_(std::move(caption)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
     }
     QSize sizeHint() const override {
         return {200, int(std::ceil(std::max(QFontMetricsF(titleFont()).height(),
@@ -169,11 +169,16 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         first_->setParent(this);
         second_->setParent(this);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { arrange(); });
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override { arrange(); }
+    // The cards' heights follow the interface text size.
+    bool event(QEvent* event) override {
+        if (event->type() == themeChangeEventType())
+            arrange();
+        return QWidget::event(event);
+    }
 
 private:
     void arrange() {
@@ -206,7 +211,6 @@ public:
     explicit EmptyState(QWidget* parent)
         : QWidget(parent) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { updateGeometry(); });
     }
     QSize sizeHint() const override {
         const double h = padY + circle + 16 + QFontMetricsF(titleFont()).height() + 6 +
@@ -250,9 +254,9 @@ private:
 
 } // namespace
 
-StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent)
-    : QWidget(parent) {
-    (void)navigate; // the page leads nowhere
+StatsScreen::StatsScreen(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , context_(context) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
@@ -346,6 +350,7 @@ StatsScreen::StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget*
     scroll_->setWidget(page);
     styleScrollArea(scroll_);
     refresh();
+    connect(&context_.store, &AppStore::changed, this, &StatsScreen::refresh);
 }
 
 StatsScreen::~StatsScreen() {
@@ -354,7 +359,7 @@ StatsScreen::~StatsScreen() {
 }
 
 void StatsScreen::refresh() {
-    const QList<PracticeRecord>& records = AppScope::of(this).records();
+    const QList<PracticeRecord>& records = context_.store.records();
     const StatsSummary summary = summarizeRecords(records);
     const QStringList values = statsTileValues(summary.totals);
     for (size_t i = 0; i < tiles_.size(); ++i)
@@ -390,7 +395,7 @@ void StatsScreen::confirmClear() {
     confirm_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm_, &QDialog::finished, this, [this](int result) {
         if (result == QDialog::Accepted && isVisible())
-            AppScope::of(this).clearRecords();
+            context_.store.clearRecords();
     });
     confirm_->open();
 }

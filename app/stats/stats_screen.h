@@ -3,7 +3,7 @@
 #include "models/routes.h"
 #include "stats/stats_record_list.h"
 #include "stats/stats_summary.h"
-#include "ui/app_scope.h"
+#include "ui/app_context.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -27,13 +27,13 @@ QStringList statsTileValues(const RecordTotals& totals);
 // The statistics page: summary tiles, speed and accuracy trends of the latest practice runs,
 // the average speed per mode and the latest records, with a way to clear them all. It keeps
 // no state of its own and re-reads the store whenever the store changes.
-class StatsScreen final : public QWidget, public Refreshable {
+class StatsScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit StatsScreen(std::function<void(const AppRoute&)> navigate, QWidget* parent = nullptr);
+    explicit StatsScreen(const AppContext& context, QWidget* parent = nullptr);
     ~StatsScreen() override;
 
-    void refresh() override;
+    void refresh();
     // Asks whether to clear every record; a yes while the page is still shown clears them.
     void confirmClear();
 
@@ -44,6 +44,7 @@ public:
     static constexpr int maxContentWidth = 1080;
 
 private:
+    AppContext context_;
     QScrollArea* scroll_;
     QWidget* clearPill_;
     std::array<StatTile*, 4> tiles_{};

@@ -53,12 +53,8 @@ void AppTheme::publish() {
     Q_EMIT changed();
 }
 
-AppTheme& AppTheme::instance() {
-    static AppTheme* theme = new AppTheme(); // lives for the whole run
-    return *theme;
-}
-
-AppTheme::AppTheme() {
+AppTheme::AppTheme(QObject* parent)
+    : QObject(parent) {
     palette_ = target_ = from_ = AppPalette::from(Brightness::light, skinId_);
     animation_ = new QVariantAnimation(this);
     animation_->setStartValue(0.0);

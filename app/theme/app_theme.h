@@ -19,12 +19,13 @@ bool isDarkTheme();
 double activeInterfaceTextScale();
 
 // The theme the interface is drawn with right now: brightness, skin, the palette (animated
-// over 200 ms when the brightness or the skin changes) and the interface text scale. Views
-// read it when they paint; `changed()` asks them to repaint. UI thread only.
+// over 200 ms when the brightness or the skin changes) and the interface text scale. The
+// application root owns the one the program runs with and turns the settings into it; what it
+// decides becomes the active palette above. UI thread only.
 class AppTheme final : public QObject {
     Q_OBJECT
 public:
-    static AppTheme& instance();
+    explicit AppTheme(QObject* parent = nullptr);
 
     // Applies the settings; also follows the desktop's light/dark preference for `system`.
     void apply(AppearanceMode mode, const QString& skinId, double interfaceTextScale);
@@ -52,7 +53,6 @@ private Q_SLOTS:
                                 const QDBusVariant& value);
 
 private:
-    AppTheme();
     void retarget();
     // Makes the current state the active one and notifies.
     void publish();

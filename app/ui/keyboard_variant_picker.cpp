@@ -6,6 +6,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/keyboard_variant_menu.h"
+#include "ui/theme_change.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -34,10 +35,6 @@ KeyboardVariantPicker::KeyboardVariantPicker(QWidget* parent)
     setToolTip(QStringLiteral("切换键盘类型"));
     setAction([this] { showMenu(); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
-        updateGeometry();
-        update();
-    });
 }
 
 KeyboardVariantPicker::~KeyboardVariantPicker() =
@@ -111,6 +108,13 @@ void KeyboardVariantPicker::choose(KeyboardVariant variant) {
         auto handler = handler_; // the handler may replace this picker's handler
         handler(variant);
     }
+}
+
+bool KeyboardVariantPicker::event(QEvent* event) {
+    if (event->type() == themeChangeEventType()) {
+        updateGeometry();
+    }
+    return ClickableWidget::event(event);
 }
 
 } // namespace keyquill

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "ui/theme_change.h"
 
 namespace keyquill {
 
@@ -12,7 +13,6 @@ ThemedLabel::ThemedLabel(const QString& text, double size, QFont::Weight weight,
     , weight_(weight)
     , role_(role) {
     restyle();
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { restyle(); });
 }
 
 void ThemedLabel::restyle() {
@@ -20,6 +20,13 @@ void ThemedLabel::restyle() {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, activePalette().*role_);
     setPalette(pal);
+}
+
+bool ThemedLabel::event(QEvent* event) {
+    if (event->type() == themeChangeEventType()) {
+        restyle();
+    }
+    return QLabel::event(event);
 }
 
 } // namespace keyquill

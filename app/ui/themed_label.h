@@ -14,6 +14,9 @@ public:
                 QWidget* parent = nullptr);
     void restyle();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     double size_;
     QFont::Weight weight_;

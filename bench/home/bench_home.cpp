@@ -56,28 +56,23 @@ void writeRecords(const QString& root, int count) {
 
 // The application root over a store loaded from a folder with `count` records, and its shell.
 struct Shell {
-    QTemporaryDir dir;
-    QWidget root;
-    AppStore* store = nullptr;
+    test::StoreRoot fixture;
+    QWidget& root;
+    AppStore& store;
     RootShell* shell = nullptr;
 
-    explicit Shell(int count) {
-        writeRecords(dir.path(), count);
-        store = new AppStore(test::shippedCatalog(),
-                             AppStoreOptions{dir.path(), nullptr, nullptr, {}}, &root);
-        AppScope::install(&root, store);
-        QFuture<void> loaded = store->load();
-        while (!loaded.isFinished())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (store->records().size() != count)
-            qFatal("loaded %lld records of %d", qlonglong(store->records().size()), count);
-        shell = new RootShell(test::disabledUpdates(), &root);
+    explicit Shell(int count)
+        : fixture([count](const QString& dataRoot) { writeRecords(dataRoot, count); })
+        , root(fixture.root())
+        , store(fixture.store()) {
+        if (store.records().size() != count)
+            qFatal("loaded %lld records of %d", qlonglong(store.records().size()), count);
+        shell = new RootShell(fixture.context(), &root);
         (new QVBoxLayout(&root))->addWidget(shell);
         root.resize(1280, 800);
         root.show();
         QApplication::processEvents();
     }
-    ~Shell() { store->waitForPendingWrites(); }
 };
 
 // Navigating to `route` from a light page: the new screen is made and its first frame painted.
@@ -107,12 +102,12 @@ void BM_NavigateWordsPicker(benchmark::State& state) {
 
 // The screen alone, without the shell's cross-fade: made, laid out and painted once, at the
 // size the shell gives it in a 1280 × 800 window.
-void firstFrame(benchmark::State& state, const std::function<QWidget*(QWidget*)>& make) {
+void firstFrame(benchmark::State& state, const std::function<QWidget*(Shell&, QWidget*)>& make) {
     Shell s(int(state.range(0)));
     const QSize size = s.shell->content()->size();
     QPixmap frame(size);
     for (auto _ : state) {
-        QWidget* screen = make(&s.root);
+        QWidget* screen = make(s, &s.root);
         screen->resize(size);
         screen->render(&frame);
         state.PauseTiming();
@@ -122,13 +117,13 @@ void firstFrame(benchmark::State& state, const std::function<QWidget*(QWidget*)>
 }
 
 void BM_HomeFirstFrame(benchmark::State& state) {
-    firstFrame(state,
-               [](QWidget* parent) { return new HomeScreen([](const AppRoute&) {}, parent); });
+    firstFrame(state, [](Shell& s, QWidget* parent) {
+        return new HomeScreen(s.fixture.context(), parent);
+    });
 }
 void BM_KeyboardPickerFirstFrame(benchmark::State& state) {
-    firstFrame(state, [](QWidget* parent) {
-        return new PickerScreen(
-            PracticeMode::keyboard, [](const AppRoute&) {}, parent);
+    firstFrame(state, [](Shell& s, QWidget* parent) {
+        return new PickerScreen(PracticeMode::keyboard, s.fixture.context(), parent);
     });
 }
 

@@ -28,8 +28,8 @@ namespace {
 constexpr int poemCount = 700;
 const QSize viewport(1040, 760);
 
-// Writes an asset folder whose catalog holds 700 poems and publishes it as the catalog.
-void installLargeCatalog(const QTemporaryDir& dir) {
+// Writes an asset folder whose catalog holds 700 poems and loads it.
+CatalogPtr largeCatalog(const QTemporaryDir& dir) {
     const QString source = QStringLiteral(KEYQUILL_SOURCE_DIR "/assets/data/");
     const QString target = dir.path() + QStringLiteral("/assets/data/");
     QDir().mkpath(target);
@@ -57,7 +57,7 @@ void installLargeCatalog(const QTemporaryDir& dir) {
     auto loaded = Catalog::loadFrom(dir.path());
     if (!loaded.ok())
         qFatal("%s", qPrintable(loaded.error()));
-    Catalog::setInstance(loaded.value());
+    return loaded.value();
 }
 
 // Paints what a window of the viewport's size shows of the widget.
@@ -81,7 +81,7 @@ const QStringList keystrokes = {QStringLiteral("明"),     QStringLiteral("明�
 test::StoreRoot* store = nullptr;
 
 void BM_FilterOnly(benchmark::State& state) {
-    const PoemFilter filter(Catalog::instance().poems());
+    const PoemFilter filter(store->catalog().poems());
     int i = 0;
     for (auto _ : state) {
         auto kept = filter.filter(PoemFilter::allDynasties(), keystrokes[i++ % keystrokes.size()]);
@@ -94,7 +94,7 @@ BENCHMARK(BM_FilterOnly)->Unit(benchmark::kMicrosecond);
 // One keystroke: the field's change filters, updates the count and the grid, and the visible
 // part of the page is painted again.
 void BM_SearchKeystroke(benchmark::State& state) {
-    ChineseLibraryScreen screen([](const AppRoute&) {}, &store->root());
+    ChineseLibraryScreen screen(store->context(), &store->root());
     screen.setCurrentTab(ChineseTab::poems);
     screen.resize(viewport.width(), screen.heightForWidth(viewport.width()));
     int i = 0;
@@ -103,19 +103,19 @@ void BM_SearchKeystroke(benchmark::State& state) {
         screen.resize(viewport.width(), screen.heightForWidth(viewport.width()));
         paintViewport(screen);
     }
-    state.counters["poems"] = double(Catalog::instance().poems().size());
+    state.counters["poems"] = double(store->catalog().poems().size());
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 // The library is built, the poem tab with every poem is laid out and its first screen painted.
 void BM_OpenPoemTab(benchmark::State& state) {
     for (auto _ : state) {
-        ChineseLibraryScreen screen([](const AppRoute&) {}, &store->root());
+        ChineseLibraryScreen screen(store->context(), &store->root());
         screen.setCurrentTab(ChineseTab::poems);
         screen.resize(viewport.width(), screen.heightForWidth(viewport.width()));
         paintViewport(screen);
     }
-    state.counters["poems"] = double(Catalog::instance().poems().size());
+    state.counters["poems"] = double(store->catalog().poems().size());
 }
 BENCHMARK(BM_OpenPoemTab)->Unit(benchmark::kMillisecond);
 
@@ -155,10 +155,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
     QTemporaryDir assets;
-    installLargeCatalog(assets);
-    test::StoreRoot root;
+    test::StoreRoot root({}, largeCatalog(assets));
     store = &root;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -33,8 +33,7 @@ double cpuMs() {
 }
 
 void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& lesson) {
-    auto* screen = new PracticeScreen(
-        lesson, [](const AppRoute&) {}, &fixture.root());
+    auto* screen = new PracticeScreen(lesson, fixture.context(), &fixture.root());
     screen->resize(fixture.root().size());
     screen->show();
     QTest::qWait(300);
@@ -83,7 +82,6 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
     test::StoreRoot fixture;
     fixture.store().setSoundEnabled(false);
     fixture.root().resize(1440, 900);
@@ -99,8 +97,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     for (int i = 0; i < 60; ++i) {
         timer.start();
-        auto* screen = new PracticeScreen(
-            article, [](const AppRoute&) {}, &fixture.root());
+        auto* screen = new PracticeScreen(article, fixture.context(), &fixture.root());
         screen->resize(fixture.root().size());
         screen->show();
         fixture.root().render(&frame);

@@ -78,7 +78,6 @@ private:
 };
 
 void typeAndRepaint(benchmark::State& state, const LessonData& lesson) {
-    AppTheme::instance().setAnimated(false);
     TypingSession session(lesson);
     Page page(session);
     QEventLoop loop;
@@ -129,7 +128,6 @@ void BM_KeyRepaintEnglish2000(benchmark::State& state) {
 }
 
 void BM_FirstFrameEnglish2000(benchmark::State& state) {
-    AppTheme::instance().setAnimated(false);
     const LessonData lesson = englishArticle();
     QWidget root;
     root.resize(1440, 900);

@@ -5,6 +5,7 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "ui/theme_change.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -27,16 +28,15 @@ void addRecords(AppStore& store, int count) {
 } // namespace
 
 static void BM_SettingsFirstFrame(benchmark::State& state) {
-    AppTheme::instance().setAnimated(false);
     test::StoreRoot fixture;
     addRecords(fixture.store(), 1000);
-    auto updates = test::disabledUpdates();
+
     auto* layout = new QVBoxLayout(&fixture.root());
     fixture.root().resize(1280, 800);
     fixture.root().show();
     QPixmap frame(fixture.root().size());
     for (auto _ : state) {
-        auto* screen = new SettingsScreen(*updates, &fixture.root());
+        auto* screen = new SettingsScreen(fixture.context(), &fixture.root());
         layout->addWidget(screen);
         screen->show(); // a widget added to a shown parent would only show on the next loop turn
         layout->activate();
@@ -50,19 +50,13 @@ static void BM_SettingsFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_SettingsFirstFrame)->Unit(benchmark::kMillisecond);
 
 static void BM_TextSizeStep(benchmark::State& state) {
-    AppTheme::instance().setAnimated(false);
     test::StoreRoot fixture;
-    auto updates = test::disabledUpdates();
-    auto* screen = new SettingsScreen(*updates, &fixture.root());
+    auto* screen = new SettingsScreen(fixture.context(), &fixture.root());
     (new QVBoxLayout(&fixture.root()))->addWidget(screen);
     AppStore& store = fixture.store();
     // What the application root does on every change of the store.
-    QObject::connect(&store, &AppStore::changed, &fixture.root(), [&] {
-        AppTheme::instance().apply(store.appearanceModeOption(), store.skinId(),
-                                   store.interfaceTextScale());
-        for (QWidget* w : fixture.root().findChildren<QWidget*>())
-            w->updateGeometry();
-    });
+    QObject::connect(&store, &AppStore::changed, &fixture.root(),
+                     [&] { applyAppearance(fixture.theme(), store, &fixture.root()); });
     fixture.root().resize(1280, 800);
     fixture.root().show();
     QApplication::processEvents();

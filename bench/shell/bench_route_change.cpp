@@ -12,9 +12,8 @@
 using namespace keyquill;
 
 static void BM_RouteChange(benchmark::State& state) {
-    AppTheme::instance().setAnimated(false);
     test::StoreRoot fixture;
-    auto* shell = new RootShell(test::disabledUpdates(), &fixture.root());
+    auto* shell = new RootShell(fixture.context(), &fixture.root());
     (new QVBoxLayout(&fixture.root()))->addWidget(shell);
     fixture.root().resize(1280, 800);
     fixture.root().show();

@@ -48,18 +48,11 @@ void writeRecords(const QString& folder, int count) {
 }
 
 void BM_StatsFirstFrame(benchmark::State& state) {
-    AppTheme::instance().setAnimated(false);
     installApplicationFont();
-    QTemporaryDir dir;
-    writeRecords(dir.path(), int(state.range(0)));
-    QWidget root;
-    auto* store = new AppStore(test::shippedCatalog(),
-                               AppStoreOptions{dir.path(), nullptr, nullptr, {}}, &root);
-    AppScope::install(&root, store);
-    QFuture<void> loaded = store->load();
-    while (!loaded.isFinished())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (store->records().size() != state.range(0))
+    test::StoreRoot fixture(
+        [&](const QString& dataRoot) { writeRecords(dataRoot, int(state.range(0))); });
+    QWidget& root = fixture.root();
+    if (fixture.store().records().size() != state.range(0))
         state.SkipWithError("the records did not load");
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +61,7 @@ void BM_StatsFirstFrame(benchmark::State& state) {
     QApplication::processEvents();
     QPixmap frame(root.size());
     for (auto _ : state) {
-        auto* screen = new StatsScreen([](const AppRoute&) {}, &root);
+        auto* screen = new StatsScreen(fixture.context(), &root);
         layout->addWidget(screen);
         screen->show(); // a widget added to a shown parent would only show on the next loop turn
         layout->activate();

@@ -1,6 +1,5 @@
 // The main of the widget benchmarks: an offscreen application (unless a platform is asked for)
-// with the interface font and no palette animation, then Google Benchmark.
-#include "theme/app_theme.h"
+// with the interface font, then Google Benchmark. (The fixtures' themes have no transition.)
 #include "theme/text_styles.h"
 
 #include <QApplication>
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     keyquill::installApplicationFont();
-    keyquill::AppTheme::instance().setAnimated(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -73,12 +73,11 @@ void addRecords(AppStore& store) {
 }
 
 // The shell with the chinese picker's body replaced by a plain stand-in.
-QWidget* screens(const AppRoute& route, const std::function<void(const AppRoute&)>& navigate,
-                 UpdateController& updates, QWidget* parent) {
+QWidget* screens(const AppRoute& route, const AppContext& context, QWidget* parent) {
     if (const auto* picker = std::get_if<PickerRoute>(&route);
         picker && picker->mode == PracticeMode::chinese) {
         return new PickerScreen(
-            PracticeMode::chinese, navigate, parent, [](QWidget* bodyParent) -> QWidget* {
+            PracticeMode::chinese, context, parent, [](QWidget* bodyParent) -> QWidget* {
                 auto* body = new QLabel(QStringLiteral("（中文课程库）"), bodyParent);
                 body->setMinimumHeight(240);
                 body->setAlignment(Qt::AlignCenter);
@@ -86,7 +85,7 @@ QWidget* screens(const AppRoute& route, const std::function<void(const AppRoute&
                 return body;
             });
     }
-    return RootShell::defaultScreen(route, navigate, updates, parent);
+    return RootShell::defaultScreen(route, context, parent);
 }
 
 } // namespace
@@ -107,7 +106,7 @@ int main(int argc, char** argv) {
     const QSize sizes[] = {{1280, 800}, {960, 640}};
     auto shoot = [&](const AppRoute& route, const QString& name) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-            AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+            fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
             for (const QSize& size : sizes) {
                 root.resize(size);
                 shell->navigate(StatsRoute{}); // a fresh screen for every picture
@@ -130,7 +129,7 @@ int main(int argc, char** argv) {
     const std::pair<AppRoute, const char*> hovered[] = {
         {HomeRoute{}, "home-hover"}, {PickerRoute{PracticeMode::words}, "picker-words-hover"}};
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-        AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+        fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
         root.resize(1280, 800);
         for (const auto& [route, name] : hovered) {
             shell->navigate(StatsRoute{});
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
     }
 
     // The largest interface text in the smallest window.
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("cute"), 1.25);
+    fixture.theme().apply(AppearanceMode::light, QStringLiteral("cute"), 1.25);
     root.resize(960, 640);
     for (const auto& [route, name] : {std::pair<AppRoute, const char*>{HomeRoute{}, "home"},
                                       {PickerRoute{PracticeMode::keyboard}, "picker-keyboard"}}) {
@@ -163,7 +162,7 @@ int main(int argc, char** argv) {
     }
 
     // The lower half of the home page, scrolled to the end.
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+    fixture.theme().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     root.resize(1280, 800);
     shell->navigate(HomeRoute{});
     settle();

@@ -29,7 +29,6 @@ private:
 class TestHomeCards : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { AppTheme::instance().setAnimated(false); }
 
     void gridColumns_data() {
         QTest::addColumn<double>("width");

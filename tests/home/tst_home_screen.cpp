@@ -48,7 +48,8 @@ struct HomeFixture {
     HomeScreen* screen = nullptr;
 
     HomeScreen& make() {
-        screen = new HomeScreen([this](const AppRoute& r) { routes.push_back(r); }, &root.root());
+        screen = new HomeScreen(root.context([this](const AppRoute& r) { routes.push_back(r); }),
+                                &root.root());
         root.root().resize(1200, 900);
         screen->resize(1200, 900);
         return *screen;
@@ -94,10 +95,7 @@ void click(QWidget* w) {
 class TestHomeScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        AppTheme::instance().setAnimated(false);
-        test::shippedCatalog();
-    }
+    void initTestCase() { test::shippedCatalog(); }
 
     void greetingByHour_data() {
         QTest::addColumn<int>("hour");
@@ -149,7 +147,7 @@ private Q_SLOTS:
                                       PracticeMode::free};
         auto* grid = childrenOf<ResponsiveGrid>(f.screen).value(0);
         QVERIFY(grid);
-        const Catalog& catalog = Catalog::instance();
+        const Catalog& catalog = *test::shippedCatalog();
         for (int i = 0; i < 5; ++i) {
             auto* card = f.card(order[i]);
             QVERIFY(card);
@@ -266,7 +264,7 @@ private Q_SLOTS:
     void heroOpensTheDrillInTheShell() {
         test::StoreRoot root;
         auto* layout = new QVBoxLayout(&root.root());
-        auto* shell = new RootShell(test::disabledUpdates(), &root.root());
+        auto* shell = new RootShell(root.context(), &root.root());
         layout->addWidget(shell);
         root.root().resize(1280, 800);
         root.root().show();

@@ -29,20 +29,16 @@ private Q_SLOTS:
 };
 
 void TestMainWindow::setUpOnConstruction() {
-    PluginRegistry::instance().registerAudioPlayer({});
-    PluginRegistry::instance().registerUrlLauncher(nullptr);
-    PluginRegistry::instance().registerUserDataHost(nullptr);
-
     std::shared_ptr<UserDataHost> userData;
     {
         MainWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("KeyQuill"));
         QCOMPARE(window.size(), QSize(1180, 780)); // installing the content kept the size
         QVERIFY(window.centralWidget());
-        QVERIFY(PluginRegistry::instance().audioPlayerFactory());
-        QVERIFY(PluginRegistry::instance().urlLauncher());
+        QVERIFY(window.services().audioPlayerFactory());
+        QVERIFY(window.services().urlLauncher());
 
-        userData = PluginRegistry::instance().userDataHost();
+        userData = window.services().userDataHost();
         QVERIFY(userData);
         const auto home = userData->realHomeFolder();
         QVERIFY(home.isFinished());
@@ -53,13 +49,12 @@ void TestMainWindow::setUpOnConstruction() {
 }
 
 // The program starts reading before its window exists, and those reads may be done before the
-// window makes the root view; the store must still be made after the host registered itself,
-// so the one-time import of an earlier installation's data can ask for the home folder.
+// window makes the root view; the store must still get the host's user data, so the one-time
+// import of an earlier installation's data can ask for the home folder.
 void TestMainWindow::storeGetsTheUserDataHostThoughReadsFinishedFirst() {
     const QString marker = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/KeyQuill/.legacy-import-v1");
     QFile::remove(marker);
-    PluginRegistry::instance().registerUserDataHost(nullptr);
     QMutex mutex;
     QStringList log;
     setDebugLogSink([&](const QString& line) {

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     auto* page = new QWidget(scroll);
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 8, 24);
-    auto* library = new ChineseLibraryScreen([](const AppRoute&) {}, page);
+    auto* library = new ChineseLibraryScreen(fixture.context(), page);
     pageColumn->addWidget(library);
     scroll->setWidget(page);
     styleScrollArea(scroll);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                                                {{960, 640}, QStringLiteral("960")}};
     auto shoot = [&](const QString& name) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-            AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+            fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
             for (const auto& [size, label] : sizes) {
                 fixture.root().resize(size);
                 ok &= save(fixture.root(), QStringLiteral("%1/library-%2-%3-%4.png")
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     };
     auto shootDialog = [&](QWidget* dialog, const QString& name) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-            AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+            fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
             ok &= save(
                 *dialog,
                 QStringLiteral("%1/library-%2-%3.png").arg(out, name, appearanceModeName(mode)));
@@ -129,11 +129,11 @@ int main(int argc, char** argv) {
 
     // Filled: records and articles.
     AppStore& store = fixture.store();
-    const auto lessons = Catalog::instance().lessonsFor(PracticeMode::chinese);
+    const auto lessons = test::shippedCatalog()->lessonsFor(PracticeMode::chinese);
     for (size_t i = 0; i < lessons.size(); i += 2)
         store.addRecord(record(lessons[i].id(), 60 + double(i) * 7.5));
     for (size_t i = 0; i < 6; ++i)
-        store.addRecord(record(Catalog::instance().poems()[i].lessonID(), 88.5 + double(i)));
+        store.addRecord(record(test::shippedCatalog()->poems()[i].lessonID(), 88.5 + double(i)));
     store.saveArticle(article(QStringLiteral("1700000000000001"), QStringLiteral("春天的早晨"),
                               QStringLiteral("清晨，阳光洒进窗台。\n小鸟在枝头唱歌，花儿慢慢地张开"
                                              "了笑脸。我背上书包，走进明亮的教室。")));
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
 
     // The card menu over the first article.
     {
-        AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+        fixture.theme().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
         fixture.root().resize(1280, 800);
         QTest::qWait(30);
         LibraryPopupMenu menu(

@@ -65,7 +65,8 @@ struct Library {
     Library() {
         auto* column = new QVBoxLayout(&fixture.root());
         screen = new ChineseLibraryScreen(
-            [this](const AppRoute& route) { routes.push_back(route); }, &fixture.root());
+            fixture.context([this](const AppRoute& route) { routes.push_back(route); }),
+            &fixture.root());
         column->addWidget(screen);
         fixture.root().resize(1100, 2400);
         fixture.root().show();
@@ -131,10 +132,10 @@ private Q_SLOTS:
         QCOMPARE(filter.dynasties(), QStringList({"全部", "唐", "宋", "元"}));
         // The shipped poems: each dynasty once, where it first occurs.
         QStringList expected{PoemFilter::allDynasties()};
-        for (const PoemData& p : Catalog::instance().poems())
+        for (const PoemData& p : test::shippedCatalog()->poems())
             if (!expected.contains(p.dynasty()))
                 expected.append(p.dynasty());
-        QCOMPARE(PoemFilter(Catalog::instance().poems()).dynasties(), expected);
+        QCOMPARE(PoemFilter(test::shippedCatalog()->poems()).dynasties(), expected);
     }
 
     void filtering_data() {
@@ -178,8 +179,8 @@ private Q_SLOTS:
     void searchAndChipsOnTheScreen() {
         Library lib;
         auto* screen = lib.screen;
-        const int poems = int(Catalog::instance().poems().size());
-        const int lessons = int(Catalog::instance().lessonsFor(PracticeMode::chinese).size());
+        const int poems = int(test::shippedCatalog()->poems().size());
+        const int lessons = int(test::shippedCatalog()->lessonsFor(PracticeMode::chinese).size());
         QCOMPARE(screen->currentTab(), ChineseTab::basics);
         QCOMPARE(screen->lessonGrid()->tileCount(), lessons);
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(int(screen->filteredPoems().size()), poems);
 
         commitText(screen->searchField(), QStringLiteral("明月"));
-        const auto expected = PoemFilter(Catalog::instance().poems())
+        const auto expected = PoemFilter(test::shippedCatalog()->poems())
                                   .filter(QStringLiteral("全部"), QStringLiteral("明月"));
         QVERIFY(!expected.empty());
         QCOMPARE(screen->filteredPoems(), expected);
@@ -199,7 +200,7 @@ private Q_SLOTS:
         click(screen->dynastyChip(QStringLiteral("元")));
         QCOMPARE(screen->query(), QStringLiteral("明月"));
         QCOMPARE(screen->selectedDynasty(), QStringLiteral("元"));
-        const auto both = PoemFilter(Catalog::instance().poems())
+        const auto both = PoemFilter(test::shippedCatalog()->poems())
                               .filter(QStringLiteral("元"), QStringLiteral("明月"));
         QCOMPARE(screen->filteredPoems(), both);
         QTest::keyClicks(screen->searchField(), QStringLiteral("zzz"));
@@ -215,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!screen->poemsEmptyState()->isVisible());
 
         // A card starts its poem.
-        const PoemData& first = Catalog::instance().poems().front();
+        const PoemData& first = test::shippedCatalog()->poems().front();
         click(screen->poemGrid(), lib.tileCenter(screen->poemGrid(), 0));
         QCOMPARE(lib.routes.size(), size_t(1));
         QCOMPARE(lib.routes.back(),
@@ -224,7 +225,7 @@ private Q_SLOTS:
 
     void lessonCardsStartAndShowBestSpeed() {
         Library lib;
-        const LessonData lesson = Catalog::instance().lessonsFor(PracticeMode::chinese).at(1);
+        const LessonData lesson = test::shippedCatalog()->lessonsFor(PracticeMode::chinese).at(1);
         QVERIFY(!lib.screen->lessonGrid()->speedText(1));
 
         lib.store().addRecord(record(lesson.id(), 80.5));
@@ -366,7 +367,7 @@ private Q_SLOTS:
     void practisedArticleShowsItsBestSpeed() {
         test::StoreRoot fixture;
         auto* column = new QVBoxLayout(&fixture.root());
-        auto* shell = new RootShell(test::disabledUpdates(), &fixture.root());
+        auto* shell = new RootShell(fixture.context(), &fixture.root());
         column->addWidget(shell);
         fixture.root().resize(1280, 800);
         fixture.root().show();

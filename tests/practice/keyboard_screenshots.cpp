@@ -8,6 +8,7 @@
 #include "theme/text_styles.h"
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
+#include "ui/theme_change.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,15 +52,17 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
+    AppTheme theme;
+    theme.setAnimated(false);
 
     Page page;
+    followTheme(theme, &page);
     page.show();
     QTest::qWait(20);
     bool ok = true;
     const QSize sizes[] = {{1280, 220}, {960, 220}, {400, 200}};
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-        AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+        theme.apply(mode, QStringLiteral("default"), 1.0);
         const QString modeName = appearanceModeName(mode);
         for (const KeyboardVariant variant : allKeyboardVariants) {
             page.keyboard->setVariant(variant);
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
         ok &= save(shot, QStringLiteral("%1/keyboard-%2-menu.png").arg(out, modeName));
 
         // The settings screen's picker alone, at a larger interface text size.
-        AppTheme::instance().apply(mode, QStringLiteral("cute"), 1.25);
+        theme.apply(mode, QStringLiteral("cute"), 1.25);
         page.keyboard->setVariant(KeyboardVariant::compact68);
         page.resize(810 + 32, 285 + 32);
         page.keyboard->setKeys(QStringLiteral("j"), false, std::nullopt);

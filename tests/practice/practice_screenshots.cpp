@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         {{PracticeMode::articles, QStringLiteral("art-panda")}, "article"},
         {{PracticeMode::chinese, QStringLiteral("poem-001")}, "poem"}};
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-        AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+        fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
         const QString m = appearanceModeName(mode);
         for (const QSize size : {QSize(1280, 800), QSize(960, 640)}) {
             root.resize(size);
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     }
 
     // Keyboard hidden, the four variants, and the display settings dialog.
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+    fixture.theme().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     root.resize(1280, 800);
     store.setShowKeyboard(false);
     PracticeScreen* screen = shot.open({PracticeMode::chinese, QStringLiteral("zh-numbers")});

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/textview");
     QDir().mkpath(out);
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
+    AppTheme theme;
+    theme.setAnimated(false);
 
     const CatalogPtr catalog = test::shippedCatalog();
     const std::pair<LessonData, const char*> lessons[] = {
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     const auto shoot = [&](const LessonData& lesson, const char* name, Stage stage,
                            AppearanceMode mode, int width, const TypingTextView::Display& display,
                            const QString& suffix) {
-        AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+        theme.apply(mode, QStringLiteral("default"), 1.0);
         TypingSession session(lesson, Clock::system(), 60s);
         Canvas canvas;
         auto* layout = new QVBoxLayout(&canvas);

@@ -13,11 +13,10 @@ using namespace keyquill;
 class TestDisplaySettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { AppTheme::instance().setAnimated(false); }
 
     void sliderStepsWriteThrough() {
         test::StoreRoot root;
-        auto* panel = new PracticeDisplaySettings(true, &root.root());
+        auto* panel = new PracticeDisplaySettings(root.store(), true, &root.root());
         AppSlider* size = panel->textScaleSlider();
         size->setFocus();
         QTest::keyClick(size, Qt::Key_End);
@@ -39,7 +38,7 @@ private Q_SLOTS:
     void chineseOnlyControls() {
         QFETCH(bool, chinese);
         test::StoreRoot root;
-        PracticeDisplaySettings panel(chinese, &root.root());
+        PracticeDisplaySettings panel(root.store(), chinese, &root.root());
         QCOMPARE(panel.pinyinSwitch() != nullptr, chinese);
         const auto labels = panel.findChildren<QLabel*>();
         const auto has = [&](const QString& text) {
@@ -53,7 +52,7 @@ private Q_SLOTS:
 
     void pinyinAndFontFollowTheStore() {
         test::StoreRoot root;
-        auto* panel = new PracticeDisplaySettings(true, &root.root());
+        auto* panel = new PracticeDisplaySettings(root.store(), true, &root.root());
         root.root().resize(480, 400);
         panel->resize(440, 360);
         root.root().show();
@@ -78,7 +77,7 @@ private Q_SLOTS:
     void dialogClosesWithEitherButton() {
         QFETCH(QString, button);
         test::StoreRoot root;
-        auto* dialog = new DisplaySettingsDialog(false, &root.root());
+        auto* dialog = new DisplaySettingsDialog(root.store(), false, &root.root());
         dialog->open();
         QVERIFY(dialog->isVisible());
         auto* b = dialog->findChild<ClickableWidget*>(button);

@@ -2,8 +2,10 @@
 // "开始练习" into the "kb-home" drill, the whole lesson typed with one deliberate mistake, and
 // the saved record checked in records.json.
 #include "data/catalog.h"
+#include "services/plugin_registry.h"
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
+#include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 
@@ -41,7 +43,8 @@ std::optional<QPoint> locateButton(const QString& label) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(createRootView(&window));
+    const PluginRegistry host; // no audio, URL launcher or user-data host
+    layout->addWidget(createRootView(host, &window));
     window.resize(windowSize);
     window.show();
     if (!QTest::qWaitFor([&] { return window.findChild<RootShell*>() != nullptr; }, 15000))
@@ -66,11 +69,10 @@ private Q_SLOTS:
                                                   QFileDevice::ExeOwner);
 
         qputenv("XDG_DATA_HOME", locatorData.path().toLocal8Bit());
-        AppTheme::instance().setAnimated(false);
         const std::optional<QPoint> start = locateButton(QStringLiteral("开始练习"));
         QVERIFY2(start, "the home screen has no 开始练习 button");
         const auto lesson =
-            Catalog::instance().baseLesson(PracticeMode::keyboard, QStringLiteral("kb-home"));
+            test::shippedCatalog()->baseLesson(PracticeMode::keyboard, QStringLiteral("kb-home"));
         QVERIFY(lesson);
         QString keys;
         for (const PracticeUnit& u : lesson->units())

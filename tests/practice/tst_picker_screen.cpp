@@ -34,9 +34,9 @@ struct PickerFixture {
     std::vector<AppRoute> routes;
 
     PickerScreen& make(PracticeMode mode, std::function<QWidget*(QWidget*)> body = {}) {
-        auto* screen = new PickerScreen(
-            mode, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(),
-            std::move(body));
+        auto* screen =
+            new PickerScreen(mode, root.context([this](const AppRoute& r) { routes.push_back(r); }),
+                             &root.root(), std::move(body));
         root.root().resize(1100, 800);
         screen->resize(1100, 800);
         return *screen;
@@ -55,10 +55,7 @@ std::vector<LessonCard*> cardsOf(const PickerScreen& picker) {
 class TestPickerScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        AppTheme::instance().setAnimated(false);
-        test::shippedCatalog();
-    }
+    void initTestCase() { test::shippedCatalog(); }
 
     void listsTheModesLessonsAndStartsThem_data() {
         QTest::addColumn<PracticeMode>("mode");
@@ -70,7 +67,7 @@ private Q_SLOTS:
         QFETCH(PracticeMode, mode);
         PickerFixture f;
         PickerScreen& picker = f.make(mode);
-        const auto lessons = Catalog::instance().lessonsFor(mode);
+        const auto lessons = test::shippedCatalog()->lessonsFor(mode);
         QVERIFY(!lessons.empty());
         const auto cards = cardsOf(picker);
         QCOMPARE(cards.size(), lessons.size());
@@ -100,7 +97,7 @@ private Q_SLOTS:
         for (LessonCard* card : cardsOf(picker))
             QVERIFY(!card->bestSpeed());
 
-        const auto lessons = Catalog::instance().lessonsFor(PracticeMode::keyboard);
+        const auto lessons = test::shippedCatalog()->lessonsFor(PracticeMode::keyboard);
         const QString first = lessons.front().id();
         AppStore& store = f.root.store();
         store.addRecord(record(first, PracticeMode::keyboard, 80));
@@ -122,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(picker.bestSpeed(), 0.0);
         // No game lessons in the catalog: the row stays above an empty grid.
         QCOMPARE(picker.lessonGrid()->count(),
-                 int(Catalog::instance().lessonsFor(PracticeMode::game).size()));
+                 int(test::shippedCatalog()->lessonsFor(PracticeMode::game).size()));
         bool row = false;
         for (QWidget* line : picker.findChildren<QWidget*>())
             if (auto* text = dynamic_cast<TextLine*>(line))

@@ -17,7 +17,7 @@ using namespace keyquill;
 namespace {
 
 LessonData lesson(PracticeMode mode, const QString& id) {
-    auto l = Catalog::instance().baseLesson(mode, id);
+    auto l = test::shippedCatalog()->baseLesson(mode, id);
     if (!l)
         qFatal("no lesson %s", qPrintable(id));
     return *l;
@@ -60,7 +60,8 @@ struct Screen {
     PracticeScreen* screen;
     explicit Screen(const LessonData& l)
         : screen(new PracticeScreen(
-              l, [this](const AppRoute& r) { routes.push_back(r); }, &root.root(), clock, 20)) {
+              l, root.context([this](const AppRoute& r) { routes.push_back(r); }), &root.root(),
+              clock, 20)) {
         root.root().resize(1280, 800);
         screen->resize(1280, 800);
         root.root().show();
@@ -72,10 +73,7 @@ struct Screen {
 class TestPracticeScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        AppTheme::instance().setAnimated(false);
-        test::shippedCatalog();
-    }
+    void initTestCase() { test::shippedCatalog(); }
 
     void finishingSavesExactlyOneRecordPerRun() {
         const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
@@ -195,7 +193,7 @@ private Q_SLOTS:
     }
 
     void lastLessonOffersNoNextLesson() {
-        const auto lessons = Catalog::instance().lessonsFor(PracticeMode::keyboard);
+        const auto lessons = test::shippedCatalog()->lessonsFor(PracticeMode::keyboard);
         const LessonData l = lessons.back();
         Screen s(l);
         type(*s.screen, keysOf(l));

@@ -4,6 +4,7 @@
 #include "practice/typing_text_view.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "ui/theme_change.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -121,12 +122,15 @@ private Q_SLOTS:
     void currentLineIsScrolledToTheMiddle();
     void practiceFacesResolve_data();
     void practiceFacesResolve();
+
+private:
+    AppTheme theme_;
 };
 
 void TestTypingTextView::initTestCase() {
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+    theme_.setAnimated(false);
+    theme_.apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
 }
 
 void TestTypingTextView::displayIsClamped_data() {
@@ -409,6 +413,7 @@ void TestTypingTextView::keyPressRepaintsOnlyTheChangedCells() {
         TypingSession session(chinese ? chineseLines(30, 20) : englishLines({60, 60, 60, 60, 60}),
                               Clock::system(), 40ms);
         TypingTextView view(session);
+        followTheme(theme_, &view);
         view.resize(1200, 600);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -436,9 +441,9 @@ void TestTypingTextView::keyPressRepaintsOnlyTheChangedCells() {
 
         // A theme change repaints the whole view.
         spy.regions.clear();
-        AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("default"), 1.0);
+        theme_.apply(AppearanceMode::dark, QStringLiteral("default"), 1.0);
         QTRY_COMPARE(spy.bounds(), view.rect());
-        AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+        theme_.apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     }
 }
 

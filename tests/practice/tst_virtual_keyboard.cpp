@@ -4,6 +4,7 @@
 #include "theme/tokens.h"
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
+#include "ui/theme_change.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -73,15 +74,18 @@ private Q_SLOTS:
     void pickingAVariantInTheMenu();
     void dismissingTheMenuChangesNothing();
     void choosingWithTheKeys();
+
+private:
+    AppTheme theme_;
 };
 
 void TestVirtualKeyboard::initTestCase() {
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
+    theme_.setAnimated(false);
 }
 
 void TestVirtualKeyboard::init() {
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+    theme_.apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
 }
 
 void TestVirtualKeyboard::litCaps_data() {
@@ -234,10 +238,11 @@ void TestVirtualKeyboard::capsAreDrawnInTheirLook() {
 
 void TestVirtualKeyboard::followsTheTheme() {
     VirtualKeyboard kb;
+    followTheme(theme_, &kb);
     kb.resize(810, 285);
     const QPoint insidePanel(6, kb.height() / 2);
     QCOMPARE(kb.grab().toImage().pixelColor(insidePanel), activePalette().card);
-    AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("cute"), 1.0);
+    theme_.apply(AppearanceMode::dark, QStringLiteral("cute"), 1.0);
     QCOMPARE(kb.grab().toImage().pixelColor(insidePanel),
              ThemeTokens::semantic(Brightness::dark, u"cute").card);
 }

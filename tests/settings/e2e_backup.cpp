@@ -79,7 +79,7 @@ Points layoutPoints() {
     QWidget& root = fixture.root();
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new RootShell(test::disabledUpdates(), &root);
+    auto* shell = new RootShell(fixture.context(), &root);
     layout->addWidget(shell);
     root.resize(windowSize);
     root.show();

@@ -9,6 +9,7 @@
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "ui/confirm_dialog.h"
+#include "ui/theme_change.h"
 #include "ui/toast.h"
 
 #include <QApplication>
@@ -30,14 +31,6 @@ bool save(QWidget& widget, const QString& path) {
     return ok;
 }
 
-// What the application root does on every change of the settings.
-void applySettings(AppStore& store, QWidget& root) {
-    AppTheme::instance().apply(store.appearanceModeOption(), store.skinId(),
-                               store.interfaceTextScale());
-    for (QWidget* w : root.findChildren<QWidget*>())
-        w->updateGeometry();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,9 +42,10 @@ int main(int argc, char** argv) {
     QWidget& root = fixture.root();
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new RootShell(test::disabledUpdates(), &root);
+    auto* shell = new RootShell(fixture.context(), &root);
     layout->addWidget(shell);
-    QObject::connect(&store, &AppStore::changed, &root, [&] { applySettings(store, root); });
+    QObject::connect(&store, &AppStore::changed, &root,
+                     [&] { applyAppearance(fixture.theme(), store, &root); });
     for (int i = 0; i < 12; ++i) {
         PracticeRecord r;
         r.id = QString::number(1'700'000'000'000'000LL + i);

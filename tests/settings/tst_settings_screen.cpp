@@ -18,6 +18,7 @@
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
 #include "ui/pill_buttons.h"
+#include "ui/theme_change.h"
 #include "ui/themed_label.h"
 #include "ui/toast.h"
 #include "ui/toggle_switch.h"
@@ -94,12 +95,21 @@ private:
 
 // A settings screen inside a shown root holding a loaded store.
 struct Screen {
-    // `host` none: the scripted `userData`; null: the screen's own fallback (the registry).
+    // `sounds` none: the fixture's silent ones; `host` none: the scripted `userData`, null: no
+    // host at all.
     explicit Screen(SoundService* sounds = nullptr,
                     std::optional<UserDataHost*> host = std::nullopt) {
         auto* layout = new QVBoxLayout(&fixture.root());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new SettingsScreen(*updates, &fixture.root(), sounds, host.value_or(&userData));
+        const AppContext base = fixture.context();
+        const AppContext context{.store = base.store,
+                                 .catalog = base.catalog,
+                                 .sounds = sounds ? *sounds : base.sounds,
+                                 .theme = base.theme,
+                                 .updates = base.updates,
+                                 .window = base.window,
+                                 .userData = host.value_or(&userData)};
+        screen = new SettingsScreen(context, &fixture.root());
         layout->addWidget(screen);
         fixture.root().resize(1100, 1200);
         fixture.root().show();
@@ -132,7 +142,6 @@ struct Screen {
     }
 
     ScriptedUserData userData;
-    std::unique_ptr<UpdateController> updates = test::disabledUpdates();
     test::StoreRoot fixture;
     SettingsScreen* screen = nullptr;
 };
@@ -253,10 +262,7 @@ private Q_SLOTS:
         connect(&s.store(), &AppStore::changed, this, [&] {
             stored << s.store().interfaceTextScale();
             // What the application root does: the whole interface takes the new size at once.
-            AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"),
-                                       s.store().interfaceTextScale());
-            for (QWidget* w : s.fixture.root().findChildren<QWidget*>())
-                w->updateGeometry();
+            applyAppearance(s.fixture.theme(), s.store(), &s.fixture.root());
         });
         const double headingBefore = s.screen->findChild<QLabel*>()->font().pixelSize();
         QTest::mousePress(slider, Qt::LeftButton, {}, handle);
@@ -272,7 +278,6 @@ private Q_SLOTS:
         QCOMPARE(s.screen->textScaleSlider()->valueText(), QStringLiteral("125%"));
         QCOMPARE(slider->accessibleName(), QStringLiteral("界面文字大小 125%"));
         QVERIFY(s.screen->findChild<QLabel*>()->font().pixelSize() > headingBefore * 1.2);
-        AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
         s.store().waitForPendingWrites();
         QVERIFY(test::readBytes(s.file("settings.json")).contains(R"("interfaceTextScale": 1.25)"));
     }
@@ -332,7 +337,6 @@ private Q_SLOTS:
     void exportHandsTheBackupToTheHost() {
         QFETCH(int, reply);
         QFETCH(QString, message);
-        PluginRegistry::instance().registerUserDataHost(nullptr);
         Screen s(nullptr, reply < 0 ? std::optional<UserDataHost*>(nullptr) : std::nullopt);
         s.addRecords(2);
         s.userData.reply = ScriptedUserData::Reply(reply);
@@ -379,7 +383,6 @@ private Q_SLOTS:
     }
     void importWithoutTextFails() {
         QFETCH(int, reply);
-        PluginRegistry::instance().registerUserDataHost(nullptr);
         Screen s(nullptr, reply < 0 ? std::optional<UserDataHost*>(nullptr) : std::nullopt);
         s.addRecords(2);
         const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
@@ -448,7 +451,7 @@ private Q_SLOTS:
     }
 
     // An answer that arrives after the user went elsewhere shows nothing.
-    // The screen the shell makes takes the registered host.
+    // The screen the shell makes takes the context's host.
     void noMessageOnceTheScreenIsLeft_data() {
         QTest::addColumn<bool>("exporting");
         QTest::newRow("export") << true;
@@ -457,35 +460,34 @@ private Q_SLOTS:
     void noMessageOnceTheScreenIsLeft() {
         QFETCH(bool, exporting);
         test::StoreRoot fixture;
+        ScriptedUserData host;
+        host.reply = ScriptedUserData::Reply::later;
+        fixture.setUserData(&host);
         auto* layout = new QVBoxLayout(&fixture.root());
-        auto* shell = new RootShell(test::disabledUpdates(), &fixture.root());
+        auto* shell = new RootShell(fixture.context(), &fixture.root());
         layout->addWidget(shell);
         fixture.root().resize(1280, 1000);
         fixture.root().show();
         QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
 
-        auto host = std::make_shared<ScriptedUserData>();
-        host->reply = ScriptedUserData::Reply::later;
-        PluginRegistry::instance().registerUserDataHost(host);
         shell->navigate(SettingsRoute{});
         auto* screen = qobject_cast<SettingsScreen*>(shell->content());
         QVERIFY(screen);
         click(exporting ? screen->exportButton() : screen->importButton());
-        QCOMPARE(host->saves + host->opens, 1);
+        QCOMPARE(host.saves + host.opens, 1);
         shell->navigate(HomeRoute{});
         QTRY_VERIFY(!qobject_cast<SettingsScreen*>(shell->content()));
         QTest::qWait(RootShell::crossFadeMs + 40);
 
         if (exporting) {
-            host->laterSave.addResult(BackupSaveAnswer::saved());
-            host->laterSave.finish();
+            host.laterSave.addResult(BackupSaveAnswer::saved());
+            host.laterSave.finish();
         } else {
-            host->laterOpen.addResult(BackupOpenAnswer::read(QString::fromUtf8(backupOf("[]"))));
-            host->laterOpen.finish();
+            host.laterOpen.addResult(BackupOpenAnswer::read(QString::fromUtf8(backupOf("[]"))));
+            host.laterOpen.finish();
         }
         QTest::qWait(50);
         QVERIFY(!fixture.root().findChild<Toast*>());
-        PluginRegistry::instance().registerUserDataHost(nullptr);
     }
 };
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     for (const char* skin : {"default", "cute"}) {
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
             for (const double scale : {1.0, 1.25}) {
-                AppTheme::instance().apply(mode, QString::fromLatin1(skin), scale);
+                fixture.theme().apply(mode, QString::fromLatin1(skin), scale);
                 for (QWidget* w : root.findChildren<QWidget*>())
                     w->updateGeometry();
                 for (const auto& [route, name] : routes) {
@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
     }
 
     // The smallest window, at the larger text size.
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.25);
+    fixture.theme().apply(AppearanceMode::light, QStringLiteral("default"), 1.25);
     shell->navigate(PracticeRoute{PracticeMode::chinese, QStringLiteral("custom-404")});
     root.resize(960, 640);
     ok &= save(root, out + QStringLiteral("/shell-min-size-1.25.png"));
 
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-        AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+        fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
         UpdateDialog dialog(
             QStringLiteral("1.2.0"), QStringLiteral("1.1.9"),
             QStringLiteral("更快的拼音练习\n\n  新增 60 首古诗  \n修复统计图在高分屏上的模糊"),

@@ -26,7 +26,6 @@ private Q_SLOTS:
 };
 
 void TestRootShell::initTestCase() {
-    AppTheme::instance().setAnimated(false);
     test::shippedCatalog();
 }
 
@@ -65,7 +64,7 @@ void TestRootShell::routeKeysTitlesAndModes() {
 
 void TestRootShell::sameKeyKeepsTheScreen() {
     test::StoreRoot fixture;
-    RootShell shell(test::disabledUpdates(), &fixture.root());
+    RootShell shell(fixture.context(), &fixture.root());
     shell.resize(1280, 800);
     shell.navigate(PracticeRoute{PracticeMode::chinese, "poem-001"});
     QPointer<QWidget> first = shell.content();
@@ -78,7 +77,7 @@ void TestRootShell::sameKeyKeepsTheScreen() {
 
 void TestRootShell::missingLessonShowsThePicker() {
     test::StoreRoot fixture;
-    RootShell shell(test::disabledUpdates(), &fixture.root());
+    RootShell shell(fixture.context(), &fixture.root());
     shell.navigate(PracticeRoute{PracticeMode::chinese, "custom-404"});
     QCOMPARE(shell.titleBar()->title(), QStringLiteral("中文拼音 · 练习"));
     QVERIFY(qobject_cast<PickerScreen*>(shell.content()));
@@ -86,7 +85,7 @@ void TestRootShell::missingLessonShowsThePicker() {
 
 void TestRootShell::sidebarFollowsTheRoute() {
     test::StoreRoot fixture;
-    RootShell shell(test::disabledUpdates(), &fixture.root());
+    RootShell shell(fixture.context(), &fixture.root());
     shell.resize(1280, 800);
     fixture.root().show();
     Sidebar* sidebar = shell.sidebar();
@@ -111,16 +110,16 @@ void TestRootShell::sidebarFollowsTheRoute() {
 void TestRootShell::themeButtonLeavesSystemMode() {
     test::StoreRoot fixture;
     auto& store = fixture.store();
-    RootShell shell(test::disabledUpdates(), &fixture.root());
+    RootShell shell(fixture.context(), &fixture.root());
     fixture.root().show();
-    AppTheme::instance().apply(AppearanceMode::system, "default", 1.0);
-    AppTheme::instance().setSystemPrefersDark(true);
+    fixture.theme().apply(AppearanceMode::system, "default", 1.0);
+    fixture.theme().setSystemPrefersDark(true);
     QTest::mouseClick(shell.titleBar()->themeButton(), Qt::LeftButton);
     QCOMPARE(store.appearanceModeOption(), AppearanceMode::light); // dark showed the sun
-    AppTheme::instance().apply(store.appearanceModeOption(), "default", 1.0);
+    fixture.theme().apply(store.appearanceModeOption(), "default", 1.0);
     QTest::mouseClick(shell.titleBar()->themeButton(), Qt::LeftButton);
     QCOMPARE(store.appearanceModeOption(), AppearanceMode::dark);
-    AppTheme::instance().setSystemPrefersDark(false);
+    fixture.theme().setSystemPrefersDark(false);
 }
 
 void TestRootShell::automaticUpdateCheck_data() {
@@ -146,7 +145,8 @@ void TestRootShell::automaticUpdateCheck() {
         hasRelease ? std::optional(UpdateRelease{"1.2.0", 10, QString(64, u'a'), "更快"})
                    : std::nullopt,
         configured);
-    auto* shell = new RootShell(std::make_unique<UpdateController>(service), &fixture.root());
+    fixture.setUpdates(std::make_unique<UpdateController>(service));
+    auto* shell = new RootShell(fixture.context(), &fixture.root());
     (new QVBoxLayout(&fixture.root()))->addWidget(shell);
     if (onSettings)
         shell->navigate(SettingsRoute{});

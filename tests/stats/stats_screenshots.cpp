@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         RootShell* shell = test::showShell(fixture);
         shell->navigate(StatsRoute{});
         for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-            AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+            fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
             for (const QSize size : {QSize(1280, 800), QSize(960, 640)}) {
                 root.resize(size);
                 settle();
@@ -102,14 +102,14 @@ int main(int argc, char** argv) {
             // The whole page, scrolled content included, in both skins.
             auto* page = shell->findChild<StatsScreen*>()->findChild<QScrollArea*>()->widget();
             for (const char* skin : {"default", "cute"}) {
-                AppTheme::instance().apply(AppearanceMode::light, QString::fromLatin1(skin), 1.0);
+                fixture.theme().apply(AppearanceMode::light, QString::fromLatin1(skin), 1.0);
                 root.resize(1280, 800);
                 settle();
                 ok &= save(page->grab(), QStringLiteral("%1/stats-75-records-full-page-%2.png")
                                              .arg(out, QString::fromLatin1(skin)));
             }
             // The larger interface text at the smallest window.
-            AppTheme::instance().apply(AppearanceMode::dark, QStringLiteral("cute"), 1.25);
+            fixture.theme().apply(AppearanceMode::dark, QStringLiteral("cute"), 1.25);
             for (QWidget* w : root.findChildren<QWidget*>())
                 w->updateGeometry();
             root.resize(960, 640);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                        out + QStringLiteral("/stats-75-records-cute-dark-1.25-960x640.png"));
 
             for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
-                AppTheme::instance().apply(mode, QStringLiteral("default"), 1.0);
+                fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
                 auto* screen = shell->findChild<StatsScreen*>();
                 screen->confirmClear();
                 settle();
@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
     }
 
     // The two charts at twice the pixel density.
-    AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+    AppTheme theme;
+    theme.setAnimated(false);
+    theme.apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     {
         std::vector<TrendPoint> points;
         const QList<PracticeRecord> runs = varied(20);

@@ -79,8 +79,8 @@ private Q_SLOTS:
         qputenv("TZ", "Asia/Shanghai");
         tzset();
         installApplicationFont();
-        AppTheme::instance().setAnimated(false);
-        AppTheme::instance().apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
+        theme_.setAnimated(false);
+        theme_.apply(AppearanceMode::light, QStringLiteral("default"), 1.0);
     }
 
     void trendScale_data() {
@@ -315,6 +315,9 @@ private Q_SLOTS:
         barChart.setEntries(bars({10, 20}));
         QVERIFY(!hasInk(render(barChart, 1), QRect(0, 0, 40, 180)));
     }
+
+private:
+    AppTheme theme_;
 };
 
 QTEST_MAIN(TestCharts)

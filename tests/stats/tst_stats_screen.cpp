@@ -62,7 +62,7 @@ public:
             root_.store().addRecord(r);
         auto* layout = new QVBoxLayout(&root_.root());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new StatsScreen([](const AppRoute&) {}, &root_.root());
+        screen = new StatsScreen(root_.context(), &root_.root());
         layout->addWidget(screen);
         root_.root().resize(size);
         root_.root().show();
@@ -99,7 +99,6 @@ class TestStatsScreen final : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         qputenv("TZ", "Asia/Shanghai");
-        AppTheme::instance().setAnimated(false);
         test::shippedCatalog();
     }
 

@@ -12,12 +12,12 @@
 namespace keyquill::test {
 
 // The start of every screenshot tool: the folder from the first argument (else `fallback`),
-// created; the interface font; no palette animation, so every picture shows its final colours.
+// created, and the interface font. The fixtures' themes have no transition: every picture
+// shows its final colours.
 inline QString screenshotFolder(int argc, char** argv, const QString& fallback) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : fallback;
     QDir().mkpath(out);
     installApplicationFont();
-    AppTheme::instance().setAnimated(false);
     return out;
 }
 
@@ -27,7 +27,7 @@ inline RootShell* showShell(StoreRoot& fixture, QSize size = {1280, 800},
     QWidget& root = fixture.root();
     auto* layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new RootShell(disabledUpdates(), &root, std::move(screens));
+    auto* shell = new RootShell(fixture.context(), &root, std::move(screens));
     layout->addWidget(shell);
     root.resize(size);
     root.show();

@@ -1,58 +1,99 @@
 #pragma once
 
 #include "data/catalog.h"
+#include "services/sound_service.h"
 #include "services/update_controller.h"
 #include "services/update_service.h"
+#include "services/window_controls.h"
 #include "store/app_store.h"
-#include "ui/app_scope.h"
+#include "theme/app_theme.h"
+#include "ui/app_context.h"
+#include "ui/theme_change.h"
 
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace keyquill::test {
 
-// The shipped content, loaded once per process and published as the catalog instance.
+// The shipped content, loaded once per process.
 inline CatalogPtr shippedCatalog() {
-    if (!Catalog::hasInstance()) {
+    static const CatalogPtr catalog = [] {
         auto result = Catalog::loadFrom(QStringLiteral(KEYQUILL_SOURCE_DIR));
         if (!result.ok())
             qFatal("%s", qPrintable(result.error()));
-        Catalog::setInstance(result.value());
-    }
-    return Catalog::sharedInstance();
+        return result.value();
+    }();
+    return catalog;
 }
-
-// A root widget holding a loaded store over a throw-away data folder, as the application
-// root holds the real one.
-class StoreRoot {
-public:
-    StoreRoot()
-        : store_(new AppStore(shippedCatalog(), AppStoreOptions{dir_.path(), nullptr, nullptr, {}},
-                              &root_)) {
-        AppScope::install(&root_, store_);
-        QFuture<void> loaded = store_->load();
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.isFinished(), 10000);
-    }
-    ~StoreRoot() { store_->waitForPendingWrites(); }
-    QWidget& root() { return root_; }
-    AppStore& store() { return *store_; }
-    QString dataRoot() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QWidget root_;
-    AppStore* store_;
-};
 
 // An update controller whose service has no base URL: updates are off.
 inline std::unique_ptr<UpdateController> disabledUpdates() {
     return std::make_unique<UpdateController>(
         std::make_shared<UpdateService>(QString(), std::nullopt));
 }
+
+// What the application root holds, over a throw-away data folder: a root widget that follows
+// the theme, a loaded store, the theme (without its transition, so a change shows at once),
+// silent sounds, window controls that stay off and updates that are off. Screens take their
+// context from it.
+class StoreRoot {
+public:
+    // `prepare` may fill the data folder before the store reads it; `catalog` is the content
+    // (none: the shipped one).
+    explicit StoreRoot(const std::function<void(const QString& dataRoot)>& prepare = {},
+                       CatalogPtr catalog = nullptr)
+        : catalog_(catalog ? std::move(catalog) : shippedCatalog()) {
+        if (prepare)
+            prepare(dir_.path());
+        store_ = new AppStore(catalog_, AppStoreOptions{dir_.path(), nullptr, nullptr, {}}, &root_);
+        theme_.setAnimated(false);
+        followTheme(theme_, &root_);
+        QFuture<void> loaded = store_->load();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.isFinished(), 10000);
+    }
+    // The root and the screens on it go before what they were given (declared after it).
+    ~StoreRoot() { store_->waitForPendingWrites(); }
+    QWidget& root() { return root_; }
+    AppStore& store() { return *store_; }
+    const Catalog& catalog() const { return *catalog_; }
+    AppTheme& theme() { return theme_; }
+    SoundService& sounds() { return sounds_; }
+    WindowControls& window() { return window_; }
+    UpdateController& updates() { return *updates_; }
+    void setUpdates(std::unique_ptr<UpdateController> updates) { updates_ = std::move(updates); }
+    void setUserData(UserDataHost* host) { userData_ = host; }
+    QString dataRoot() const { return dir_.path(); }
+
+    // The context a screen gets; `navigate` stands in for the shell's.
+    AppContext context(std::function<void(const AppRoute&)> navigate = {}) {
+        AppContext context{.store = *store_,
+                           .catalog = *catalog_,
+                           .sounds = sounds_,
+                           .theme = theme_,
+                           .updates = *updates_,
+                           .window = window_,
+                           .userData = userData_};
+        if (navigate)
+            context.navigate = std::move(navigate);
+        return context;
+    }
+
+private:
+    CatalogPtr catalog_;
+    QTemporaryDir dir_;
+    AppTheme theme_;
+    SoundService sounds_{{}, QString()};
+    WindowControls window_;
+    std::unique_ptr<UpdateController> updates_ = disabledUpdates();
+    UserDataHost* userData_ = nullptr;
+    QWidget root_;
+    AppStore* store_ = nullptr;
+};
 
 // An update service that answers every check with the release it is given (or none) at once.
 class FakeUpdateService final : public UpdateService {
