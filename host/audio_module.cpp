@@ -1,6 +1,7 @@
 #include "audio_module.h"
 
 #include "base/debug_log.h"
+#include "base/result.h"
 #include "services/plugin_registry.h"
 
 #include <QFile>
@@ -18,26 +19,29 @@ namespace keyquill {
 
 namespace {
 
-struct Loaded {
-    void* handle = nullptr;
-    QString error;
-};
+using Register = void (*)(PluginRegistry*);
 
-std::shared_future<Loaded>& loading() {
-    static std::shared_future<Loaded> future;
+std::shared_future<Result<Register>>& loading() {
+    static std::shared_future<Result<Register>> future;
     return future;
 }
 
-Loaded load() {
+// The module's entry point, or why it cannot be had.
+Result<Register> load() {
     // The module sits in lib/ beside the program's bin/, in the build tree and when installed.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString path =
         QFileInfo(program).absolutePath() + QStringLiteral("/../lib/libkeyquill_audio.so");
-    Loaded loaded;
-    loaded.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!loaded.handle)
-        loaded.error = QString::fromLocal8Bit(dlerror());
-    return loaded;
+    const QString noEntryPoint = QStringLiteral("no entry point");
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const QString error = QString::fromLocal8Bit(dlerror());
+        return Result<Register>::failure(error.isEmpty() ? noEntryPoint : error);
+    }
+    const auto entry = reinterpret_cast<Register>(dlsym(handle, "keyquillRegisterAudioPlayer"));
+    if (!entry)
+        return Result<Register>::failure(noEntryPoint);
+    return entry;
 }
 
 std::once_flag started;
@@ -50,18 +54,12 @@ void preloadAudioModule() {
 
 void registerAudioModule(PluginRegistry& registry) {
     preloadAudioModule();
-    const Loaded& loaded = loading().get();
-    using Register = void (*)(PluginRegistry*);
-    auto registerPlayer =
-        loaded.handle
-            ? reinterpret_cast<Register>(dlsym(loaded.handle, "keyquillRegisterAudioPlayer"))
-            : nullptr;
-    if (!registerPlayer) {
-        debugLog(QStringLiteral("声音模块无法加载：") +
-                 (loaded.error.isEmpty() ? QStringLiteral("no entry point") : loaded.error));
+    const Result<Register>& entry = loading().get();
+    if (!entry.ok()) {
+        debugLog(QStringLiteral("声音模块无法加载：") + entry.error());
         return;
     }
-    registerPlayer(&registry);
+    (*entry)(&registry);
 }
 
 AudioPlayerFactory audioModulePlayers() {

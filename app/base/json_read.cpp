@@ -3,6 +3,7 @@
 #include "base/memory_hints.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,17 @@ QByteArray readOpenFile(QFile& file) {
     if (file.bytesAvailable() > 0 || !file.atEnd())
         bytes += file.readAll(); // the file grew while it was read
     return bytes;
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (QFileInfo(path).isDir())
+        throw JsonError(QStringLiteral("is a folder"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw JsonError(file.errorString());
+    return readOpenFile(file);
 }
 
 simdjson::error_code parseBytes(simdjson::dom::parser& parser, const QByteArray& bytes,
@@ -236,9 +248,10 @@ element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes,
                       const QString& fileName) {
     element doc;
     const auto error = parseBytes(parser, bytes, doc);
-    if (error != simdjson::SUCCESS)
-        throw JsonError(fileName + QStringLiteral(": ") +
-                        QString::fromUtf8(simdjson::error_message(error)));
+    if (error != simdjson::SUCCESS) {
+        const QString message = QString::fromUtf8(simdjson::error_message(error));
+        throw JsonError(fileName.isEmpty() ? message : fileName + QStringLiteral(": ") + message);
+    }
     return doc;
 }
 

@@ -73,6 +73,9 @@ private:
 // The whole of an open file, with room after it for the parser's padding, so that parsing
 // needs no copy. Throws JsonError with the file's error text when reading fails.
 QByteArray readOpenFile(QFile& file);
+// The whole content of the file at `path` (read as readOpenFile does), or none when there is
+// no such file. Throws JsonError when it is there but cannot be read (a folder, no access).
+std::optional<QByteArray> readWholeFile(const QString& path);
 
 // Makes `parser` ready for a document of `bytes` bytes. Its working memory is mapped in one
 // call for the part a document of that size uses, and backed by huge pages where the system
@@ -125,8 +128,9 @@ private:
 };
 
 // Parses a whole UTF-8 document. Errors (invalid JSON or UTF-8, too deep) become JsonError
-// with the file's name. The parser must outlive the returned element.
+// with the parser's message, after "<fileName>: " when a name is given. The parser must
+// outlive the returned element.
 simdjson::dom::element parseDocument(simdjson::dom::parser& parser, const QByteArray& bytes,
-                                     const QString& fileName);
+                                     const QString& fileName = QString());
 
 } // namespace keyquill::json

@@ -16,15 +16,18 @@ namespace keyquill {
 
 namespace {
 
-QByteArray readAsset(const QString& root, const QString& relative) {
+Result<QByteArray> readAsset(const QString& root, const QString& relative) {
+    const auto cannotRead = [&](const QString& why) {
+        return Result<QByteArray>::failure(relative + QStringLiteral(": cannot read (") + why +
+                                           u')');
+    };
     QFile file(QDir(root).filePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotRead(file.errorString());
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw json::JsonError(file.errorString());
         return json::readOpenFile(file);
     } catch (const json::JsonError& error) {
-        throw json::JsonError(relative + QStringLiteral(": cannot read (") + error.message() +
-                              u')');
+        return cannotRead(error.message());
     }
 }
 
@@ -124,19 +127,23 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
 
         simdjson::dom::parser catalogParser;
-        const QByteArray catalogBytes =
+        const Result<QByteArray> catalogBytes =
             readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
+        if (!catalogBytes.ok())
+            return Result<CatalogPtr>::failure(catalogBytes.error());
         const json::Where catalogWhere("catalog.json");
         const element catalogDoc =
-            json::parseDocument(catalogParser, catalogBytes, QStringLiteral("catalog.json"));
+            json::parseDocument(catalogParser, *catalogBytes, QStringLiteral("catalog.json"));
         const json::ObjectReader catalogObject(catalogDoc, catalogWhere);
 
         simdjson::dom::parser pinyinParser;
-        const QByteArray pinyinBytes =
+        const Result<QByteArray> pinyinBytes =
             readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
+        if (!pinyinBytes.ok())
+            return Result<CatalogPtr>::failure(pinyinBytes.error());
         const json::Where pinyinWhere("pinyin.json");
         const auto pinyinObject = json::asObject(
-            json::parseDocument(pinyinParser, pinyinBytes, QStringLiteral("pinyin.json")),
+            json::parseDocument(pinyinParser, *pinyinBytes, QStringLiteral("pinyin.json")),
             pinyinWhere);
 
         // The game textbooks come from their own file; the catalog's "game" object is the

@@ -16,11 +16,13 @@ UpdateController::Platform
 UpdateController::systemPlatform(std::shared_ptr<UrlLauncher> urlLauncher) {
     return Platform{
         [] { return QDir::tempPath(); },
-        [launcher = std::move(urlLauncher)](const QString& file) -> QFuture<bool> {
+        [launcher = std::move(urlLauncher)](const QString& file) -> QFuture<Result<bool>> {
             if (!launcher)
-                return QtFuture::makeExceptionalFuture<bool>(
-                    std::make_exception_ptr(std::runtime_error("no URL launcher is registered")));
-            return launcher->launchUrl(QUrl::fromLocalFile(file));
+                return QtFuture::makeReadyFuture(
+                    Result<bool>::failure(QStringLiteral("no URL launcher is registered")));
+            return launcher->launchUrl(QUrl::fromLocalFile(file)).then([](bool opened) {
+                return Result<bool>(opened);
+            });
         },
         [](int status) { QCoreApplication::exit(status); },
     };
@@ -122,7 +124,8 @@ void UpdateController::openVerified(const QString& file) {
         debugLog(QStringLiteral("Installing the update failed: ") + error);
         setPhase(UpdatePhase::openFailed);
     };
-    QFuture<bool> opened;
+    // The launcher is the host's: its call may throw and its future may fail.
+    QFuture<Result<bool>> opened;
     try {
         opened = platform_.openFile(file);
     } catch (const std::exception& e) {
@@ -131,8 +134,10 @@ void UpdateController::openVerified(const QString& file) {
     }
     opened
         .then(this,
-              [this](bool ok) {
-                  if (ok && !disposed_) {
+              [this, failed](const Result<bool>& answer) {
+                  if (!answer.ok())
+                      return failed(answer.error());
+                  if (*answer && !disposed_) {
                       platform_.exit(0);
                       return;
                   }

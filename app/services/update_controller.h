@@ -35,8 +35,9 @@ public:
     struct Platform {
         // The per-user temporary folder downloads go into.
         std::function<QString()> temporaryDirectory;
-        // Opens the installer with the system's default handler; true when the system did.
-        std::function<QFuture<bool>(const QString& file)> openFile;
+        // Opens the installer with the system's default handler: true when the system did,
+        // false when it declined; a failure when the system could not be asked.
+        std::function<QFuture<Result<bool>>(const QString& file)> openFile;
         // Ends the program after the installer was opened.
         std::function<void(int status)> exit;
     };

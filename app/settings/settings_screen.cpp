@@ -277,9 +277,9 @@ void SettingsScreen::importBackup() {
         }
         store_.importUserData(answer.text)
             .then(this,
-                  [this](const WriteOutcome& outcome) {
+                  [this](const Result<void>& outcome) {
                       backupRunning_ = false;
-                      showMessage(outcome.ok ? importedMessage() : importFailedMessage());
+                      showMessage(outcome.ok() ? importedMessage() : importFailedMessage());
                   })
             .onFailed(this, [this] {
                 backupRunning_ = false;

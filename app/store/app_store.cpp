@@ -91,14 +91,14 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     promise->start();
     QFuture<void> done = promise->future();
     files.then(this, [this, promise](LoadedFiles loaded) {
-        if (!loaded.directory) {
-            debugLog(QStringLiteral("无法打开用户数据目录：") + loaded.error);
+        if (!loaded.ok()) {
+            debugLog(QStringLiteral("无法打开用户数据目录：") + loaded.error());
             Q_EMIT changed();
             promise->finish();
             return;
         }
         startupMark("store-apply-begin");
-        applyLoadedFiles(loaded);
+        applyLoadedFiles(loaded.value());
         startupMark("store-apply-end");
         migrateLegacyData().then(this, [this, promise] {
             finishLoad();
@@ -110,21 +110,19 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
 
 AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
     startupMark("store-read-begin");
-    LoadedFiles files;
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (root.isEmpty()) {
-        files.error = QStringLiteral("the system reports no application-data folder");
-        return files;
-    }
+    if (root.isEmpty())
+        return LoadedFiles::failure(
+            QStringLiteral("the system reports no application-data folder"));
     const QString directory = root + QStringLiteral("/KeyQuill");
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(directory.toStdString()), error);
-    if (error || !QFileInfo(directory).isDir()) {
-        files.error = directory + QStringLiteral(": ") +
-                      QString::fromLocal8Bit(error ? error.message() : "not a folder");
-        return files;
-    }
+    if (error || !QFileInfo(directory).isDir())
+        return LoadedFiles::failure(
+            directory + QStringLiteral(": ") +
+            QString::fromLocal8Bit(error ? error.message() : "not a folder"));
+    DataFolder files;
     files.directory = directory;
     removeStaleSaveFolders(directory);
 
@@ -148,7 +146,7 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
     return files;
 }
 
-void AppStore::applyLoadedFiles(LoadedFiles& files) {
+void AppStore::applyLoadedFiles(DataFolder& files) {
     dataDirectory_ = files.directory;
     // A file that could not be read stays on disk until the collection is saved; then it is
     // kept aside instead of being replaced by what was (not) read from it.
@@ -176,7 +174,7 @@ void AppStore::finishLoad() {
 void AppStore::loadSettings() {
     std::optional<QByteArray> bytes;
     try {
-        bytes = readWholeFile(*dataDirectory_ + u'/' + settingsFile);
+        bytes = json::readWholeFile(*dataDirectory_ + u'/' + settingsFile);
     } catch (const json::JsonError&) {
         return; // unreadable settings leave the values as they are
     }
@@ -194,10 +192,10 @@ void AppStore::loadSettings() {
 
 // ---------------------------------------------------------------- saving
 
-QFuture<WriteOutcome> AppStore::queueWrite(const QString& fileName, WriteQueue::Encoder encode) {
+QFuture<Result<void>> AppStore::queueWrite(const QString& fileName, WriteQueue::Encoder encode) {
     if (!dataDirectory_)
         return QtFuture::makeReadyFuture(
-            WriteOutcome::failure(QStringLiteral("用户数据目录不可用")));
+            Result<void>::failure(QStringLiteral("用户数据目录不可用")));
     return writeQueue_->enqueue(*dataDirectory_, fileName, std::move(encode));
 }
 
@@ -206,20 +204,20 @@ void AppStore::saveSettings() {
         queueWrite(settingsFile, [snapshot = settings_] { return encodeSettings(snapshot); });
 }
 
-QFuture<WriteOutcome> AppStore::saveRecords() {
+QFuture<Result<void>> AppStore::saveRecords() {
     if (!dataDirectory_)
         return {};
     // The shared copy is the snapshot; turning it into JSON happens on the writer thread.
     return queueWrite(recordsFile, [snapshot = records_] { return encodeCollection(snapshot); });
 }
 
-QFuture<WriteOutcome> AppStore::saveArticles() {
+QFuture<Result<void>> AppStore::saveArticles() {
     if (!dataDirectory_)
         return {};
     return queueWrite(articlesFile, [snapshot = articles_] { return encodeCollection(snapshot); });
 }
 
-QFuture<WriteOutcome> AppStore::saveWritingEntries() {
+QFuture<Result<void>> AppStore::saveWritingEntries() {
     if (!dataDirectory_)
         return {};
     return queueWrite(entriesFile,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "data/catalog.h"
 #include "models/appearance_mode.h"
 #include "models/article.h"
@@ -53,15 +54,16 @@ public:
     explicit AppStore(CatalogPtr catalog, AppStoreOptions options = {}, QObject* parent = nullptr);
     ~AppStore() override;
 
-    // What the data folder holds, as read on a worker thread.
-    struct LoadedFiles {
-        std::optional<QString> directory;
-        QString error;
+    // The data folder and what its files hold, as read on a worker thread.
+    struct DataFolder {
+        QString directory;
         QList<PracticeRecord> records;
         std::vector<CustomArticle> articles;
         std::vector<WritingEntry> entries;
         QStringList unreadable;
     };
+    // The data folder's contents, or why the folder cannot be used.
+    using LoadedFiles = Result<DataFolder>;
     // Starts finding or creating the data folder and reading the three collections on a worker
     // thread. Start-up calls it before the content has loaded (the store needs the content, the
     // reading does not) and hands the future to load(), so the two overlap.
@@ -181,7 +183,7 @@ public:
     // Merges a backup text into the store and notifies. Fails with "无法识别备份文件" for a
     // text that is not a backup, or with the error of decoding or writing; a text that fails
     // to decode changes nothing.
-    QFuture<WriteOutcome> importUserData(const QString& text);
+    QFuture<Result<void>> importUserData(const QString& text);
 
     // Blocks until every queued write has run.
     void waitForPendingWrites();
@@ -191,22 +193,20 @@ Q_SIGNALS:
 
 private:
     static LoadedFiles readDataFolder(QString root);
-    void applyLoadedFiles(LoadedFiles& files);
+    void applyLoadedFiles(DataFolder& files);
     void finishLoad();
     void loadSettings();
 
     QFuture<void> migrateLegacyData();
-    // Copies a legacy settings file when the data folder has none; throws json::JsonError.
-    void copyLegacySettings(const QString& candidate, const QString& directory);
-    QFuture<WriteOutcome> mergeUserData(QList<PracticeRecord> records,
+    QFuture<Result<void>> mergeUserData(QList<PracticeRecord> records,
                                         std::vector<CustomArticle> articles,
                                         std::vector<WritingEntry> entries);
 
     void saveSettings();
-    QFuture<WriteOutcome> saveRecords();
-    QFuture<WriteOutcome> saveArticles();
-    QFuture<WriteOutcome> saveWritingEntries();
-    QFuture<WriteOutcome> queueWrite(const QString& fileName, WriteQueue::Encoder encode);
+    QFuture<Result<void>> saveRecords();
+    QFuture<Result<void>> saveArticles();
+    QFuture<Result<void>> saveWritingEntries();
+    QFuture<Result<void>> queueWrite(const QString& fileName, WriteQueue::Encoder encode);
     // The common path of the setters: stores `value` in the setting kept in `Member` as its
     // row of storeSettingsTable makes it (a number clamped to its range, an enumerated value by
     // name), saves the settings and notifies, as `change` allows.

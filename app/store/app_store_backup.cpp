@@ -69,6 +69,69 @@ struct LegacyData {
     std::vector<WritingEntry> entries;
 };
 
+// Adds the collection of `directory/fileName` to `to`.
+template <class T, class List>
+Result<void> appendCollection(List& to, const QString& directory, const QString& fileName) {
+    Result<std::vector<T>> read = readCollectionFile<T>(directory, fileName);
+    if (!read.ok())
+        return Result<void>::failure(read.error());
+    for (T& item : read.value())
+        to.push_back(std::move(item));
+    return Result<void>::success();
+}
+
+// Copies a legacy settings file when the data folder has none. No other write can be pending
+// while load runs, so this one goes straight to disk.
+Result<void> copyLegacySettings(const QString& candidate, const QString& directory) {
+    const QString name = QStringLiteral("settings.json");
+    if (QFileInfo::exists(directory + u'/' + name))
+        return Result<void>::success();
+    QByteArray copy;
+    try {
+        const auto bytes = json::readWholeFile(candidate + u'/' + name);
+        if (!bytes)
+            return Result<void>::success();
+        simdjson::dom::parser parser;
+        const simdjson::dom::element doc = json::parseDocument(parser, *bytes);
+        if (!doc.is_object())
+            return Result<void>::success();
+        copy = QByteArray::fromStdString(toOrderedJson(doc).dump(2));
+    } catch (const json::JsonError& e) {
+        return Result<void>::failure(e.message());
+    }
+    return writeFileAtomically(directory, name, copy);
+}
+
+// The collections of an earlier installation's data folders under `home` (other than
+// `directory`, the current one), copying the first settings file found into `directory`.
+// Stops at the first file that cannot be read or copied.
+Result<LegacyData> readLegacyData(const QString& home, const QString& directory) {
+    const QString base = home + QStringLiteral("/Library/Application Support");
+    const QStringList candidates = {base + u'/' + bundleIdentifier() + QStringLiteral("/KeyQuill"),
+                                    base + QStringLiteral("/KeyQuill")};
+    LegacyData data;
+    for (const QString& candidate : candidates) {
+        if (candidate == directory)
+            continue;
+        Result<void> step = appendCollection<PracticeRecord>(data.records, candidate,
+                                                             QStringLiteral("records.json"));
+        if (step.ok())
+            step = appendCollection<CustomArticle>(data.articles, candidate,
+                                                   QStringLiteral("articles.json"));
+        if (step.ok())
+            step = appendCollection<CustomArticle>(data.articles, candidate,
+                                                   QStringLiteral("custom_articles.json"));
+        if (step.ok())
+            step = appendCollection<WritingEntry>(data.entries, candidate,
+                                                  QStringLiteral("writing_entries.json"));
+        if (step.ok())
+            step = copyLegacySettings(candidate, directory);
+        if (!step.ok())
+            return Result<LegacyData>::failure(step.error());
+    }
+    return data;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- backup
@@ -83,16 +146,16 @@ QString AppStore::exportUserData() const {
     return QString::fromStdString(backup.dump(2));
 }
 
-QFuture<WriteOutcome> AppStore::importUserData(const QString& text) {
+QFuture<Result<void>> AppStore::importUserData(const QString& text) {
     const auto fail = [](const QString& error) {
-        return QtFuture::makeReadyFuture(WriteOutcome::failure(error));
+        return QtFuture::makeReadyFuture(Result<void>::failure(error));
     };
     const QString unrecognised = QStringLiteral("无法识别备份文件");
     simdjson::dom::parser parser;
     simdjson::dom::element doc;
     simdjson::dom::object backup;
     try {
-        doc = parseJson(parser, text.toUtf8());
+        doc = json::parseDocument(parser, text.toUtf8());
         if (doc.get_object().get(backup) != simdjson::SUCCESS)
             return fail(unrecognised);
     } catch (const json::JsonError&) {
@@ -124,19 +187,19 @@ QFuture<WriteOutcome> AppStore::importUserData(const QString& text) {
     }
 
     return mergeUserData(std::move(records), std::move(articles), std::move(entries))
-        .then(this, [this](WriteOutcome outcome) {
+        .then(this, [this](Result<void> outcome) {
             Q_EMIT changed();
             return outcome;
         });
 }
 
-QFuture<WriteOutcome> AppStore::mergeUserData(QList<PracticeRecord> records,
+QFuture<Result<void>> AppStore::mergeUserData(QList<PracticeRecord> records,
                                               std::vector<CustomArticle> articles,
                                               std::vector<WritingEntry> entries) {
     if (!dataDirectory_)
         return QtFuture::makeReadyFuture(
-            WriteOutcome::failure(QStringLiteral("用户数据目录不可用")));
-    QList<QFuture<WriteOutcome>> writes;
+            Result<void>::failure(QStringLiteral("用户数据目录不可用")));
+    QList<QFuture<Result<void>>> writes;
     if (!records.isEmpty()) {
         records_ = mergeByID(records_, records);
         std::stable_sort(
@@ -158,14 +221,14 @@ QFuture<WriteOutcome> AppStore::mergeUserData(QList<PracticeRecord> records,
         writes << saveWritingEntries();
     }
     if (writes.isEmpty())
-        return QtFuture::makeReadyFuture(WriteOutcome::success());
+        return QtFuture::makeReadyFuture(Result<void>::success());
     // The queue runs its writes in order, so when the last one is done all of them are. (The
     // continuation holds only the earlier futures: one holding its own future would never be
     // freed.)
-    QFuture<WriteOutcome> last = writes.takeLast();
-    return last.then([earlier = writes](WriteOutcome lastOutcome) {
+    QFuture<Result<void>> last = writes.takeLast();
+    return last.then([earlier = writes](Result<void> lastOutcome) {
         for (const auto& w : earlier)
-            if (!w.result().ok)
+            if (!w.result().ok())
                 return w.result();
         return lastOutcome;
     });
@@ -181,83 +244,42 @@ QFuture<void> AppStore::migrateLegacyData() {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
-    const auto stop = [promise](const QString& error) {
-        if (!error.isNull())
-            debugLog(QStringLiteral("旧版数据导入未完成：") + error);
+    // Ends the import; a failure goes to the log.
+    const auto stop = [promise](const Result<void>& outcome) {
+        if (!outcome.ok())
+            debugLog(QStringLiteral("旧版数据导入未完成：") + outcome.error());
         promise->finish();
     };
     const std::shared_ptr<UserDataHost> host =
         options_.userDataHost ? options_.userDataHost : absentUserDataHost();
-    whenHostAnswers(
-        host->realHomeFolder(), this,
-        [this, stop, promise, directory](const HomeFolderAnswer& answer) {
-            if (answer.kind == HomeFolderAnswer::Kind::failed)
-                return stop(answer.error.isEmpty() ? QStringLiteral("no answer from the host")
-                                                   : answer.error);
-            // None is tried again at the next start. (An empty path would point the search at
-            // the root of the file system.)
-            if (answer.kind == HomeFolderAnswer::Kind::none || answer.path.isEmpty())
-                return stop(QString());
-            const QString& home = answer.path;
+    whenHostAnswers(host->realHomeFolder(), this,
+                    [this, stop, promise, directory](const HomeFolderAnswer& answer) {
+                        if (answer.kind == HomeFolderAnswer::Kind::failed)
+                            return stop(Result<void>::failure(
+                                answer.error.isEmpty() ? QStringLiteral("no answer from the host")
+                                                       : answer.error));
+                        // None is tried again at the next start. (An empty path would point the
+                        // search at the root of the file system.)
+                        if (answer.kind == HomeFolderAnswer::Kind::none || answer.path.isEmpty())
+                            return stop(Result<void>::success());
 
-            LegacyData data;
-            try {
-                const QString base = home + QStringLiteral("/Library/Application Support");
-                const QStringList candidates = {base + u'/' + bundleIdentifier() +
-                                                    QStringLiteral("/KeyQuill"),
-                                                base + QStringLiteral("/KeyQuill")};
-                for (const QString& candidate : candidates) {
-                    if (candidate == directory)
-                        continue;
-                    auto append = [](auto& to, auto from) {
-                        for (auto& item : from)
-                            to.push_back(std::move(item));
-                    };
-                    append(data.records, readCollectionFile<PracticeRecord>(
-                                             candidate, QStringLiteral("records.json")));
-                    append(data.articles, readCollectionFile<CustomArticle>(
-                                              candidate, QStringLiteral("articles.json")));
-                    append(data.articles, readCollectionFile<CustomArticle>(
-                                              candidate, QStringLiteral("custom_articles.json")));
-                    append(data.entries, readCollectionFile<WritingEntry>(
-                                             candidate, QStringLiteral("writing_entries.json")));
-                    copyLegacySettings(candidate, directory);
-                }
-            } catch (const json::JsonError& e) {
-                return stop(e.message());
-            }
-
-            mergeUserData(std::move(data.records), std::move(data.articles),
-                          std::move(data.entries))
-                .then(this, [stop, directory](WriteOutcome outcome) {
-                    if (!outcome.ok)
-                        return stop(outcome.error);
-                    QFile marker(directory + u'/' + legacyMarker);
-                    if (!marker.open(QIODevice::WriteOnly))
-                        return stop(marker.errorString());
-                    marker.close();
-                    stop(QString());
-                });
-        });
+                        Result<LegacyData> data = readLegacyData(answer.path, directory);
+                        if (!data.ok())
+                            return stop(Result<void>::failure(data.error()));
+                        mergeUserData(std::move(data.value().records),
+                                      std::move(data.value().articles),
+                                      std::move(data.value().entries))
+                            .then(this, [stop, directory](const Result<void>& outcome) {
+                                if (!outcome.ok())
+                                    return stop(outcome);
+                                QFile marker(directory + u'/' + legacyMarker);
+                                if (!marker.open(QIODevice::WriteOnly))
+                                    return stop(Result<void>::failure(marker.errorString()));
+                                marker.close();
+                                stop(Result<void>::success());
+                            });
+                    });
     return done;
-}
-
-void AppStore::copyLegacySettings(const QString& candidate, const QString& directory) {
-    const QString name = QStringLiteral("settings.json");
-    if (QFileInfo::exists(directory + u'/' + name))
-        return;
-    const auto bytes = readWholeFile(candidate + u'/' + name);
-    if (!bytes)
-        return;
-    simdjson::dom::parser parser;
-    const simdjson::dom::element doc = parseJson(parser, *bytes);
-    if (!doc.is_object())
-        return;
-    // No other write can be pending while load runs, so this one goes straight to disk.
-    const WriteOutcome written =
-        writeFileAtomically(directory, name, QByteArray::fromStdString(toOrderedJson(doc).dump(2)));
-    if (!written.ok)
-        throw json::JsonError(written.error);
 }
 
 } // namespace keyquill

@@ -2,22 +2,13 @@
 
 #include "base/json_read.h"
 #include "base/memory_hints.h"
+#include "base/result.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace keyquill {
-
-// The whole content of a file, or none when there is no such file. Throws json::JsonError
-// when the file exists but cannot be read.
-std::optional<QByteArray> readWholeFile(const QString& path);
-
-// Parses a whole document; invalid JSON or UTF-8 and too deep nesting throw json::JsonError
-// with the parser's message.
-simdjson::dom::element parseJson(simdjson::dom::parser& parser, const QByteArray& bytes);
 
 // The records of a JSON array, in array order, in a std::vector or a QList. Throws
 // json::JsonError for a non-array or the first element that T does not accept.
@@ -36,19 +27,24 @@ List decodeCollection(simdjson::dom::element value, const json::Where& where) {
 }
 
 // Reads `directory/fileName` as a collection: a missing file or a document that is just null
-// gives an empty list; anything else that goes wrong throws json::JsonError.
+// gives an empty list; a file that cannot be read, parsed or decoded fails with the reader's
+// message.
 template <class T, class List = std::vector<T>>
-List readCollectionFile(const QString& directory, const QString& fileName) {
-    const auto bytes = readWholeFile(directory + u'/' + fileName);
-    if (!bytes)
-        return {};
-    // Records repeat their lesson ids, titles and modes; equal short texts share one string.
-    const json::StringPool pool;
-    simdjson::dom::parser parser;
-    const simdjson::dom::element doc = parseJson(parser, *bytes);
-    if (doc.is_null())
-        return {};
-    return decodeCollection<T, List>(doc, json::Where(""));
+Result<List> readCollectionFile(const QString& directory, const QString& fileName) {
+    try {
+        const auto bytes = json::readWholeFile(directory + u'/' + fileName);
+        if (!bytes)
+            return List();
+        // Records repeat their lesson ids, titles and modes; equal short texts share one string.
+        const json::StringPool pool;
+        simdjson::dom::parser parser;
+        const simdjson::dom::element doc = json::parseDocument(parser, *bytes);
+        if (doc.is_null())
+            return List();
+        return decodeCollection<T, List>(doc, json::Where(""));
+    } catch (const json::JsonError& e) {
+        return Result<List>::failure(e.message());
+    }
 }
 
 void logUnreadable(const QString& fileName, const QString& error);
@@ -62,12 +58,11 @@ template <class T, class List = std::vector<T>> struct CollectionRead {
 // "无法读取 <file>：<error>" and reads as an empty collection.
 template <class T, class List = std::vector<T>>
 CollectionRead<T, List> readCollectionLogged(const QString& directory, const QString& fileName) {
-    try {
-        return {readCollectionFile<T, List>(directory, fileName), false};
-    } catch (const json::JsonError& e) {
-        logUnreadable(fileName, e.message());
-        return {{}, true};
-    }
+    Result<List> read = readCollectionFile<T, List>(directory, fileName);
+    if (read.ok())
+        return {std::move(read).value(), false};
+    logUnreadable(fileName, read.error());
+    return {{}, true};
 }
 
 } // namespace keyquill

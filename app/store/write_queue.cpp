@@ -23,11 +23,12 @@ QString errnoText() {
 }
 
 // Writes all bytes to a new file and forces them to the device before closing it.
-std::optional<QString> writeAndSync(const QString& path, const QByteArray& bytes) {
+Result<void> writeAndSync(const QString& path, const QByteArray& bytes) {
+    const auto failure = [] { return Result<void>::failure(errnoText()); };
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return errnoText();
+        return failure();
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -35,7 +36,7 @@ std::optional<QString> writeAndSync(const QString& path, const QByteArray& bytes
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const QString error = errnoText();
+            const auto error = failure();
             ::close(fd);
             return error;
         }
@@ -43,13 +44,13 @@ std::optional<QString> writeAndSync(const QString& path, const QByteArray& bytes
         left -= n;
     }
     if (::fsync(fd) != 0) {
-        const QString error = errnoText();
+        const auto error = failure();
         ::close(fd);
         return error;
     }
     if (::close(fd) != 0)
-        return errnoText();
-    return std::nullopt;
+        return failure();
+    return Result<void>::success();
 }
 
 // Makes the rename itself durable. The new file is already in place when this runs, so a
@@ -65,20 +66,20 @@ void syncDirectory(const QString& directory) {
 
 } // namespace
 
-WriteOutcome writeFileAtomically(const QString& directory, const QString& fileName,
+Result<void> writeFileAtomically(const QString& directory, const QString& fileName,
                                  const QByteArray& bytes) {
     QTemporaryDir temp(directory + QStringLiteral("/.save-XXXXXX"));
     if (!temp.isValid())
-        return WriteOutcome::failure(temp.errorString());
+        return Result<void>::failure(temp.errorString());
     const QString tempFile = temp.filePath(fileName);
-    if (const auto error = writeAndSync(tempFile, bytes))
-        return WriteOutcome::failure(*error);
+    if (auto written = writeAndSync(tempFile, bytes); !written.ok())
+        return written;
     const QString target = directory + u'/' + fileName;
     if (::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(target).constData()) !=
         0)
-        return WriteOutcome::failure(errnoText());
+        return Result<void>::failure(errnoText());
     syncDirectory(directory);
-    return WriteOutcome::success();
+    return Result<void>::success();
 }
 
 WriteQueue::WriteQueue() {
@@ -91,27 +92,29 @@ WriteQueue::~WriteQueue() {
     pool_.waitForDone();
 }
 
-QFuture<WriteOutcome> WriteQueue::enqueue(const QString& directory, const QString& fileName,
+QFuture<Result<void>> WriteQueue::enqueue(const QString& directory, const QString& fileName,
                                           Encoder encode) {
     // One thread and equal priorities: the pool runs its tasks in the order they were queued.
     return QtConcurrent::run(&pool_, [this, directory, fileName, encode = std::move(encode)] {
-        const WriteOutcome outcome = run(directory, fileName, encode);
-        if (!outcome.ok)
-            debugLog(QStringLiteral("无法保存 ") + fileName + QStringLiteral("：") + outcome.error);
+        const Result<void> outcome = run(directory, fileName, encode);
+        if (!outcome.ok())
+            debugLog(QStringLiteral("无法保存 ") + fileName + QStringLiteral("：") +
+                     outcome.error());
         return outcome;
     });
 }
 
-WriteOutcome WriteQueue::run(const QString& directory, const QString& fileName,
+Result<void> WriteQueue::run(const QString& directory, const QString& fileName,
                              const Encoder& encode) {
     QByteArray bytes;
+    // Encoding throws only from outside the program (the JSON library, memory); it ends here.
     try {
         bytes = encode();
     } catch (const std::exception& e) {
-        return WriteOutcome::failure(QString::fromUtf8(e.what()));
+        return Result<void>::failure(QString::fromUtf8(e.what()));
     }
-    if (const auto error = moveAsideIfMarked(directory, fileName))
-        return WriteOutcome::failure(*error);
+    if (auto movedAside = moveAsideIfMarked(directory, fileName); !movedAside.ok())
+        return movedAside;
     return writeFileAtomically(directory, fileName, bytes);
 }
 
@@ -120,12 +123,11 @@ void WriteQueue::keepBeforeOverwriting(const QString& fileName) {
     keep_.insert(fileName);
 }
 
-std::optional<QString> WriteQueue::moveAsideIfMarked(const QString& directory,
-                                                     const QString& fileName) {
+Result<void> WriteQueue::moveAsideIfMarked(const QString& directory, const QString& fileName) {
     {
         QMutexLocker lock(&mutex_);
         if (!keep_.contains(fileName))
-            return std::nullopt;
+            return Result<void>::success();
     }
     const QString target = directory + u'/' + fileName;
     if (QFileInfo::exists(target)) {
@@ -136,14 +138,14 @@ std::optional<QString> WriteQueue::moveAsideIfMarked(const QString& directory,
         // QFile::rename never replaces an existing file, so an earlier copy is never lost.
         for (int n = 2; !QFile::rename(target, aside); ++n) {
             if (!QFileInfo::exists(aside) || n > 1000)
-                return QStringLiteral("无法移走无法读取的原文件：") + target;
+                return Result<void>::failure(QStringLiteral("无法移走无法读取的原文件：") + target);
             aside = base + u'-' + QString::number(n);
         }
         debugLog(QStringLiteral("无法读取的 ") + fileName + QStringLiteral(" 已另存为 ") + aside);
     }
     QMutexLocker lock(&mutex_);
     keep_.remove(fileName);
-    return std::nullopt;
+    return Result<void>::success();
 }
 
 void WriteQueue::waitForIdle() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QFuture>
 #include <QMutex>
 #include <QSet>
@@ -10,20 +12,11 @@
 
 namespace keyquill {
 
-// The outcome of a write (or of an operation waiting for writes): success or the error's text.
-struct WriteOutcome {
-    bool ok = true;
-    QString error;
-
-    static WriteOutcome success() { return {}; }
-    static WriteOutcome failure(QString error) { return {false, std::move(error)}; }
-};
-
 // Replaces `directory/fileName` with `bytes` so that a reader (or the next start after a
 // crash) sees either the old or the new complete file: the bytes go to a file in a fresh
 // ".save-" folder inside `directory`, are flushed to the device, and the file is renamed over
 // the target; the folder is removed in every case.
-WriteOutcome writeFileAtomically(const QString& directory, const QString& fileName,
+Result<void> writeFileAtomically(const QString& directory, const QString& fileName,
                                  const QByteArray& bytes);
 
 // The one queue through which every file of the data folder is written: a single writer
@@ -42,7 +35,7 @@ public:
     // Queues a write of `fileName` in `directory`. A failure is logged as
     // "无法保存 <file>：<error>" and reported through the returned future; later writes run
     // anyway.
-    QFuture<WriteOutcome> enqueue(const QString& directory, const QString& fileName,
+    QFuture<Result<void>> enqueue(const QString& directory, const QString& fileName,
                                   Encoder encode);
 
     // Before the next write of `fileName` replaces it, the file present there is kept under
@@ -53,9 +46,9 @@ public:
     void waitForIdle();
 
 private:
-    WriteOutcome run(const QString& directory, const QString& fileName, const Encoder& encode);
-    // Moves the file aside when it was marked; an error when it is there and cannot be moved.
-    std::optional<QString> moveAsideIfMarked(const QString& directory, const QString& fileName);
+    Result<void> run(const QString& directory, const QString& fileName, const Encoder& encode);
+    // Moves the file aside when it was marked; fails when it is there and cannot be moved.
+    Result<void> moveAsideIfMarked(const QString& directory, const QString& fileName);
 
     QThreadPool pool_;
     QMutex mutex_;

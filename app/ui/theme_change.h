@@ -17,8 +17,8 @@ class AppTheme;
 QEvent::Type themeChangeEventType();
 
 // Makes `root` follow `theme`: on every change it repaints `root`, sends the theme-change event
-// to it and to every widget below it, and repaints the top-level windows among them (dialogs, menus),
-// which the root's repaint does not reach.
+// to it and to every widget below it, and repaints the top-level windows among them (dialogs,
+// menus), which the root's repaint does not reach.
 void followTheme(const AppTheme& theme, QWidget* root);
 
 // What the application root does with the store's settings: turns the appearance, the skin and

@@ -69,12 +69,12 @@ struct SystemLog {
     bool openThrows = false;
     UpdateController::Platform platform() {
         return {[] { return QStringLiteral("/tmp/user-temp"); },
-                [this](const QString& file) -> QFuture<bool> {
+                [this](const QString& file) -> QFuture<Result<bool>> {
                     opened << file;
                     if (openThrows)
-                        return QtFuture::makeExceptionalFuture<bool>(
+                        return QtFuture::makeExceptionalFuture<Result<bool>>(
                             std::make_exception_ptr(std::runtime_error("launcher crashed")));
-                    return QtFuture::makeReadyFuture(openSucceeds);
+                    return QtFuture::makeReadyFuture(Result<bool>(openSucceeds));
                 },
                 [this](int status) { exits << status; }};
     }
@@ -105,6 +105,7 @@ private Q_SLOTS:
     void postponeThenCheckForgetsTheDownload();
     void install_data();
     void install();
+    void installWithoutALauncherFails();
     void disposeStopsAPendingInstall();
     void endToEndOverHttps();
 };
@@ -301,6 +302,24 @@ void TestUpdateController::install() {
     QCOMPARE(system.exits, exited ? QList<int>{0} : QList<int>{});
     QCOMPARE(c.downloadedFile().has_value(), verified);
     QCOMPARE(log.lines, logLine.isEmpty() ? QStringList{} : QStringList{logLine});
+}
+
+// The running system's platform when the host registered no URL launcher (none is in this
+// test): the install ends as failed, with the reason in the log.
+void TestUpdateController::installWithoutALauncherFails() {
+    LogCapture log;
+    auto service = std::make_shared<FakeService>();
+    UpdateController c(service);
+    c.check();
+    service->pendingCheck.finish(CheckResult(v120));
+    QTRY_COMPARE(c.phase(), UpdatePhase::available);
+    c.download();
+    service->pendingDownload.finish(Result<QString>("/tmp/x/keyquill.deb"));
+    QTRY_COMPARE(c.phase(), UpdatePhase::ready);
+    c.installAndRestart();
+    service->pendingVerify.finish(true);
+    QTRY_COMPARE(c.phase(), UpdatePhase::openFailed);
+    QCOMPARE(log.lines, QStringList{"Installing the update failed: no URL launcher is registered"});
 }
 
 void TestUpdateController::disposeStopsAPendingInstall() {

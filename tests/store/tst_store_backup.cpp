@@ -91,7 +91,7 @@ void TestStoreBackup::exportImportRoundTripAndRepeat() {
     QSignalSpy spy(target.get(), &AppStore::changed);
     auto first = target->importUserData(text);
     QVERIFY(test::waitFor(first));
-    QVERIFY2(first.result().ok, qPrintable(first.result().error));
+    QVERIFY2(first.result().ok(), qPrintable(first.result().error()));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(target->records(), source->records());
     QCOMPARE(target->articles(), source->articles());
@@ -103,7 +103,7 @@ void TestStoreBackup::exportImportRoundTripAndRepeat() {
 
     auto second = target->importUserData(text);
     QVERIFY(test::waitFor(second));
-    QVERIFY(second.result().ok);
+    QVERIFY(second.result().ok());
     QCOMPARE(spy.size(), 2);
     QCOMPARE(target->records(), source->records());
     QCOMPARE(target->articles(), source->articles());
@@ -124,7 +124,7 @@ void TestStoreBackup::mergeRules() {
                array({test::entryJson("E1", t1), test::entryJson("e9", t3)}));
     auto merged = store->importUserData(QString::fromUtf8(text));
     QVERIFY(test::waitFor(merged));
-    QVERIFY(merged.result().ok);
+    QVERIFY(merged.result().ok());
 
     // Records never change through a merge; new ones are sorted in by date.
     QCOMPARE(ids(store->records()), (QStringList{"r9", "r1", "r0"}));
@@ -180,8 +180,8 @@ void TestStoreBackup::invalidBackupChangesNothing() {
     QSignalSpy spy(store.get(), &AppStore::changed);
     auto result = store->importUserData(QString::fromUtf8(text));
     QVERIFY(test::waitFor(result));
-    QVERIFY(!result.result().ok);
-    QCOMPARE(result.result().error, error);
+    QVERIFY(!result.result().ok());
+    QCOMPARE(result.result().error(), error);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(store->records(), records);
     store->waitForPendingWrites();
@@ -198,8 +198,8 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     auto result = store->importUserData(QString::fromUtf8(backup(
         array({test::recordJson("r5", t3)}), array({test::articleJson("a5", "五", t3)}), "[]")));
     QVERIFY(test::waitFor(result));
-    QVERIFY(!result.result().ok);
-    QVERIFY(!result.result().error.isEmpty());
+    QVERIFY(!result.result().ok());
+    QVERIFY(!result.result().error().isEmpty());
     QCOMPARE(spy.size(), 1);
     QCOMPARE(ids(store->records()), (QStringList{"r5", "r1"}));
     QCOMPARE(log.linesStartingWith("无法保存 records.json：").size(), 1);
@@ -211,7 +211,7 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     auto unloaded = memoryOnly.loaded(memoryOnly.root() + "/file");
     auto refused = unloaded->importUserData(QString::fromUtf8(backup("[]", "[]", "[]")));
     QVERIFY(test::waitFor(refused));
-    QCOMPARE(refused.result().error, QStringLiteral("用户数据目录不可用"));
+    QCOMPARE(refused.result().error(), QStringLiteral("用户数据目录不可用"));
 }
 
 void TestStoreBackup::legacyImportFromBothFolders() {

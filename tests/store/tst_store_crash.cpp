@@ -14,21 +14,20 @@ using namespace keyquill;
 namespace {
 // Every file of the data folder is either absent or a whole, readable file.
 QString damagedFile(const QString& dir) {
+    if (const auto read = readCollectionFile<PracticeRecord>(dir, "records.json"); !read.ok())
+        return read.error();
+    if (const auto read = readCollectionFile<CustomArticle>(dir, "articles.json"); !read.ok())
+        return read.error();
+    if (const auto read = readCollectionFile<WritingEntry>(dir, "writing_entries.json"); !read.ok())
+        return read.error();
     try {
-        readCollectionFile<PracticeRecord>(dir, "records.json");
-        readCollectionFile<CustomArticle>(dir, "articles.json");
-        readCollectionFile<WritingEntry>(dir, "writing_entries.json");
-    } catch (const json::JsonError& e) {
-        return e.message();
-    }
-    if (const auto settings = readWholeFile(dir + "/settings.json")) {
-        simdjson::dom::parser parser;
-        try {
-            if (!parseJson(parser, *settings).is_object())
+        if (const auto settings = json::readWholeFile(dir + "/settings.json")) {
+            simdjson::dom::parser parser;
+            if (!json::parseDocument(parser, *settings).is_object())
                 return QStringLiteral("settings.json is not an object");
-        } catch (const json::JsonError& e) {
-            return QStringLiteral("settings.json: ") + e.message();
         }
+    } catch (const json::JsonError& e) {
+        return QStringLiteral("settings.json: ") + e.message();
     }
     return QString();
 }

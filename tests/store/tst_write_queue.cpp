@@ -33,21 +33,21 @@ private Q_SLOTS:
 
 void TestWriteQueue::atomicWriteReplacesTheFile() {
     QTemporaryDir dir;
-    QVERIFY(writeFileAtomically(dir.path(), "a.json", "[1]").ok);
-    QVERIFY(writeFileAtomically(dir.path(), "a.json", "[2]").ok);
+    QVERIFY(writeFileAtomically(dir.path(), "a.json", "[1]").ok());
+    QVERIFY(writeFileAtomically(dir.path(), "a.json", "[2]").ok());
     QCOMPARE(readBytes(dir.filePath("a.json")), QByteArray("[2]"));
     QVERIFY(saveFolders(dir.path()).isEmpty());
 
-    const WriteOutcome missingFolder = writeFileAtomically(dir.filePath("gone"), "a.json", "[]");
-    QVERIFY(!missingFolder.ok);
-    QVERIFY(!missingFolder.error.isEmpty());
+    const Result<void> missingFolder = writeFileAtomically(dir.filePath("gone"), "a.json", "[]");
+    QVERIFY(!missingFolder.ok());
+    QVERIFY(!missingFolder.error().isEmpty());
 }
 
 void TestWriteQueue::writesRunInRequestOrderAcrossFiles() {
     QTemporaryDir dir;
     QMutex mutex;
     QList<int> ran;
-    QList<QFuture<WriteOutcome>> futures;
+    QList<QFuture<Result<void>>> futures;
     {
         WriteQueue queue;
         for (int i = 0; i < 20; ++i) {
@@ -67,7 +67,7 @@ void TestWriteQueue::writesRunInRequestOrderAcrossFiles() {
         expected << i;
     QCOMPARE(ran, expected);
     for (const auto& f : futures)
-        QVERIFY(f.isFinished() && f.result().ok);
+        QVERIFY(f.isFinished() && f.result().ok());
     QCOMPARE(readBytes(dir.filePath("a.json")), QByteArray("18"));
     QCOMPARE(readBytes(dir.filePath("b.json")), QByteArray("19"));
 }
@@ -81,8 +81,8 @@ void TestWriteQueue::failedWriteIsLoggedAndLaterWritesRun() {
     auto failed = queue.enqueue(dir.path(), "records.json", [] { return QByteArray("[]"); });
     auto later = queue.enqueue(dir.path(), "articles.json", [] { return QByteArray("[]"); });
     queue.waitForIdle();
-    QVERIFY(!failed.result().ok);
-    QVERIFY(later.result().ok);
+    QVERIFY(!failed.result().ok());
+    QVERIFY(later.result().ok());
     QCOMPARE(readBytes(dir.filePath("articles.json")), QByteArray("[]"));
     QCOMPARE(readBytes(dir.filePath("records.json/keep")), QByteArray("x"));
     const QStringList lines = log.linesStartingWith(QStringLiteral("无法保存 records.json："));
