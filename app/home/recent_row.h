@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/record.h"
+#include "ui/record_row.h"
 
 #include <QWidget>
 
@@ -14,11 +15,11 @@ public:
 
     const PracticeRecord& record() const { return record_; }
     // "42 字/分", or for a game "1200 分".
-    QString resultText() const;
+    const QString& resultText() const { return text_.figure; }
     // "95%", green from 95 up, else orange (the unrounded value decides).
-    QString accuracyText() const;
+    const QString& accuracyText() const { return text_.accuracy; }
     QColor accuracyColor() const;
-    QString detailText() const; // "键位练习 · 5月1日 09:05"
+    const QString& detailText() const { return text_.subtitle; } // "键位练习 · 5月1日 09:05"
 
     QSize sizeHint() const override;
 
@@ -27,6 +28,7 @@ protected:
 
 private:
     PracticeRecord record_;
+    RecordRowText text_;
 };
 
 } // namespace keyquill

@@ -12,6 +12,7 @@
 #include "theme/tokens.h"
 #include "ui/components.h"
 #include "ui/flow_layout.h"
+#include "ui/heading_row.h"
 #include "ui/theme_change.h"
 
 #include <QAction>
@@ -39,38 +40,12 @@ QString customLessonID(const CustomArticle& article) {
     return QStringLiteral("custom-") + article.id;
 }
 
-// A section header: a title on the left, a hint on the right.
-class SectionHeader final : public QWidget {
-public:
-    SectionHeader(QString title, QString hint, QWidget* parent)
-        : QWidget(parent)
-        , title_(std::move(title))
-        , hint_(std::move(hint)) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        return {400, int(std::ceil(lineHeight(appText(15, QFont::Bold))))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QFont titleFont = appText(15, QFont::Bold);
-        const double titleW = QFontMetricsF(titleFont).horizontalAdvance(title_);
-        p.setFont(titleFont);
-        p.setPen(activePalette().textPrimary);
-        p.drawText(QRectF(8, 0, titleW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
-        const QFont hintFont = appText(11.5);
-        p.setFont(hintFont);
-        p.setPen(activePalette().textFaint);
-        const QRectF hintRect(titleW + 24, 0, width() - titleW - 24 - 8, height());
-        p.drawText(hintRect, Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(hintFont).elidedText(hint_, Qt::ElideRight, hintRect.width()));
-    }
-
-private:
-    QString title_, hint_;
-};
+// A section's heading, lined up with the cards' text.
+HeadingRow* sectionHeading(const QString& title, const QString& hint, QWidget* parent) {
+    auto* heading = new HeadingRow(title, hint, HeadingRow::section, parent);
+    heading->setContentsMargins(8, 0, 8, 0);
+    return heading;
+}
 
 // An empty state: a round icon, a title and a line of explanation.
 class EmptyMessage final : public QWidget {
@@ -391,9 +366,9 @@ void ChineseLibraryScreen::buildTabs() {
 QWidget* ChineseLibraryScreen::buildBasics() {
     auto* page = new QWidget(this);
     auto* column = newTabColumn(page);
-    column->addWidget(
-        new SectionHeader(QStringLiteral("基础课程"),
-                          QStringLiteral("按提示输入完整拼音，拼完后自动跳到下一个字。"), page));
+    column->addWidget(sectionHeading(QStringLiteral("基础课程"),
+                                     QStringLiteral("按提示输入完整拼音，拼完后自动跳到下一个字。"),
+                                     page));
     lessons_ = new LessonCardGrid(&bestSpeeds_, page);
     lessons_->setLessons(catalog_.lessonsFor(PracticeMode::chinese));
     lessons_->onOpen = [this](const LessonData& lesson) { start(lesson.id()); };
@@ -457,9 +432,9 @@ QWidget* ChineseLibraryScreen::buildPoems() {
 QWidget* ChineseLibraryScreen::buildMine() {
     auto* page = new QWidget(this);
     auto* column = newTabColumn(page);
-    column->addWidget(new SectionHeader(QStringLiteral("我的文章"),
-                                        QStringLiteral("粘贴或输入任意中文内容，自动按拼音练习"),
-                                        page));
+    column->addWidget(sectionHeading(QStringLiteral("我的文章"),
+                                     QStringLiteral("粘贴或输入任意中文内容，自动按拼音练习"),
+                                     page));
     articlesEmpty_ = makeEmptyState(
         QStringLiteral("file-text"), QStringLiteral("还没有自己的文章"),
         QStringLiteral("把喜欢的一段文字粘贴进来，就能生成专属的拼音练习。"), &firstArticle_, page);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/record_row.h"
+
 #include "models/record.h"
 
 #include <QList>
@@ -11,18 +13,6 @@
 namespace keyquill {
 
 // The texts and colours of one record row, worked out once when the list is set.
-struct RecordRowText {
-    QString title;    // the lesson title
-    QString subtitle; // "<mode title> · <date>"
-    QString figure;   // "123 字/分", or for a game "450 分"
-    QString accuracy; // "97%"
-    PracticeMode mode = PracticeMode::keyboard;
-    bool game = false;
-    bool accurate = false; // 95 % or more, unrounded
-};
-
-RecordRowText recordRowText(const PracticeRecord& record);
-
 // The rows of practice records, newest first, each with the mode's icon, the lesson title,
 // the mode and date, the speed (or a game's score) and the accuracy; thin rules between rows.
 // Painted in one widget: a long list costs one paint of the visible rows.
@@ -44,22 +34,6 @@ protected:
 
 private:
     std::vector<RecordRowText> rows_;
-};
-
-// "全部记录" and, at the right, how many records there are.
-class StatsRecordHeading final : public QWidget {
-    Q_OBJECT
-public:
-    explicit StatsRecordHeading(QWidget* parent = nullptr);
-    void setCount(qsizetype count);
-    const QString& countText() const { return count_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString count_;
 };
 
 } // namespace keyquill

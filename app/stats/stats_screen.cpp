@@ -12,6 +12,7 @@
 #include "theme/text_styles.h"
 #include "ui/components.h"
 #include "ui/confirm_dialog.h"
+#include "ui/heading_row.h"
 #include "ui/responsive_grid.h"
 #include "ui/theme_change.h"
 #include "ui/title_block.h"
@@ -97,45 +98,6 @@ private:
     static QString label() { return QStringLiteral("清空记录"); }
 };
 
-// The title of a chart card at the left and its caption, small and muted, at the right.
-class ChartCardHeader final : public QWidget {
-public:
-    ChartCardHeader(QString title, QString caption, QWidget* parent)
-        : QWidget(parent)
-        , title_(std::move(title))
-        , caption_(std::move(caption)) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        return {200, int(std::ceil(std::max(QFontMetricsF(titleFont()).height(),
-                                            QFontMetricsF(captionFont()).height())))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const AppPalette& pal = activePalette();
-        const QFontMetricsF cfm(captionFont()), tfm(titleFont());
-        const QRectF r = contentsRect();
-        const double captionW = std::min(cfm.horizontalAdvance(caption_), r.width() * 0.6);
-        p.setFont(captionFont());
-        p.setPen(pal.textFaint);
-        p.drawText(QRectF(r.right() - captionW, r.top(), captionW, r.height()),
-                   Qt::AlignRight | Qt::AlignVCenter,
-                   cfm.elidedText(caption_, Qt::ElideRight, captionW));
-        const double titleW = std::max(0.0, r.width() - captionW - 12);
-        p.setFont(titleFont());
-        p.setPen(pal.textPrimary);
-        p.drawText(QRectF(r.left(), r.top(), titleW, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   tfm.elidedText(title_, Qt::ElideRight, titleW));
-    }
-
-private:
-    static QFont titleFont() { return appText(14, QFont::DemiBold); }
-    static QFont captionFont() { return appText(10.5); }
-    QString title_, caption_;
-};
-
 // A card with a title line and a chart in an area 180 high below it. The chart widget reaches
 // into the card's padding so that labels centred on its end points are not cut off.
 AppCard* chartCard(QWidget* chart, const QString& title, const QString& caption, QWidget* parent) {
@@ -145,7 +107,7 @@ AppCard* chartCard(QWidget* chart, const QString& title, const QString& caption,
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, padding, 0, padding);
     column->setSpacing(0);
-    auto* header = new ChartCardHeader(title, caption, card);
+    auto* header = new HeadingRow(title, caption, HeadingRow::card, card);
     header->setContentsMargins(padding, 0, padding, 0);
     column->addWidget(header);
     column->addSpacing(12);
@@ -332,7 +294,7 @@ StatsScreen::StatsScreen(const AppContext& context, QWidget* parent)
 
     // The record list, 20 below.
     column->addSpacing(20 - shadow.bottom());
-    recordHeading_ = new StatsRecordHeading(page);
+    recordHeading_ = new HeadingRow(QStringLiteral("全部记录"), {}, HeadingRow::section, page);
     recordHeading_->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
     recordHeading_->setObjectName(QStringLiteral("recordHeading"));
     column->addWidget(recordHeading_);
@@ -381,7 +343,7 @@ void StatsScreen::refresh() {
         bars.push_back(
             {practiceModeTitle(mode), summary.totals.averageSpeed[mode], practiceModeTint(mode)});
     modeBars_->setEntries(std::move(bars));
-    recordHeading_->setCount(summary.totals.recordCount);
+    recordHeading_->setCaption(QStringLiteral("共 %1 条").arg(summary.totals.recordCount));
     recordList_->setRecords(records, listedRecords);
 }
 

@@ -18,6 +18,7 @@ namespace keyquill {
 
 class ConfirmDialog;
 class ModeBarChart;
+class HeadingRow;
 class StatTile;
 class TrendChart;
 
@@ -54,7 +55,7 @@ private:
     TrendChart* accuracyTrend_;
     QWidget* barCard_;
     ModeBarChart* modeBars_;
-    StatsRecordHeading* recordHeading_;
+    HeadingRow* recordHeading_;
     QWidget* recordCard_;
     StatsRecordList* recordList_;
     QPointer<ConfirmDialog> confirm_;

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "ui/components.h"
 #include "ui/confirm_dialog.h"
+#include "ui/heading_row.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -219,8 +220,7 @@ private Q_SLOTS:
         QCOMPARE(int(rows.size()), 60);
         QCOMPARE(rows.front().title, QStringLiteral("第 74 课"));
         QCOMPARE(rows.back().title, QStringLiteral("第 15 课"));
-        QCOMPARE(page.child<StatsRecordHeading>("recordHeading")->countText(),
-                 QStringLiteral("共 75 条"));
+        QCOMPARE(page.child<HeadingRow>("recordHeading")->caption(), QStringLiteral("共 75 条"));
     }
 
     void recordRows_data() {
@@ -298,8 +298,7 @@ private Q_SLOTS:
         QVERIFY(!page.shown("emptyState"));
         QVERIFY(page.shown("trendCards"));
         QCOMPARE(int(page.child<TrendChart>("speedTrend")->points().size()), 1);
-        QCOMPARE(page.child<StatsRecordHeading>("recordHeading")->countText(),
-                 QStringLiteral("共 1 条"));
+        QCOMPARE(page.child<HeadingRow>("recordHeading")->caption(), QStringLiteral("共 1 条"));
     }
 
     void clearAsksFirst_data() {
