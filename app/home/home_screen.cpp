@@ -13,6 +13,7 @@
 #include "theme/tokens.h"
 #include "ui/components.h"
 #include "ui/divider.h"
+#include "ui/icon_view.h"
 #include "ui/mode_presentation.h"
 #include "ui/page_column.h"
 #include "ui/responsive_grid.h"
@@ -38,10 +39,6 @@ constexpr std::array<PracticeMode, 5> homeModes = {PracticeMode::keyboard, Pract
 
 const QColor heroFrom = QColor::fromRgba(0xFF2F6BFF);
 const QColor heroTo = QColor::fromRgba(0xFF6C5CE7);
-
-ColorSource paletteColor(QColor AppPalette::*role) {
-    return [role] { return activePalette().*role; };
-}
 
 // The white "开始练习" button of the hero card.
 class HeroButton final : public ClickableWidget {
@@ -191,27 +188,6 @@ QWidget* headingRow(const QString& title, QWidget* trailing, QWidget* parent) {
     }
     return row;
 }
-
-// An icon centred in its box, in `textFaint`.
-class IconBox final : public QWidget {
-public:
-    IconBox(QString icon, double size, QWidget* parent)
-        : QWidget(parent)
-        , icon_(std::move(icon))
-        , size_(size) {
-        setFixedHeight(int(std::ceil(size + 8)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paintIcon(p, rect(), icon_, size_, activePalette().textFaint);
-    }
-
-private:
-    QString icon_;
-    double size_;
-};
 
 // Free writing has no lessons to pick: its card opens the writing screen.
 AppRoute modeTarget(PracticeMode mode) {
@@ -419,7 +395,10 @@ void HomeScreen::refreshRecent() {
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 22, 0, 24);
         layout->setSpacing(6);
-        layout->addWidget(new IconBox(QStringLiteral("chart-column"), 26, empty));
+        auto* icon = new IconView(QStringLiteral("chart-column"), 26,
+                                  paletteColor(&AppPalette::textFaint), empty);
+        icon->setFixedHeight(26 + 8);
+        layout->addWidget(icon);
         auto* title = new TextLine(
             QStringLiteral("还没有练习记录"), [] { return appText(14, QFont::DemiBold); },
             paletteColor(&AppPalette::textPrimary), empty);

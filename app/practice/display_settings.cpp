@@ -9,6 +9,7 @@
 #include "ui/app_slider.h"
 #include "ui/components.h"
 #include "ui/divider.h"
+#include "ui/icon_view.h"
 #include "ui/theme_change.h"
 #include "ui/toggle_switch.h"
 
@@ -70,42 +71,22 @@ private:
 
 namespace {
 
+// A small icon in the accent on a tile, or plain in `textFaint`.
+IconView* iconLabel(const QString& icon, double size, bool accent, QWidget* parent) {
+    auto* view = new IconView(
+        icon, size, accent ? ColorSource(&AppColors::accent) : paletteColor(&AppPalette::textFaint),
+        parent);
+    view->setTiled(accent);
+    view->setFixedSize(int(size + 16), int(size + 16));
+    return view;
+}
+
 QLabel* label(const QString& text, QWidget* parent, const char* role) {
     auto* l = new QLabel(text, parent);
     l->setProperty("role", role);
     l->setWordWrap(std::string_view(role) == "hint" || std::string_view(role) == "note");
     return l;
 }
-
-// A small icon drawn in a fixed colour role.
-class IconLabel final : public QWidget {
-public:
-    IconLabel(QString icon, double size, bool accent, QWidget* parent)
-        : QWidget(parent)
-        , icon_(std::move(icon))
-        , size_(size)
-        , accent_(accent) {
-        setFixedSize(int(size_ + 16), int(size_ + 16));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = AppColors::accent();
-        if (accent_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(scaleAlpha(accent, 0.12));
-            p.drawRoundedRect(QRectF(rect()), 10, 10);
-        }
-        paintIcon(p, QRectF(rect()), icon_, size_, accent_ ? accent : activePalette().textFaint);
-    }
-
-private:
-    QString icon_;
-    double size_;
-    bool accent_;
-};
 
 } // namespace
 
@@ -175,7 +156,7 @@ PracticeDisplaySettings::PracticeDisplaySettings(AppStore& store, bool chinese, 
     } else {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new IconLabel(QStringLiteral("pen-line"), 16, false, this), 0, Qt::AlignTop);
+        row->addWidget(iconLabel(QStringLiteral("pen-line"), 16, false, this), 0, Qt::AlignTop);
         row->addWidget(label(QStringLiteral("英文示例文本使用课本标准手写体，铺在四线三格上；基线落"
                                             "在第三条线，字母主体占中间一格。"),
                              this, "note"),
@@ -243,7 +224,7 @@ DisplaySettingsDialog::DisplaySettingsDialog(AppStore& store, bool chinese, QWid
 
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(new IconLabel(QStringLiteral("sliders-horizontal"), 18, true, this));
+    head->addWidget(iconLabel(QStringLiteral("sliders-horizontal"), 18, true, this));
     auto* title = new QLabel(QStringLiteral("练习显示"), this);
     title->setFont(appText(16, QFont::Bold));
     QPalette tp = title->palette();

@@ -100,11 +100,7 @@ private:
     double best_ = 0;
 };
 
-namespace {
-ColorSource paletteColor(QColor AppPalette::*role) {
-    return [role] { return activePalette().*role; };
-}
-} // namespace
+namespace {} // namespace
 
 PickerScreen::PickerScreen(PracticeMode mode, const AppContext& context, QWidget* parent,
                            std::function<QWidget*(QWidget* parent)> chineseBody)

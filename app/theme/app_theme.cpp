@@ -45,6 +45,10 @@ double activeInterfaceTextScale() {
     return active().interfaceTextScale;
 }
 
+ColorSource paletteColor(QColor AppPalette::*role) {
+    return [role] { return active().palette.*role; };
+}
+
 void AppTheme::publish() {
     ActiveTheme& a = active();
     a.palette = palette_;

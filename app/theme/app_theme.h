@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/appearance_mode.h"
+#include "theme/colors.h"
 #include "theme/tokens.h"
 
 #include <QObject>
@@ -17,6 +18,8 @@ namespace keyquill {
 const AppPalette& activePalette();
 bool isDarkTheme();
 double activeInterfaceTextScale();
+// A role of the active palette, read when painting.
+ColorSource paletteColor(QColor AppPalette::*role);
 
 // The theme the interface is drawn with right now: brightness, skin, the palette (animated
 // over 200 ms when the brightness or the skin changes) and the interface text scale. The

@@ -2,7 +2,16 @@
 
 #include <QColor>
 
+#include <functional>
+
 namespace keyquill {
+
+// A colour read when painting, so a skin change recolours what was built before it:
+// `&AppColors::teal`, `paletteColor(&AppPalette::textFaint)` (app_theme.h), or a fixed colour.
+using ColorSource = std::function<QColor()>;
+inline ColorSource fixedColor(QColor c) {
+    return [c] { return c; };
+}
 
 // Colour arithmetic shared by the palette's transition and every view that paints.
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -11,13 +13,6 @@ class QScrollArea;
 class QVariantAnimation;
 
 namespace keyquill {
-
-// A colour read when painting, so a skin change recolours what was built before it:
-// `&AppColors::teal`, or a fixed colour.
-using ColorSource = std::function<QColor()>;
-inline ColorSource fixedColor(QColor c) {
-    return [c] { return c; };
-}
 
 // Paints a card: background `card`, a one-pixel `border`, corner `radius` and a soft shadow
 // (black at 5 %, 7 down, blur 16). `body` is the card itself, without its shadow.
