@@ -10,6 +10,7 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/choice_chip.h"
 #include "ui/components.h"
 #include "ui/flow_layout.h"
 #include "ui/heading_row.h"
@@ -259,47 +260,6 @@ protected:
 };
 
 // A dynasty filter chip; the selected one is filled with `orange`.
-class DynastyChip final : public ClickableWidget {
-public:
-    DynastyChip(QString dynasty, QWidget* parent)
-        : ClickableWidget(parent)
-        , dynasty_(std::move(dynasty)) {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    const QString& dynasty() const { return dynasty_; }
-    void setSelected(bool selected) {
-        selected_ = selected;
-        update();
-    }
-    bool isSelected() const { return selected_; }
-    QSize sizeHint() const override {
-        return QSizeF(QFontMetricsF(font()).horizontalAdvance(dynasty_) + 28, 34).toSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (selected_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::orange());
-        } else {
-            p.setPen(QPen(activePalette().border, 1));
-            p.setBrush(isHovered() ? activePalette().border : activePalette().card);
-        }
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setFont(font());
-        p.setPen(selected_ ? QColor(Qt::white) : activePalette().textSecondary);
-        p.drawText(rect(), Qt::AlignCenter, dynasty_);
-    }
-
-private:
-    static QFont font() { return appText(12, QFont::Medium); }
-    QString dynasty_;
-    bool selected_ = false;
-};
-
 // --- the screen ---
 
 ChineseLibraryScreen::ChineseLibraryScreen(const AppContext& context, QWidget* parent)
@@ -408,7 +368,10 @@ QWidget* ChineseLibraryScreen::buildPoems() {
     });
     flow->addWidget(search_);
     for (const QString& dynasty : filter_.dynasties()) {
-        auto* chip = new DynastyChip(dynasty, flowHolder);
+        auto* chip = new ChoiceChip(dynasty,
+                                    {[] { return appText(12, QFont::Medium); }, &AppColors::orange,
+                                     &AppPalette::card, -1, 28},
+                                    flowHolder);
         chip->setAction([this, dynasty] { selectDynasty(dynasty); });
         chip->setSelected(dynasty == dynasty_);
         chips_.push_back(chip);
@@ -505,8 +468,8 @@ void ChineseLibraryScreen::setCurrentTab(ChineseTab tab) {
 
 void ChineseLibraryScreen::selectDynasty(const QString& dynasty) {
     dynasty_ = dynasty;
-    for (DynastyChip* chip : chips_)
-        chip->setSelected(chip->dynasty() == dynasty);
+    for (ChoiceChip* chip : chips_)
+        chip->setSelected(chip->label() == dynasty);
     applyFilter();
 }
 
@@ -532,8 +495,8 @@ QWidget* ChineseLibraryScreen::tabButton(ChineseTab tab) const {
 }
 
 QWidget* ChineseLibraryScreen::dynastyChip(const QString& dynasty) const {
-    for (DynastyChip* chip : chips_)
-        if (chip->dynasty() == dynasty)
+    for (ChoiceChip* chip : chips_)
+        if (chip->label() == dynasty)
             return chip;
     return nullptr;
 }

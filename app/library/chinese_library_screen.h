@@ -95,7 +95,7 @@ private:
     QWidget* pages_[3] = {};
     QLineEdit* search_ = nullptr;
     QAction* clearAction_ = nullptr;
-    std::vector<class DynastyChip*> chips_;
+    std::vector<class ChoiceChip*> chips_;
     class PoemCountLabel* countLabel_ = nullptr;
     LessonCardGrid* lessons_ = nullptr;
     PoemCardGrid* poems_ = nullptr;

@@ -7,6 +7,7 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "ui/app_slider.h"
+#include "ui/choice_chip.h"
 #include "ui/components.h"
 #include "ui/divider.h"
 #include "ui/icon_view.h"
@@ -24,51 +25,6 @@
 namespace keyquill {
 
 // One font choice, its label drawn in its own face.
-class FontChip final : public ClickableWidget {
-public:
-    FontChip(PracticeFont font, QWidget* parent)
-        : ClickableWidget(parent)
-        , font_(font) {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    void setSelected(bool selected) {
-        if (selected != selected_) {
-            selected_ = selected;
-            update();
-        }
-    }
-    bool isSelected() const { return selected_; }
-    PracticeFont font() const { return font_; }
-    QSize sizeHint() const override {
-        const QFontMetricsF fm(kaiText(font_, 14, QFont::DemiBold));
-        return QSizeF(fm.horizontalAdvance(practiceFontLabel(font_)) + 32, 34).toSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette& pal = activePalette();
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (selected_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::accent());
-        } else {
-            p.setPen(QPen(pal.border, 1));
-            p.setBrush(isHovered() ? pal.border : pal.muted);
-        }
-        p.drawRoundedRect(r, 10, 10);
-        p.setFont(kaiText(font_, 14, QFont::DemiBold));
-        p.setPen(selected_ ? QColor(Qt::white) : pal.textSecondary);
-        p.drawText(rect(), Qt::AlignCenter, practiceFontLabel(font_));
-    }
-    void hoverChanged() override { update(); }
-
-private:
-    PracticeFont font_;
-    bool selected_ = false;
-};
-
 namespace {
 
 // A small icon in the accent on a tile, or plain in `textFaint`.
@@ -145,9 +101,13 @@ PracticeDisplaySettings::PracticeDisplaySettings(AppStore& store, bool chinese, 
         auto* chips = new QHBoxLayout;
         chips->setSpacing(8);
         for (std::size_t i = 0; i < allPracticeFonts.size(); ++i) {
-            auto* chip = new FontChip(allPracticeFonts[i], this);
-            chip->setObjectName(QStringLiteral("font:") + practiceFontName(allPracticeFonts[i]));
-            chip->setAction([this, chip] { store_.setPracticeFont(chip->font()); });
+            const PracticeFont font = allPracticeFonts[i];
+            auto* chip = new ChoiceChip(practiceFontLabel(font),
+                                        {[font] { return kaiText(font, 14, QFont::DemiBold); },
+                                         &AppColors::accent, &AppPalette::muted, 10, 32},
+                                        this);
+            chip->setObjectName(QStringLiteral("font:") + practiceFontName(font));
+            chip->setAction([this, font] { store_.setPracticeFont(font); });
             chips_[i] = chip;
             chips->addWidget(chip);
         }
@@ -205,9 +165,9 @@ void PracticeDisplaySettings::refresh() {
         pinyin_->setChecked(store.showPinyin());
     }
     const PracticeFont font = store.practiceFontOption();
-    for (FontChip* chip : chips_)
-        if (chip)
-            chip->setSelected(chip->font() == font);
+    for (std::size_t i = 0; i < chips_.size(); ++i)
+        if (chips_[i])
+            chips_[i]->setSelected(allPracticeFonts[i] == font);
 }
 
 DisplaySettingsDialog::DisplaySettingsDialog(AppStore& store, bool chinese, QWidget* parent)

@@ -12,7 +12,7 @@ namespace keyquill {
 class AppSlider;
 class AppStore;
 class ToggleSwitch;
-class FontChip;
+class ChoiceChip;
 
 // The practice display settings: text size, text area width and, for Chinese lessons, pinyin
 // on or off and the Chinese font. Every control writes through to the store at once; the panel
@@ -40,7 +40,7 @@ private:
     QLabel* scaleValue_;
     QLabel* widthValue_;
     ToggleSwitch* pinyin_ = nullptr;
-    std::array<FontChip*, 4> chips_{};
+    std::array<ChoiceChip*, 4> chips_{}; // by allPracticeFonts
 };
 
 // The modal dialog around the panel: "练习显示", a close button and "完成". Closing applies
