@@ -19,8 +19,8 @@ public:
         std::function<QFont()> font;
         ColorSource chosenColor;
         QColor AppPalette::*restFill;
-        double radius;   // negative: fully rounded
-        double padding;  // on both sides together
+        double radius;  // negative: fully rounded
+        double padding; // on both sides together
     };
 
     ChoiceChip(QString label, Style style, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
 #include "support/shell_fixture.h"
+#include "support/virtual_display.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 
@@ -62,7 +63,7 @@ class TestE2EPractice : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void typesTheHomeDrillAndSavesOneRecord() {
-        for (const char* tool : {"Xvfb", "xdotool", "xdpyinfo"})
+        for (const char* tool : {"Xvfb", "xdotool"})
             QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
         QTemporaryDir locatorData, appData, runtime;
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -81,21 +82,10 @@ private Q_SLOTS:
         QVERIFY(keys.size() > 20 && keys.at(5) != QLatin1Char('q'));
         keys.insert(5, QLatin1Char('q')); // the one mistake: a drill waits for the right key
 
-        // A free display of our own.
-        int n = 120;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        const QString display = QStringLiteral(":%1").arg(n);
-        QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1440x900x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(xvfb.waitForStarted());
-        auto cleanupXvfb = qScopeGuard([&] {
-            xvfb.terminate();
-            xvfb.waitForFinished(3000);
-        });
+        // A display of our own.
+        test::VirtualDisplay xvfb;
+        const QString display = xvfb.start(QStringLiteral("1440x900x24"));
+        QVERIFY2(!display.isEmpty(), "Xvfb does not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("XDG_DATA_HOME"), appData.path());
@@ -103,14 +93,6 @@ private Q_SLOTS:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("KEYQUILL_TEST_HARNESS"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                QProcess probe;
-                probe.setProcessEnvironment(env);
-                probe.start(QStringLiteral("xdpyinfo"), {});
-                return probe.waitForFinished(2000) && probe.exitCode() == 0;
-            },
-            10000));
 
         QProcess app;
         app.setProcessEnvironment(env);
@@ -123,7 +105,7 @@ private Q_SLOTS:
                 app.kill();
         });
         QString window;
-        QVERIFY(QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
                 window = run(QStringLiteral("xdotool"),
                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -132,7 +114,10 @@ private Q_SLOTS:
                              .section(QLatin1Char('\n'), 0, 0);
                 return !window.isEmpty();
             },
-            15000));
+            15000);
+        QVERIFY2(opened, !xvfb.isRunning()                  ? "the virtual display went away"
+                         : app.state() != QProcess::Running ? "KeyQuill exited"
+                                                            : "KeyQuill opens no window");
         const QString geometry =
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);

@@ -12,6 +12,7 @@
 #include "shell/sidebar.h"
 #include "support/shell_fixture.h"
 #include "support/store_fixture.h"
+#include "support/virtual_display.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/confirm_dialog.h"
@@ -123,27 +124,19 @@ public:
         : keyquill_(std::move(keyquill))
         , tmp_(tmp) {}
     ~Session() {
-        for (QProcess* p : {&app_, &xvfb_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(3000))
-                    p->kill();
-                p->waitForFinished(3000);
-            }
+        if (app_.state() != QProcess::NotRunning) {
+            app_.terminate();
+            if (!app_.waitForFinished(3000))
+                app_.kill();
+            app_.waitForFinished(3000);
         }
+        xvfb_.stop();
     }
 
     void start() {
-        int n = 140;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        display_ = QStringLiteral(":%1").arg(n);
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1400x1500x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb_.waitForStarted())
+        display_ = xvfb_.start(QStringLiteral("1400x1500x24"),
+                               {QStringLiteral("-dpi"), QStringLiteral("96")});
+        if (display_.isEmpty())
             fail(QStringLiteral("Xvfb does not start"));
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), display_);
@@ -237,7 +230,8 @@ public:
 
 private:
     QString keyquill_, tmp_, display_, window_;
-    QProcess xvfb_, app_;
+    test::VirtualDisplay xvfb_;
+    QProcess app_;
     QProcessEnvironment env_;
 };
 
