@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/clock.h"
+
+#include <QWidget>
+
+namespace keyquill {
+
+class GameEngineBase;
+
+// The frame every board sits in: the dark gradient, two soft glows, the faint grid and the
+// border that turns red while the engine's error flash is on. It holds the board of the
+// engine's kind, which fills it. Boards are dark in both appearances.
+//
+// The stage follows the engine's changed() itself: the board repaints on every notification,
+// the frame only when the flash changes. The game screen puts its overlays (set-up panel,
+// paused and finished cards) over the stage as further children; the stage only sizes the
+// board. `clock` times the bursts' animation, so that tests and screenshots can hold it still.
+class GameStage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameStage(GameEngineBase& engine, QWidget* parent = nullptr,
+                       const Clock& clock = Clock::system());
+
+    QWidget* board() const { return board_; }
+
+    static constexpr double radius = 22;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    GameEngineBase& engine_;
+    QWidget* board_;
+    bool flash_ = false;
+};
+
+// The board of the engine's kind: FallingBoard, SpeedBoard, MoleBoard or TileBoard.
+QWidget* createGameBoard(GameEngineBase& engine, const Clock& clock, QWidget* parent);
+
+} // namespace keyquill
