@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace keyquill {
 
 ChoiceChip::ChoiceChip(QString label, Style style, QWidget* parent)
@@ -32,17 +34,27 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& pal = activePalette();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor chosen = style_.chosenColor();
+    const RestColors rest = style_.rest.value_or(
+        RestColors{pal.*style_.restFill, pal.border, pal.border, pal.textSecondary});
     if (selected_) {
         p.setPen(Qt::NoPen);
-        p.setBrush(style_.chosenColor());
+        p.setBrush(chosen);
     } else {
-        p.setPen(QPen(pal.border, 1));
-        p.setBrush(isHovered() ? pal.border : pal.*style_.restFill);
+        p.setPen(QPen(rest.border, 1));
+        p.setBrush(isHovered() ? rest.hoverFill : rest.fill);
     }
     const double radius = style_.radius < 0 ? r.height() / 2 : style_.radius;
     p.drawRoundedRect(r, radius, radius);
+    if (hasFocus()) {
+        const QRectF ring = r.adjusted(1, 1, -1, -1);
+        const double ringRadius = std::max(0.0, radius - 1);
+        p.setPen(QPen(selected_ ? QColor(255, 255, 255, 200) : scaleAlpha(chosen, 0.85), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ring, ringRadius, ringRadius);
+    }
     p.setFont(style_.font());
-    p.setPen(selected_ ? QColor(Qt::white) : pal.textSecondary);
+    p.setPen(selected_ ? QColor(Qt::white) : rest.text);
     p.drawText(rect(), Qt::AlignCenter, label_);
 }
 

@@ -301,14 +301,27 @@ void PrimaryButton::setColor(ColorSource color) {
     update();
 }
 
+void PrimaryButton::setTextScale(double factor) {
+    textScale_ = factor;
+    updateGeometry();
+    update();
+}
+
+QFont PrimaryButton::labelFont() const {
+    return appText((compact_ ? 12 : 13) * textScale_, QFont::DemiBold);
+}
+
+double PrimaryButton::iconSize() const {
+    return (compact_ ? 10 : 12) * 1.15 * textScale_;
+}
+
 QSize PrimaryButton::sizeHint() const {
-    const QFontMetricsF fm = metrics(appText(compact_ ? 12 : 13, QFont::DemiBold));
+    const QFontMetricsF fm = metrics(labelFont());
     const double padX = compact_ ? 13 : 17, padY = compact_ ? 7 : 9;
-    const double iconSize = (compact_ ? 10 : 12) * 1.15;
-    const double iconW = icon_.isEmpty() ? 0 : iconSize + 7;
+    const double iconW = icon_.isEmpty() ? 0 : iconSize() + 7;
     // Room for the coloured shadow below.
     return QSizeF(padX * 2 + iconW + fm.horizontalAdvance(label_),
-                  padY * 2 + std::max(fm.height(), iconSize) + 6)
+                  padY * 2 + std::max(fm.height(), iconSize()) + 6)
         .toSize();
 }
 
@@ -347,14 +360,14 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(body, radius, radius);
     }
 
-    const QFont font = appText(compact_ ? 12 : 13, QFont::DemiBold);
+    const QFont font = labelFont();
     const QFontMetricsF fm(font);
-    const double iconSize = (compact_ ? 10 : 12) * 1.15;
-    const double contentW = fm.horizontalAdvance(label_) + (icon_.isEmpty() ? 0 : iconSize + 7);
+    const double icon = iconSize();
+    const double contentW = fm.horizontalAdvance(label_) + (icon_.isEmpty() ? 0 : icon + 7);
     double x = body.center().x() - contentW / 2;
     if (!icon_.isEmpty()) {
-        paintIcon(p, QRectF(x, body.top(), iconSize, body.height()), icon_, iconSize, Qt::white);
-        x += iconSize + 7;
+        paintIcon(p, QRectF(x, body.top(), icon, body.height()), icon_, icon, Qt::white);
+        x += icon + 7;
     }
     p.setFont(font);
     p.setPen(Qt::white);

@@ -114,6 +114,9 @@ public:
     void setLabel(const QString& label);
     void setIcon(const QString& icon);
     void setColor(ColorSource color); // none: the active accent
+    // A factor on the label's and the icon's size, for pages that draw all their text larger
+    // (the games: 1.12); 1 by default.
+    void setTextScale(double factor);
     QSize sizeHint() const override;
 
 protected:
@@ -121,9 +124,13 @@ protected:
     void pressChanged() override;
 
 private:
+    QFont labelFont() const;
+    double iconSize() const;
+
     QString label_, icon_;
     ColorSource color_;
     bool compact_;
+    double textScale_ = 1.0;
     QVariantAnimation* press_;
 };
 

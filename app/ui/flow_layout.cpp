@@ -4,9 +4,10 @@
 
 namespace keyquill {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing)
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int runSpacing)
     : QLayout(parent)
-    , spacing_(spacing) {
+    , spacing_(spacing)
+    , runSpacing_(runSpacing < 0 ? spacing : runSpacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -17,6 +18,7 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) {
     items_.push_back(item);
+    invalidate();
 }
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
@@ -28,6 +30,7 @@ QLayoutItem* FlowLayout::takeAt(int index) {
         return nullptr;
     QLayoutItem* item = items_[size_t(index)];
     items_.erase(items_.begin() + index);
+    invalidate();
     return item;
 }
 
@@ -65,7 +68,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         const QSize s = item->sizeHint();
         if (x > rect.x() && x + s.width() > rect.right() + 1) {
             x = rect.x();
-            y += rowHeight + spacing_;
+            y += rowHeight + runSpacing_;
             rowHeight = 0;
         }
         if (apply)

@@ -6,10 +6,11 @@
 
 namespace keyquill {
 
-// Lays its items out in rows, left to right, starting a new row when one is full.
+// Lays its items out in rows, left to right, starting a new row when one is full. `spacing`
+// separates the items of a row, `runSpacing` the rows (negative: the same as `spacing`).
 class FlowLayout final : public QLayout {
 public:
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 10);
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 10, int runSpacing = -1);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -27,6 +28,7 @@ private:
     int arrange(const QRect& rect, bool apply) const;
     std::vector<QLayoutItem*> items_;
     int spacing_;
+    int runSpacing_;
 };
 
 } // namespace keyquill

@@ -55,6 +55,11 @@ QString practiceModeIcon(PracticeMode mode) {
     return QString::fromLatin1(of(mode).icon);
 }
 
+QString gameKindIcon(GameKind kind) {
+    static constexpr const char* icons[] = {"circle-arrow-down", "zap", "pointer", "layout-grid"};
+    return QString::fromLatin1(icons[static_cast<int>(kind)]);
+}
+
 void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
                    double iconSize) {
     const auto colors = practiceModeGradient(mode);
