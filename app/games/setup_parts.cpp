@@ -75,7 +75,6 @@ double tabHeight() {
 // --- rows ---
 constexpr int labelColumn = 38;
 constexpr int labelGap = 6;
-constexpr int labelDrop = 5;
 constexpr int noteGap = 12;
 
 QFont rowLabelFont() {
@@ -112,6 +111,9 @@ QFont rulesFont() {
 
 } // namespace
 
+// The pieces whose height follows their width keep a Preferred vertical policy: a Fixed one
+// would cap them at the height of their size hint's width, whatever width they get.
+
 QFont setupText(double size, QFont::Weight weight) {
     // appText carries the interface text size; a game page adds its own factor on top.
     return appText(size * InterfaceTextScaler::gameFactor, weight);
@@ -121,7 +123,7 @@ QFont setupText(double size, QFont::Weight weight) {
 
 SetupHeading::SetupHeading(QWidget* parent)
     : QWidget(parent) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -163,10 +165,31 @@ bool SetupHeading::pillBesideTexts(double width) const {
     return badgeSize + badgeGap + texts + pillGap + pillSize().width() <= width;
 }
 
+double SetupHeading::textsWidth(double width) const {
+    const double right =
+        showsBestPill() && pillBesideTexts(width) ? width - pillSize().width() - pillGap : width;
+    return std::max(0.0, right - badgeSize - badgeGap);
+}
+
+double SetupHeading::textsHeight(double width) const {
+    return QFontMetricsF(titleFont()).height() + titleGap +
+           subtitleLines(width).size() * QFontMetricsF(subtitleFont()).lineSpacing();
+}
+
+QStringList SetupHeading::subtitleLines(double width) const {
+    // A narrow card puts the two halves on two lines, the break taking the separator's place
+    // after the dot, rather than cutting the line.
+    const QString whole = subtitleText();
+    const QFontMetricsF fm(subtitleFont());
+    const double room = textsWidth(width);
+    if (fm.horizontalAdvance(whole) <= room)
+        return {whole};
+    return {fm.elidedText(gameKindSubtitle(kind_) + QStringLiteral(" ·"), Qt::ElideRight, room),
+            fm.elidedText(QStringLiteral("选择教材与关卡"), Qt::ElideRight, room)};
+}
+
 int SetupHeading::heightForWidth(int width) const {
-    const double texts =
-        QFontMetricsF(titleFont()).height() + titleGap + QFontMetricsF(subtitleFont()).height();
-    double h = std::max(badgeSize, texts);
+    double h = std::max(badgeSize, textsHeight(width));
     if (showsBestPill() && !pillBesideTexts(width))
         h += pillBelow + pillSize().height();
     return ceilInt(h);
@@ -180,8 +203,8 @@ void SetupHeading::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor pink = AppColors::pink();
-    const QFontMetricsF tfm(titleFont()), sfm(subtitleFont());
-    const double textsH = tfm.height() + titleGap + sfm.height();
+    const QFontMetricsF tfm(titleFont());
+    const double textsH = textsHeight(width());
     const double blockH = std::max(badgeSize, textsH);
 
     const QRectF badge(0, (blockH - badgeSize) / 2, badgeSize, badgeSize);
@@ -193,18 +216,20 @@ void SetupHeading::paintEvent(QPaintEvent*) {
     const bool beside = showsBestPill() && pillBesideTexts(width());
     const QSizeF pill = pillSize();
     const double textsLeft = badgeSize + badgeGap;
-    const double textsRight = beside ? width() - pill.width() - pillGap : width();
-    const double textsW = std::max(0.0, textsRight - textsLeft);
+    const double textsW = textsWidth(width());
     double y = (blockH - textsH) / 2;
     p.setFont(titleFont());
     p.setPen(Qt::white);
     p.drawText(QRectF(textsLeft, y, textsW, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                tfm.elidedText(gameKindTitle(kind_), Qt::ElideRight, textsW));
     y += tfm.height() + titleGap;
+    const QFontMetricsF sfm(subtitleFont());
     p.setFont(subtitleFont());
     p.setPen(white(0.55));
-    p.drawText(QRectF(textsLeft, y, textsW, sfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               sfm.elidedText(subtitleText(), Qt::ElideRight, textsW));
+    for (const QString& line : subtitleLines(width())) {
+        p.drawText(QPointF(textsLeft, y + sfm.ascent()), line);
+        y += sfm.lineSpacing();
+    }
 
     if (!showsBestPill())
         return;
@@ -319,7 +344,7 @@ SetupRow::SetupRow(QString label, QWidget* parent)
     , label_(std::move(label))
     , chips_(new QWidget(this)) {
     new FlowLayout(chips_, chipSpacing, runSpacing);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -340,19 +365,29 @@ SetupRow::Columns SetupRow::columns(int width) const {
     const int rest = std::max(0, width - chipsLeft);
     int noteWidth = 0;
     if (!note_.isEmpty()) {
-        // The note gives way to the chips: it keeps at most 40 % and is cut beyond that.
-        const int wanted = ceilInt(QFontMetricsF(noteFont()).horizontalAdvance(note_));
-        noteWidth = std::min(wanted, int(rest * 0.4));
+        // The note gives way to the chips: it takes what their single line leaves, cut with an
+        // ellipsis, and is left out when that would not show a few characters of it.
+        const QFontMetricsF fm(noteFont());
+        const int wanted = ceilInt(fm.horizontalAdvance(note_));
+        const int left = rest - chips_->layout()->sizeHint().width() - noteGap;
+        const int least = ceilInt(fm.horizontalAdvance(note_.left(3) + QStringLiteral("…")));
+        noteWidth = left >= std::min(wanted, least) ? std::min(wanted, left) : 0;
     }
     const int chipsWidth = std::max(0, rest - (noteWidth > 0 ? noteWidth + noteGap : 0));
     return {labelWidth, chipsLeft, chipsWidth, noteWidth};
 }
 
+int SetupRow::labelTop() {
+    // Level with the first line of chips: about 5 below the row's top at the usual text size.
+    return std::max(
+        0, int(std::lround((ChoiceChip::height - QFontMetricsF(rowLabelFont()).height()) / 2)));
+}
+
 int SetupRow::heightForWidth(int width) const {
     const Columns c = columns(width);
     const int chipsH = chips_->layout()->heightForWidth(c.chipsWidth);
-    const int labelH = labelDrop + ceilInt(QFontMetricsF(rowLabelFont()).height());
-    return std::max({chipsH, labelH, ChoiceChip::height});
+    return std::max(
+        {chipsH, labelTop() + ceilInt(QFontMetricsF(rowLabelFont()).height()), ChoiceChip::height});
 }
 
 QSize SetupRow::sizeHint() const {
@@ -376,7 +411,7 @@ void SetupRow::paintEvent(QPaintEvent*) {
     const QFont lf = rowLabelFont();
     p.setFont(lf);
     p.setPen(white(0.5));
-    p.drawText(QRectF(0, labelDrop, c.labelWidth, QFontMetricsF(lf).height()),
+    p.drawText(QRectF(0, labelTop(), c.labelWidth, QFontMetricsF(lf).height()),
                Qt::AlignLeft | Qt::AlignVCenter, label_);
     if (c.noteWidth <= 0)
         return;
@@ -493,7 +528,7 @@ void LevelCard::paintEvent(QPaintEvent*) {
 
 RulesLine::RulesLine(QWidget* parent)
     : QWidget(parent) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -510,13 +545,18 @@ namespace {
 QRectF rulesTextRect(const QRectF& box) {
     return box.adjusted(rulesPadX + rulesIcon + rulesIconGap, rulesPadY, -rulesPadX, -rulesPadY);
 }
+// A wrapped line ends with the separator rather than starting with it.
+QString rulesShown(const QString& text) {
+    return QString(text).replace(QStringLiteral(" · "), QStringLiteral("\u00A0· "));
+}
 } // namespace
 
 int RulesLine::heightForWidth(int width) const {
     const QRectF text = rulesTextRect(QRectF(0, 0, width, 10000));
-    const double h = QFontMetricsF(rulesFont())
-                         .boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_)
-                         .height();
+    const double h =
+        QFontMetricsF(rulesFont())
+            .boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, rulesShown(text_))
+            .height();
     return ceilInt(std::max(h, rulesIcon) + 2 * rulesPadY);
 }
 
@@ -537,7 +577,8 @@ void RulesLine::paintEvent(QPaintEvent*) {
               QStringLiteral("keyboard"), rulesIcon, AppColors::teal());
     p.setFont(font);
     p.setPen(white(0.62));
-    p.drawText(rulesTextRect(box), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+    p.drawText(rulesTextRect(box), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               rulesShown(text_));
 }
 
 } // namespace keyquill

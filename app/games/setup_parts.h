@@ -47,6 +47,9 @@ protected:
 private:
     QSizeF pillSize() const;
     bool pillBesideTexts(double width) const;
+    double textsWidth(double width) const;
+    double textsHeight(double width) const;
+    QStringList subtitleLines(double width) const;
 
     GameKind kind_ = GameKind::falling;
     int bestScore_ = 0;
@@ -120,6 +123,7 @@ private:
         int labelWidth, chipsLeft, chipsWidth, noteWidth;
     };
     Columns columns(int width) const;
+    static int labelTop();
 
     QString label_;
     QString note_;
