@@ -55,6 +55,20 @@ QString practiceModeIcon(PracticeMode mode) {
     return QString::fromLatin1(of(mode).icon);
 }
 
+QString gameKindIcon(GameKind kind) {
+    switch (kind) {
+    case GameKind::falling:
+        return QStringLiteral("circle-arrow-down");
+    case GameKind::speed:
+        return QStringLiteral("zap");
+    case GameKind::mole:
+        return QStringLiteral("pointer");
+    case GameKind::tiles:
+        return QStringLiteral("layout-grid");
+    }
+    return {};
+}
+
 void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
                    double iconSize) {
     const auto colors = practiceModeGradient(mode);

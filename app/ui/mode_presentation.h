@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/game.h"
 #include "models/practice_mode.h"
 
 #include <QColor>
@@ -19,6 +20,10 @@ QString practiceModeDescription(PracticeMode mode);
 QString practiceModeLessonHint(PracticeMode mode);
 // The name of the mode's icon in the shipped icon set.
 QString practiceModeIcon(PracticeMode mode);
+
+// The name of a game kind's icon in the shipped icon set: the sidebar's, the game page's and
+// the set-up panel's.
+QString gameKindIcon(GameKind kind);
 
 // A rounded tile filled with the mode's gradient (top left to bottom right) and its icon in white.
 void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,
