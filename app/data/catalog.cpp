@@ -422,4 +422,14 @@ const GameLevel& Catalog::defaultLevel() const {
     return *book.levels.front();
 }
 
+QString Catalog::defaultTextbookIDFor(GameScript script) const {
+    return textbooksOf(script).empty() ? QString() : defaultTextbookFor(script).id;
+}
+
+QString Catalog::defaultLevelID() const {
+    if (englishTextbooks_.empty() || defaultTextbookFor(GameScript::english).levels.empty())
+        return {};
+    return defaultLevel().id;
+}
+
 } // namespace keyquill

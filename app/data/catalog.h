@@ -67,12 +67,18 @@ public:
     // Programming errors (asserts) when the content lacks the books they name.
     const GameTextbook& defaultTextbookFor(GameScript script) const;
     const GameLevel& defaultLevel() const;
+    // The ids of the two above, empty when the content has no such book or level (the store's
+    // defaults, which must not fail on content without games).
+    QString defaultTextbookIDFor(GameScript script) const;
+    QString defaultLevelID() const;
 
-private:
-    Catalog() = default;
+    // The game textbooks of a script, in the catalog's order.
     const std::vector<GameTextbook>& textbooksOf(GameScript script) const {
         return script == GameScript::chinese ? chineseTextbooks_ : englishTextbooks_;
     }
+
+private:
+    Catalog() = default;
 
     std::vector<GameLevelPtr> levels_;
     std::vector<GameTextbook> chineseTextbooks_;

@@ -9,6 +9,7 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/mode_presentation.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -46,11 +47,6 @@ constexpr std::pair<PracticeMode, const char*> modeEntries[] = {
     {PracticeMode::articles, "file-text"},
     {PracticeMode::chinese, "languages"},
     {PracticeMode::free, "notebook-pen"}};
-constexpr std::pair<GameKind, const char*> gameEntries[] = {
-    {GameKind::falling, "circle-arrow-down"},
-    {GameKind::speed, "zap"},
-    {GameKind::mole, "pointer"},
-    {GameKind::tiles, "layout-grid"}};
 constexpr const char* homeIcon = "house";
 constexpr const char* statsIcon = "chart-column";
 constexpr const char* settingsIcon = "settings";
@@ -193,8 +189,8 @@ Sidebar::Sidebar(const AppContext& context, QWidget* parent)
                 [mode](const AppRoute& r) { return routeMode(r) == mode; });
     }
     section(QStringLiteral("娱乐"));
-    for (const auto& [kind, icon] : gameEntries) {
-        addItem(items, gameKindTitle(kind), QString::fromLatin1(icon), GameRoute{kind},
+    for (const GameKind kind : allGameKinds) {
+        addItem(items, gameKindTitle(kind), gameKindIcon(kind), GameRoute{kind},
                 [kind](const AppRoute& r) {
                     const auto* g = std::get_if<GameRoute>(&r);
                     return g && g->kind == kind;
@@ -232,8 +228,8 @@ QStringList Sidebar::iconNames() {
                       QString::fromLatin1(settingsIcon), QString::fromLatin1(streakIcon)};
     for (const auto& entry : modeEntries)
         names << QString::fromLatin1(entry.second);
-    for (const auto& entry : gameEntries)
-        names << QString::fromLatin1(entry.second);
+    for (const GameKind kind : allGameKinds)
+        names << gameKindIcon(kind);
     return names;
 }
 

@@ -83,9 +83,9 @@ QFuture<void> AppStore::load() {
 
 QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     // The game defaults come first, so they hold even when the folder cannot be used.
-    settings_.gameLevelID = catalog_->defaultLevel().id;
-    settings_.gameChineseTextbookID = catalog_->defaultTextbookFor(GameScript::chinese).id;
-    settings_.gameEnglishTextbookID = catalog_->defaultTextbookFor(GameScript::english).id;
+    settings_.gameLevelID = catalog_->defaultLevelID();
+    settings_.gameChineseTextbookID = catalog_->defaultTextbookIDFor(GameScript::chinese);
+    settings_.gameEnglishTextbookID = catalog_->defaultTextbookIDFor(GameScript::english);
 
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();

@@ -1,6 +1,7 @@
 #include "theme/text_styles.h"
 
 #include "theme/app_theme.h"
+#include "theme/text_scaler.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,13 +53,22 @@ QFont fontAtPixelSize(const QStringList& families, double pixels) {
     return font;
 }
 
-QFont appText(double size, QFont::Weight weight, double letterSpacing, bool mono) {
-    QFont font = fontAtPixelSize(mono ? monoFamilies() : sansFamilies(),
-                                 size * 1.15 * activeInterfaceTextScale());
+namespace {
+QFont scaledText(double size, double scale, QFont::Weight weight, double letterSpacing, bool mono) {
+    QFont font = fontAtPixelSize(mono ? monoFamilies() : sansFamilies(), size * 1.15 * scale);
     font.setWeight(weight);
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
+}
+} // namespace
+
+QFont appText(double size, QFont::Weight weight, double letterSpacing, bool mono) {
+    return scaledText(size, activeInterfaceTextScale(), weight, letterSpacing, mono);
+}
+
+QFont gameText(double size, QFont::Weight weight, double letterSpacing, bool mono) {
+    return scaledText(size, InterfaceTextScaler::gameFactor, weight, letterSpacing, mono);
 }
 
 QFont kaiText(PracticeFont practiceFont, double size, QFont::Weight weight) {

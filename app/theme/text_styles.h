@@ -11,6 +11,12 @@ namespace keyquill {
 // the monospace list.
 QFont appText(double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0,
               bool mono = false);
+// Text of the game pages: 12 % larger than interface text at the default interface size. The
+// games keep this size whatever the interface text-size setting.
+QFont gameText(double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0,
+               bool mono = false);
+// Either of the two above.
+using TextFont = QFont (*)(double size, QFont::Weight weight, double letterSpacing, bool mono);
 // Practice text in one of the four practice faces, at `size` exactly (no interface scale).
 QFont kaiText(PracticeFont font, double size, QFont::Weight weight = QFont::Normal);
 // The handwriting face of English practice: italic, "Andika" first.

@@ -490,9 +490,15 @@ void HeaderStat::setValueColor(ColorSource color) {
     update();
 }
 
+void HeaderStat::setTextFont(TextFont font) {
+    font_ = font;
+    updateGeometry();
+    update();
+}
+
 QSize HeaderStat::sizeHint() const {
-    const QFontMetricsF lfm = metrics(appText(8));
-    const QFontMetricsF vfm = metrics(appText(12, QFont::DemiBold));
+    const QFontMetricsF lfm = metrics(font_(8, QFont::Normal, 0, false));
+    const QFontMetricsF vfm = metrics(font_(12, QFont::DemiBold, 0, false));
     const double textW = std::max({lfm.horizontalAdvance(label_), vfm.horizontalAdvance(value_),
                                    vfm.horizontalAdvance(QStringLiteral("000:00"))});
     return QSizeF(10 + 10.35 + 7 + textW + 10, 8 + lfm.height() + vfm.height() + 8).toSize();
@@ -507,8 +513,8 @@ void HeaderStat::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     const QColor c = color_ ? color_() : AppColors::accent();
     paintIcon(p, QRectF(10, 0, 10.35, height()), icon_, 10.35, c);
-    const QFont labelFont = appText(8);
-    const QFont valueFont = appText(12, QFont::DemiBold);
+    const QFont labelFont = font_(8, QFont::Normal, 0, false);
+    const QFont valueFont = font_(12, QFont::DemiBold, 0, false);
     const QFontMetricsF lfm(labelFont), vfm(valueFont);
     const double x = 10 + 10.35 + 7;
     const double top = (height() - lfm.height() - vfm.height()) / 2;

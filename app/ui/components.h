@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/colors.h"
+#include "theme/text_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -173,6 +174,9 @@ public:
     void setValue(const QString& value);
     // The value's colour; none: `textPrimary`.
     void setValueColor(ColorSource color);
+    // The text style: interface text unless told otherwise (the games use theirs).
+    void setTextFont(TextFont font);
+    const QString& value() const { return value_; }
     QSize sizeHint() const override;
 
 protected:
@@ -182,6 +186,7 @@ private:
     QString label_, value_, icon_;
     ColorSource color_;
     ColorSource valueColor_;
+    TextFont font_ = &appText;
 };
 
 // A scroll area that blends into its parent: no frame, a transparent viewport and a slim,

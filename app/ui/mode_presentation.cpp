@@ -56,8 +56,17 @@ QString practiceModeIcon(PracticeMode mode) {
 }
 
 QString gameKindIcon(GameKind kind) {
-    static constexpr const char* icons[] = {"circle-arrow-down", "zap", "pointer", "layout-grid"};
-    return QString::fromLatin1(icons[static_cast<int>(kind)]);
+    switch (kind) {
+    case GameKind::falling:
+        return QStringLiteral("circle-arrow-down");
+    case GameKind::speed:
+        return QStringLiteral("zap");
+    case GameKind::mole:
+        return QStringLiteral("pointer");
+    case GameKind::tiles:
+        return QStringLiteral("layout-grid");
+    }
+    return {};
 }
 
 void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, double radius,

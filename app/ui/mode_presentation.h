@@ -20,8 +20,9 @@ QString practiceModeDescription(PracticeMode mode);
 QString practiceModeLessonHint(PracticeMode mode);
 // The name of the mode's icon in the shipped icon set.
 QString practiceModeIcon(PracticeMode mode);
-// The name of a game kind's icon: an arrow down in a circle, a lightning bolt, a pointing hand,
-// a grid of squares.
+
+// The name of a game kind's icon in the shipped icon set: the sidebar's, the game page's and
+// the set-up panel's.
 QString gameKindIcon(GameKind kind);
 
 // A rounded tile filled with the mode's gradient (top left to bottom right) and its icon in white.

@@ -23,14 +23,11 @@ public:
     QString start(const QString& screen, const QStringList& extra = {}, int timeoutMs = 15000) {
         stop();
         xvfb_.setStandardErrorFile(QProcess::nullDevice());
-        xvfb_.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"),
-                                                        QStringLiteral("1"),
-                                                        QStringLiteral("-screen"),
-                                                        QStringLiteral("0"),
-                                                        screen,
-                                                        QStringLiteral("-nolisten"),
-                                                        QStringLiteral("tcp")} +
-                                                extra);
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                        extra);
         if (!xvfb_.waitForStarted(timeoutMs))
             return {};
         QByteArray out;
