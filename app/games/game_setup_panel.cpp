@@ -4,7 +4,7 @@
 #include "games/setup_parts.h"
 #include "models/game_kind.h"
 #include "theme/colors.h"
-#include "theme/text_scaler.h"
+#include "theme/text_styles.h"
 #include "ui/choice_chip.h"
 #include "ui/components.h"
 #include "ui/flow_layout.h"
@@ -32,7 +32,7 @@ constexpr int levelSpacing = 10;
 constexpr int levelColumns = 4;
 
 ChoiceChip::Style chipStyle(ColorSource tint) {
-    return {[] { return setupText(12.5, QFont::DemiBold); },
+    return {[] { return gameText(12.5, QFont::DemiBold); },
             std::move(tint),
             &AppPalette::muted,
             -1,
@@ -111,7 +111,7 @@ GameSetupPanel::GameSetupPanel(const Catalog& catalog, GameSetupActions actions,
     }
 
     start_->setColor(&AppColors::pink);
-    start_->setTextScale(InterfaceTextScaler::gameFactor);
+    start_->setTextFont(&gameText);
     start_->setFocusPolicy(Qt::TabFocus);
     start_->setAction([this] {
         if (actions_.start)

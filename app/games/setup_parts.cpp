@@ -3,7 +3,6 @@
 #include "models/game_kind.h"
 #include "theme/colors.h"
 #include "theme/icons.h"
-#include "theme/text_scaler.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/choice_chip.h"
@@ -50,13 +49,13 @@ constexpr double pillBelow = 10; // under them
 constexpr double pillPadX = 11, pillPadY = 5, pillIcon = 14, pillIconGap = 6;
 
 QFont titleFont() {
-    return setupText(24, QFont::Bold);
+    return gameText(24, QFont::Bold);
 }
 QFont subtitleFont() {
-    return setupText(13);
+    return gameText(13);
 }
 QFont pillFont() {
-    return setupText(12, QFont::DemiBold);
+    return gameText(12, QFont::DemiBold);
 }
 
 // --- tabs ---
@@ -66,7 +65,7 @@ constexpr double tabRadius = 8;
 constexpr double boxRadius = 11;
 
 QFont tabFont() {
-    return setupText(13, QFont::DemiBold);
+    return gameText(13, QFont::DemiBold);
 }
 double tabHeight() {
     return std::max(38.0, QFontMetricsF(tabFont()).height() + 14);
@@ -78,10 +77,10 @@ constexpr int labelGap = 6;
 constexpr int noteGap = 12;
 
 QFont rowLabelFont() {
-    return setupText(12.5, QFont::DemiBold);
+    return gameText(12.5, QFont::DemiBold);
 }
 QFont noteFont() {
-    return setupText(12);
+    return gameText(12);
 }
 
 // --- level cards ---
@@ -90,34 +89,29 @@ constexpr double cardIcon = 14, cardIconGap = 6, cardLineGap = 4;
 constexpr double medalIcon = 11;
 
 QFont levelTitleFont() {
-    return setupText(13, QFont::DemiBold);
+    return gameText(13, QFont::DemiBold);
 }
 QFont wordCountFont() {
-    return setupText(9.5);
+    return gameText(9.5);
 }
 QFont levelSubtitleFont() {
-    return setupText(10.5);
+    return gameText(10.5);
 }
 QFont levelBestFont() {
-    return setupText(10.5, QFont::DemiBold);
+    return gameText(10.5, QFont::DemiBold);
 }
 
 // --- rules ---
 constexpr double rulesPadX = 12, rulesPadY = 9, rulesIcon = 15, rulesIconGap = 8;
 
 QFont rulesFont() {
-    return setupText(12);
+    return gameText(12);
 }
 
 } // namespace
 
 // The pieces whose height follows their width keep a Preferred vertical policy: a Fixed one
 // would cap them at the height of their size hint's width, whatever width they get.
-
-QFont setupText(double size, QFont::Weight weight) {
-    // appText carries the interface text size; a game page adds its own factor on top.
-    return appText(size * InterfaceTextScaler::gameFactor, weight);
-}
 
 // --- SetupHeading ---
 

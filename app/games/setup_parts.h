@@ -15,9 +15,6 @@ namespace keyquill {
 // is the same in the light and the dark appearance, so they draw in white at various
 // opacities and in the skin's colours, never in the palette's.
 
-// The panel's text: the interface style, 12 % larger like everything on a game page.
-QFont setupText(double size, QFont::Weight weight = QFont::Normal);
-
 // The card's colour in both appearances.
 inline constexpr QRgb setupCardColor = 0xFF171C2E;
 

@@ -301,18 +301,18 @@ void PrimaryButton::setColor(ColorSource color) {
     update();
 }
 
-void PrimaryButton::setTextScale(double factor) {
-    textScale_ = factor;
+void PrimaryButton::setTextFont(TextFont font) {
+    font_ = font;
     updateGeometry();
     update();
 }
 
 QFont PrimaryButton::labelFont() const {
-    return appText((compact_ ? 12 : 13) * textScale_, QFont::DemiBold);
+    return font_(compact_ ? 12 : 13, QFont::DemiBold, 0, false);
 }
 
 double PrimaryButton::iconSize() const {
-    return (compact_ ? 10 : 12) * 1.15 * textScale_;
+    return (compact_ ? 10 : 12) * 1.15;
 }
 
 QSize PrimaryButton::sizeHint() const {

@@ -115,9 +115,8 @@ public:
     void setLabel(const QString& label);
     void setIcon(const QString& icon);
     void setColor(ColorSource color); // none: the active accent
-    // A factor on the label's and the icon's size, for pages that draw all their text larger
-    // (the games: 1.12); 1 by default.
-    void setTextScale(double factor);
+    // The label's text style: interface text unless told otherwise (the games use theirs).
+    void setTextFont(TextFont font);
     QSize sizeHint() const override;
 
 protected:
@@ -131,7 +130,7 @@ private:
     QString label_, icon_;
     ColorSource color_;
     bool compact_;
-    double textScale_ = 1.0;
+    TextFont font_ = &appText;
     QVariantAnimation* press_;
 };
 

@@ -1,8 +1,8 @@
 // Renders the game set-up panel offscreen to PNG files for a person to look at: over the dark
 // stage, centred in a scroll area as the game screen holds it, for a Chinese and an English
 // textbook, with best scores on some levels, at the card widths of a 960 × 640 and a
-// 1440 × 900 window and at the narrowest card, in the light and the dark appearance; plus the
-// larger interface text size and the view of a short window that scrolls.
+// 1440 × 900 window and at the narrowest card, in the light and the dark appearance; plus
+// another skin and the view of a short window that scrolls.
 //
 //   setup_screenshots <output folder>
 #include "data/catalog.h"
@@ -150,10 +150,6 @@ int main(int argc, char** argv) {
 
     theme.apply(AppearanceMode::dark, QStringLiteral("cute"), 1.0);
     shot.render(extra, 700, 0, QStringLiteral("setup-extra-cute"));
-    // The largest interface text, narrow and wide.
-    theme.apply(AppearanceMode::dark, QStringLiteral("default"), 1.25);
-    shot.render(chinese, 336, 0, QStringLiteral("setup-chinese-text125-narrow"));
-    shot.render(english, 700, 0, QStringLiteral("setup-english-text125-960"));
     // What a 960 × 640 window shows of it: the stage is shorter than the card and scrolls.
     theme.apply(AppearanceMode::dark, QStringLiteral("default"), 1.0);
     shot.render(chinese, 700, 470, QStringLiteral("setup-chinese-960-scrolls"));

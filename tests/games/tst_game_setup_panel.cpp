@@ -11,7 +11,6 @@
 
 #include <QLayout>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -350,25 +349,18 @@ private Q_SLOTS:
         QVERIFY(f.panel.termChips() == terms);
     }
 
-    // At any card width and text size every control lies on the card, the rows follow each
-    // other without overlapping, and the level grid has as many columns as fit (at most four).
+    // At any card width every control lies on the card, the rows follow each other without
+    // overlapping, and the level grid has as many columns as fit (at most four).
     void fitsTheCard_data() {
         QTest::addColumn<int>("width");
-        QTest::addColumn<double>("textScale");
         QTest::addColumn<int>("columns");
-        QTest::newRow("narrowest") << 320 << 1.0 << 1;
-        QTest::newRow("narrowest, large text") << 320 << 1.25 << 1;
-        QTest::newRow("two columns") << 480 << 1.0 << 2;
-        QTest::newRow("960 window") << 676 << 1.0 << 3;
-        QTest::newRow("960 window, small text") << 676 << 0.85 << 3;
-        QTest::newRow("widest") << 860 << 1.25 << 4;
+        QTest::newRow("narrowest") << 320 << 1;
+        QTest::newRow("two columns") << 480 << 2;
+        QTest::newRow("960 window") << 676 << 3;
+        QTest::newRow("widest") << 860 << 4;
     }
     void fitsTheCard() {
         QFETCH(int, width);
-        QFETCH(double, textScale);
-        theme_.apply(AppearanceMode::dark, QStringLiteral("default"), textScale);
-        auto restore = qScopeGuard(
-            [this] { theme_.apply(AppearanceMode::dark, QStringLiteral("default"), 1.0); });
         PanelFixture f;
         f.panel.setChoices(
             choicesFor("zh-3a", 1, GameKind::tiles, GameSpeed::standard, {{"zh-3a-2", 1280}}));
@@ -424,19 +416,15 @@ private Q_SLOTS:
         QVERIFY(lines > 1);
     }
 
-    // A larger interface text size makes the children taller; the card grows with them.
-    void growsWithTheTextSize() {
+    // A child that needs more room, once the panel is shown, makes the card grow with it.
+    void growsWithItsChildren() {
         PanelFixture f;
         f.panel.setChoices(choicesFor("zh-3a", 1));
         const int before = f.panel.height();
-        theme_.apply(AppearanceMode::dark, QStringLiteral("default"), 1.25);
-        auto restore = qScopeGuard(
-            [this] { theme_.apply(AppearanceMode::dark, QStringLiteral("default"), 1.0); });
-        // What the application root does when the text size changes.
-        for (QWidget* w : f.panel.findChildren<QWidget*>())
-            w->updateGeometry();
+        f.panel.rulesLine()->setText(f.panel.rulesLine()->text().repeated(6));
         QTRY_VERIFY(f.panel.height() > before);
         QCOMPARE(f.panel.height(), f.panel.layout()->heightForWidth(f.panel.width()));
+        QVERIFY(f.panel.cardRect().contains(inPanel(f.panel.startButton(), f.panel)));
     }
 
 private:
