@@ -68,7 +68,8 @@ QFont appText(double size, QFont::Weight weight, double letterSpacing, bool mono
 }
 
 QFont gameText(double size, QFont::Weight weight, double letterSpacing, bool mono) {
-    return scaledText(size, InterfaceTextScaler::gameFactor, weight, letterSpacing, mono);
+    return scaledText(size, activeInterfaceTextScale() * InterfaceTextScaler::gameFactor, weight,
+                      letterSpacing, mono);
 }
 
 QFont kaiText(PracticeFont practiceFont, double size, QFont::Weight weight) {

@@ -11,8 +11,8 @@ namespace keyquill {
 // the monospace list.
 QFont appText(double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0,
               bool mono = false);
-// Text of the game pages: 12 % larger than interface text at the default interface size. The
-// games keep this size whatever the interface text-size setting.
+// Text of the game pages: 12 % larger than the rest of the interface, the interface text-size
+// setting included.
 QFont gameText(double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0,
                bool mono = false);
 // Either of the two above.
