@@ -2,6 +2,7 @@
 
 #include "base/app_version.h"
 #include "data/catalog.h"
+#include "games/game_screen.h"
 #include "home/home_screen.h"
 #include "library/chinese_library_screen.h"
 #include "practice/picker_screen.h"
@@ -149,8 +150,12 @@ void RootShell::showContent() {
     next->show();
     content_ = next;
     fade_->raise();
-    if (old)
+    if (old) {
+        // Gone at once for the user: a screen on its way out takes no more input and, like a
+        // game whose run would end in the meantime, stores nothing.
+        old->hide();
         old->deleteLater();
+    }
 }
 
 bool RootShell::eventFilter(QObject* watched, QEvent* event) {
@@ -228,6 +233,8 @@ QWidget* RootShell::defaultScreen(const AppRoute& route, const AppContext& conte
                 return new StatsScreen(context, parent);
             } else if constexpr (std::is_same_v<R, SettingsRoute>) {
                 return new SettingsScreen(context, parent);
+            } else if constexpr (std::is_same_v<R, GameRoute>) {
+                return new GameScreen(r.kind, context, parent);
             } else {
                 return makePlaceholderScreen(titleForRoute(route), parent);
             }
