@@ -169,7 +169,9 @@ void FallingBoard::paintEvent(QPaintEvent*) {
             p, QStringLiteral("word:%1:%2:%3").arg(w.id).arg(wordTyped).arg(int(danger)),
             QPointF(w.x * board.width(), w.y * board.height()),
             [&] { return FallingWordView::size(w); },
-            [&](QPainter& q, QSizeF size) { FallingWordView::paint(q, size, w, wordTyped, danger); });
+            [&](QPainter& q, QSizeF size) {
+                FallingWordView::paint(q, size, w, wordTyped, danger);
+            });
     }
 
     for (const WordBurst& b : engine_.bursts()) {

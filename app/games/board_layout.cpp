@@ -44,10 +44,10 @@ namespace {
 template <typename Each> void forEachCodePoint(QStringView text, Each&& each) {
     qsizetype i = 0;
     while (i < text.size()) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() &&
-                          text[i + 1].isLowSurrogate();
-        const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                 : char32_t(text[i].unicode());
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t cp =
+            pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
         each(cp, text.mid(i, pair ? 2 : 1));
         i += pair ? 2 : 1;
     }

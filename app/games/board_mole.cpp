@@ -67,8 +67,9 @@ public:
         const double room = cell.height() - bottom - top;
         const double scale = std::clamp(room / natural, 0.3, 1.0);
         const double h = std::round(natural * scale);
-        return {QRectF(cell.left() + inset, cell.bottom() - bottom - h, cell.width() - 2 * inset, h),
-                scale};
+        return {
+            QRectF(cell.left() + inset, cell.bottom() - bottom - h, cell.width() - 2 * inset, h),
+            scale};
     }
 
     static QRectF bar(const QRectF& card, double scale) {
@@ -96,7 +97,8 @@ public:
         double y = r.top() + padY * scale;
         auto line = [&](const QFont& font, const QColor& color, const QString& text) {
             const QFontMetricsF metrics(font);
-            const double fit = std::min(1.0, innerWidth / (metrics.horizontalAdvance(text) * scale));
+            const double fit =
+                std::min(1.0, innerWidth / (metrics.horizontalAdvance(text) * scale));
             const double s = scale * fit;
             const double slot = metrics.height() * scale; // a narrowed line keeps its slot
             p.save();
@@ -206,10 +208,8 @@ void MoleBoard::paintEvent(QPaintEvent*) {
                 MoleCard::paint(q, body, scale, mole.word, isActive, low);
             });
 
-        const QRectF track = MoleCard::bar(QRectF(QPointF(pieces_.snap(card.left()),
-                                                          pieces_.snap(card.top())),
-                                                  body),
-                                           scale);
+        const QRectF track = MoleCard::bar(
+            QRectF(QPointF(pieces_.snap(card.left()), pieces_.snap(card.top())), body), scale);
         const double r = track.height() / 2;
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -217,9 +217,8 @@ void MoleBoard::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(track, r, r);
         if (progress > 0) {
             p.setBrush(MoleCard::barColor(progress));
-            p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * progress,
-                                                             track.height())),
-                              r, r);
+            p.drawRoundedRect(
+                QRectF(track.topLeft(), QSizeF(track.width() * progress, track.height())), r, r);
         }
     }
 

@@ -165,7 +165,8 @@ QSizeF capsuleContentSize(const CapsuleModel& m) {
     case CapsuleModel::Shows::target: {
         const QSizeF text = textSize(capsuleTargetFont(), *m.targetText);
         const QSizeF pinyin = PinyinRunText::size(*m.targetPinyin, capsulePinyinSize);
-        return {text.width() + targetGap + pinyin.width(), std::max(text.height(), pinyin.height())};
+        return {text.width() + targetGap + pinyin.width(),
+                std::max(text.height(), pinyin.height())};
     }
     case CapsuleModel::Shows::buffer:
         return textSize(capsuleBufferFont(), m.buffer);
@@ -206,8 +207,8 @@ void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& mod
     const double midY = body.center().y();
     double x = body.left() + capsulePadX;
     paintIcon(painter, QRectF(x, midY - capsuleIcon / 2, capsuleIcon, capsuleIcon),
-              model.chinese ? QStringLiteral("book-open") : QStringLiteral("keyboard"),
-              capsuleIcon, boardWhite(0.4));
+              model.chinese ? QStringLiteral("book-open") : QStringLiteral("keyboard"), capsuleIcon,
+              boardWhite(0.4));
     x += capsuleIcon + capsuleGap;
 
     const QSizeF content = capsuleContentSize(model);
@@ -252,9 +253,11 @@ void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& mod
 
 QRectF BufferCapsule::draw(QPainter& painter, PieceCache& cache, double centreX, double bottom,
                            const CapsuleModel& model) {
-    const QPixmap pixmap =
-        cache.find(QStringLiteral("capsule:") + model.key(), [&] { return size(model); },
-                   [&](QPainter& p, QSizeF) { paint(p, {0, 0}, model); });
+    const QPixmap pixmap = cache.find(
+        QStringLiteral("capsule:") + model.key(), [&] { return size(model); },
+        [&](QPainter& p, QSizeF) {
+            paint(p, {0, 0}, model);
+        });
     const QSizeF s = pixmap.deviceIndependentSize();
     const QPointF at(cache.snap(centreX - s.width() / 2), cache.snap(bottom - s.height()));
     painter.drawPixmap(at, pixmap);

@@ -66,10 +66,10 @@ public:
             p.drawText(QPointF(body.center().x() - metrics.horizontalAdvance(w.text) / 2,
                                top + metrics.ascent()),
                        w.text);
-            PinyinRunText::paint(p,
-                                 QPointF(body.center().x() - pinyin.width() / 2,
-                                         top + metrics.height() + pinyinGap),
-                                 w.displayPinyin, typed, typed > 0, pinyinSize);
+            PinyinRunText::paint(
+                p,
+                QPointF(body.center().x() - pinyin.width() / 2, top + metrics.height() + pinyinGap),
+                w.displayPinyin, typed, typed > 0, pinyinSize);
         } else {
             const QSizeF text = TypedLetterText::size(w.text, englishSize);
             TypedLetterText::paint(p, body.center() - QPointF(text.width() / 2, text.height() / 2),
@@ -185,8 +185,8 @@ CapsuleModel SpeedBoard::capsule() const {
 void SpeedBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     pieces_.beginFrame(p);
-    const QRectF area = QRectF(rect()).adjusted(boardPadding, boardPadding, -boardPadding,
-                                                -boardPadding);
+    const QRectF area =
+        QRectF(rect()).adjusted(boardPadding, boardPadding, -boardPadding, -boardPadding);
     const std::optional<GameWord>& current = engine_.current();
     if (!current) {
         const QString waiting = QStringLiteral("准备中…");
@@ -219,8 +219,8 @@ void SpeedBoard::paintEvent(QPaintEvent*) {
         upcomingSize = measureUpcoming(upcoming);
 
     const QSizeF captionSize = captionPixmap.deviceIndependentSize();
-    double height = captionSize.height() + captionGap + cardBody.height() + cardGap +
-                    capsuleSize.height();
+    double height =
+        captionSize.height() + captionGap + cardBody.height() + cardGap + capsuleSize.height();
     double width = std::max({captionSize.width(), cardBody.width(), capsuleSize.width()});
     if (!upcoming.empty()) {
         height += upcomingGap + upcomingSize.height();

@@ -71,8 +71,7 @@ public:
             content = {std::max(textWidth, pinyin.width()),
                        content.height() + pinyinGap + pinyin.height()};
         }
-        const double scale =
-            board::fitScale(content, body.adjusted(pad, pad, -pad, -pad).size());
+        const double scale = board::fitScale(content, body.adjusted(pad, pad, -pad, -pad).size());
         p.translate(body.center());
         p.scale(scale, scale);
         const double top = -content.height() / 2;
@@ -80,9 +79,9 @@ public:
         p.setPen(Qt::white);
         p.drawText(QPointF(-textWidth / 2, top + metrics.ascent()), w.text);
         if (w.isChinese)
-            PinyinRunText::paint(
-                p, QPointF(-pinyin.width() / 2, top + metrics.height() + pinyinGap),
-                w.displayPinyin, typed, active, pinyinSize);
+            PinyinRunText::paint(p,
+                                 QPointF(-pinyin.width() / 2, top + metrics.height() + pinyinGap),
+                                 w.displayPinyin, typed, active, pinyinSize);
     }
 };
 
@@ -169,8 +168,8 @@ std::vector<const WordTile*> TileBoard::cells() const {
 void TileBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     pieces_.beginFrame(p);
-    const QRectF area = QRectF(rect()).adjusted(boardPadding, boardPadding, -boardPadding,
-                                                -boardPadding);
+    const QRectF area =
+        QRectF(rect()).adjusted(boardPadding, boardPadding, -boardPadding, -boardPadding);
 
     // The footer: the badge beside the capsule, or above it when both do not fit in one row.
     const QString badge = badgeText();
@@ -178,9 +177,9 @@ void TileBoard::paintEvent(QPaintEvent*) {
     const CapsuleModel capsule = this->capsule();
     const QSizeF capsuleSize = BufferCapsule::size(capsule);
     const bool oneRow = badgeSize.width() + footerSpacing + capsuleSize.width() <= area.width();
-    const double footerHeight =
-        oneRow ? std::max(badgeSize.height(), capsuleSize.height())
-               : badgeSize.height() + footerRunSpacing + capsuleSize.height();
+    const double footerHeight = oneRow
+                                    ? std::max(badgeSize.height(), capsuleSize.height())
+                                    : badgeSize.height() + footerRunSpacing + capsuleSize.height();
 
     const board::TileGridShape shape = board::tileGridShape(engine_.screenSize());
     const QRectF grid(area.left(), area.top(), area.width(),

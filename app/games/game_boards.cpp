@@ -118,11 +118,14 @@ QPixmap GameStage::background(bool flash) {
     for (double y = 0; y <= frame.height(); y += gridStep)
         p.fillRect(QRectF(0, y, frame.width(), 1), line);
 
-    // The rounded corners: keep only what lies inside the frame's outline.
-    QPainterPath outline;
-    outline.addRoundedRect(frame, radius, radius);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.fillPath(outline, Qt::black);
+    // The rounded corners: clear what lies between the rectangle and the frame's outline.
+    // (Composition only reaches the pixels a shape covers, so it is the outside that is filled.)
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(frame);
+    outside.addRoundedRect(frame, radius, radius);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillPath(outside, Qt::black);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     const double border = flash ? 2 : 1;

@@ -22,49 +22,48 @@ using namespace std::chrono_literals;
 // Fifty two-character words; no pinyin is the beginning of another, none begins with "v".
 inline std::vector<GameWord> chineseWords() {
     static const char* const table[][3] = {
-        {"春天", "chuntian", "chūn tiān"},   {"夏天", "xiatian", "xià tiān"},
-        {"秋天", "qiutian", "qiū tiān"},     {"冬天", "dongtian", "dōng tiān"},
-        {"太阳", "taiyang", "tài yáng"},     {"月亮", "yueliang", "yuè liang"},
-        {"星星", "xingxing", "xīng xing"},   {"白云", "baiyun", "bái yún"},
-        {"大海", "dahai", "dà hǎi"},         {"小鸟", "xiaoniao", "xiǎo niǎo"},
-        {"花朵", "huaduo", "huā duǒ"},       {"树叶", "shuye", "shù yè"},
-        {"老师", "laoshi", "lǎo shī"},       {"同学", "tongxue", "tóng xué"},
-        {"朋友", "pengyou", "péng you"},     {"学校", "xuexiao", "xué xiào"},
-        {"书包", "shubao", "shū bāo"},       {"铅笔", "qianbi", "qiān bǐ"},
-        {"快乐", "kuaile", "kuài lè"},       {"妈妈", "mama", "mā ma"},
-        {"爸爸", "baba", "bà ba"},           {"家人", "jiaren", "jiā rén"},
-        {"火车", "huoche", "huǒ chē"},       {"飞机", "feiji", "fēi jī"},
-        {"草地", "caodi", "cǎo dì"},         {"青蛙", "qingwa", "qīng wā"},
-        {"小河", "xiaohe", "xiǎo hé"},       {"田野", "tianye", "tián yě"},
-        {"风雨", "fengyu", "fēng yǔ"},       {"雪花", "xuehua", "xuě huā"},
-        {"彩虹", "caihong", "cǎi hóng"},     {"山峰", "shanfeng", "shān fēng"},
-        {"森林", "senlin", "sēn lín"},       {"蝴蝶", "hudie", "hú dié"},
-        {"蜜蜂", "mifeng", "mì fēng"},       {"公园", "gongyuan", "gōng yuán"},
-        {"电脑", "diannao", "diàn nǎo"},     {"汉字", "hanzi", "hàn zì"},
-        {"拼音", "pinyin", "pīn yīn"},       {"读书", "dushu", "dú shū"},
-        {"唱歌", "changge", "chàng gē"},     {"跳舞", "tiaowu", "tiào wǔ"},
-        {"画画", "huahua", "huà huà"},       {"早上", "zaoshang", "zǎo shang"},
-        {"晚安", "wanan", "wǎn ān"},         {"苹果", "pingguo", "píng guǒ"},
-        {"西瓜", "xigua", "xī guā"},         {"葡萄", "putao", "pú tao"},
-        {"熊猫", "xiongmao", "xióng māo"},   {"长城", "changcheng", "cháng chéng"}};
+        {"春天", "chuntian", "chūn tiān"}, {"夏天", "xiatian", "xià tiān"},
+        {"秋天", "qiutian", "qiū tiān"},   {"冬天", "dongtian", "dōng tiān"},
+        {"太阳", "taiyang", "tài yáng"},   {"月亮", "yueliang", "yuè liang"},
+        {"星星", "xingxing", "xīng xing"}, {"白云", "baiyun", "bái yún"},
+        {"大海", "dahai", "dà hǎi"},       {"小鸟", "xiaoniao", "xiǎo niǎo"},
+        {"花朵", "huaduo", "huā duǒ"},     {"树叶", "shuye", "shù yè"},
+        {"老师", "laoshi", "lǎo shī"},     {"同学", "tongxue", "tóng xué"},
+        {"朋友", "pengyou", "péng you"},   {"学校", "xuexiao", "xué xiào"},
+        {"书包", "shubao", "shū bāo"},     {"铅笔", "qianbi", "qiān bǐ"},
+        {"快乐", "kuaile", "kuài lè"},     {"妈妈", "mama", "mā ma"},
+        {"爸爸", "baba", "bà ba"},         {"家人", "jiaren", "jiā rén"},
+        {"火车", "huoche", "huǒ chē"},     {"飞机", "feiji", "fēi jī"},
+        {"草地", "caodi", "cǎo dì"},       {"青蛙", "qingwa", "qīng wā"},
+        {"小河", "xiaohe", "xiǎo hé"},     {"田野", "tianye", "tián yě"},
+        {"风雨", "fengyu", "fēng yǔ"},     {"雪花", "xuehua", "xuě huā"},
+        {"彩虹", "caihong", "cǎi hóng"},   {"山峰", "shanfeng", "shān fēng"},
+        {"森林", "senlin", "sēn lín"},     {"蝴蝶", "hudie", "hú dié"},
+        {"蜜蜂", "mifeng", "mì fēng"},     {"公园", "gongyuan", "gōng yuán"},
+        {"电脑", "diannao", "diàn nǎo"},   {"汉字", "hanzi", "hàn zì"},
+        {"拼音", "pinyin", "pīn yīn"},     {"读书", "dushu", "dú shū"},
+        {"唱歌", "changge", "chàng gē"},   {"跳舞", "tiaowu", "tiào wǔ"},
+        {"画画", "huahua", "huà huà"},     {"早上", "zaoshang", "zǎo shang"},
+        {"晚安", "wanan", "wǎn ān"},       {"苹果", "pingguo", "píng guǒ"},
+        {"西瓜", "xigua", "xī guā"},       {"葡萄", "putao", "pú tao"},
+        {"熊猫", "xiongmao", "xióng māo"}, {"长城", "changcheng", "cháng chéng"}};
     std::vector<GameWord> out;
     for (const auto& w : table)
-        out.push_back({QString::fromUtf8(w[0]), QString::fromUtf8(w[1]),
-                       QString::fromUtf8(w[2]), true});
+        out.push_back(
+            {QString::fromUtf8(w[0]), QString::fromUtf8(w[1]), QString::fromUtf8(w[2]), true});
     return out;
 }
 
 // Fifty English words; none is the beginning of another, none begins with "q".
 inline std::vector<GameWord> englishWords() {
     static const char* const table[] = {
-        "apple",   "banana",  "orange",  "grape",   "lemon",   "melon",    "cherry",
-        "peach",   "tiger",   "panda",   "rabbit",  "monkey",  "horse",    "sheep",
-        "duck",    "chicken", "school",  "teacher", "pencil",  "ruler",    "eraser",
-        "book",    "window",  "door",    "table",   "chair",   "sister",   "brother",
-        "mother",  "father",  "family",  "friend",  "happy",   "sunny",    "rainy",
-        "windy",   "cloud",   "river",   "mountain", "flower", "garden",   "kitchen",
-        "bedroom", "morning", "evening", "yellow",  "purple",  "music",    "dance",
-        "football"};
+        "apple",  "banana",  "orange",  "grape",   "lemon",   "melon",  "cherry",   "peach",
+        "tiger",  "panda",   "rabbit",  "monkey",  "horse",   "sheep",  "duck",     "chicken",
+        "school", "teacher", "pencil",  "ruler",   "eraser",  "book",   "window",   "door",
+        "table",  "chair",   "sister",  "brother", "mother",  "father", "family",   "friend",
+        "happy",  "sunny",   "rainy",   "windy",   "cloud",   "river",  "mountain", "flower",
+        "garden", "kitchen", "bedroom", "morning", "evening", "yellow", "purple",   "music",
+        "dance",  "football"};
     std::vector<GameWord> out;
     for (const char* w : table) {
         const QString t = QString::fromUtf8(w);
@@ -82,8 +81,8 @@ inline GameLevel boardLevel(GameScript script, std::vector<GameWord> words = {},
                             double speedScale = 1, double spawnScale = 1) {
     if (words.empty())
         words = script == GameScript::chinese ? chineseWords() : englishWords();
-    GameLevel l = gamefix::level(std::move(words), QStringLiteral("board"), speedScale,
-                                 spawnScale, script);
+    GameLevel l =
+        gamefix::level(std::move(words), QStringLiteral("board"), speedScale, spawnScale, script);
     l.title = script == GameScript::chinese ? QStringLiteral("第1关 · 四季")
                                             : QStringLiteral("第1关 · Hello");
     return l;

@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
                     const auto engine =
                         playedEngine(kind, script, clock, boardClock, flash, stage, &page);
                     page.show();
-                    ok &= save(page, QStringLiteral("%1/%2-%3-%4-%5x%6.png")
-                                         .arg(out, kindName,
-                                              script == GameScript::chinese ? "zh" : "en",
-                                              appearanceModeName(mode))
-                                         .arg(size.width())
-                                         .arg(size.height()));
+                    ok &= save(page,
+                               QStringLiteral("%1/%2-%3-%4-%5x%6.png")
+                                   .arg(out, kindName, script == GameScript::chinese ? "zh" : "en",
+                                        appearanceModeName(mode))
+                                   .arg(size.width())
+                                   .arg(size.height()));
                     stage.reset();
                 }
     }

@@ -59,9 +59,7 @@ template <typename Engine> struct Rig {
         window.resize(640, 420);
         stage->setGeometry(window.rect());
     }
-    template <typename Board> Board* board() const {
-        return dynamic_cast<Board*>(stage->board());
-    }
+    template <typename Board> Board* board() const { return dynamic_cast<Board*>(stage->board()); }
 };
 
 } // namespace
@@ -459,7 +457,6 @@ void TestGameBoards::frameTimerOnlyForALiveBurst() {
     if (situation.endsWith(QLatin1String("done"))) {
         rig.boardClock.advanceMs(600);
         QTest::qWait(40); // the timer's next frame sees the burst done
-
     }
     if (situation == QLatin1String("over")) {
         for (int i = 0; i < 4000 && e.state() != GameState::over; ++i)
@@ -536,17 +533,26 @@ void TestGameBoards::stageShowsTheErrorFlash() {
     rig.window.show();
     rig.engine.start();
     // The top border's middle: white at 8 % over the dark gradient, or red at 60 % while the
-    // flash is on.
+    // flash is on. Outside the rounded corners the frame paints nothing.
     auto border = [&rig] {
-        return rig.stage->grab().toImage().pixelColor(rig.stage->width() / 2, 0);
+        QImage image(rig.stage->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        rig.stage->render(&image, {}, {}, QWidget::DrawChildren);
+        const QPoint corners[] = {{0, 0}, {image.width() - 1, image.height() - 1}};
+        for (const QPoint& c : corners)
+            if (image.pixelColor(c).alpha() != 0)
+                return QColor(); // invalid: a corner is painted
+        return image.pixelColor(image.width() / 2, 0);
     };
     const QColor quiet = border();
+    QVERIFY(quiet.isValid());
     QVERIFY(!rig.stage->flashShown());
 
     rig.engine.type(wrongLetter(GameScript::english));
     QVERIFY(rig.engine.errorFlash());
     QVERIFY(rig.stage->flashShown());
     const QColor flashing = border();
+    QVERIFY(flashing.isValid());
     QVERIFY2(flashing.red() > quiet.red() + 60, qPrintable(flashing.name()));
     QVERIFY(flashing.red() > flashing.blue());
 
