@@ -169,7 +169,8 @@ void MoleBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     pieces_.beginFrame(p);
     const CapsuleModel capsule = this->capsule();
-    const double capsuleHeight = BufferCapsule::size(capsule).height();
+    const double capsuleHeight =
+        BufferCapsule::pixmap(pieces_, capsule).deviceIndependentSize().height();
     const std::array<QRectF, 9> cells = MoleBoard::cells(size(), capsuleHeight);
 
     for (const QRectF& cell : cells) {

@@ -251,16 +251,20 @@ void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& mod
     }
 }
 
-QRectF BufferCapsule::draw(QPainter& painter, PieceCache& cache, double centreX, double bottom,
-                           const CapsuleModel& model) {
-    const QPixmap pixmap = cache.find(
+QPixmap BufferCapsule::pixmap(PieceCache& cache, const CapsuleModel& model) {
+    return cache.find(
         QStringLiteral("capsule:") + model.key(), [&] { return size(model); },
         [&](QPainter& p, QSizeF) {
             paint(p, {0, 0}, model);
         });
-    const QSizeF s = pixmap.deviceIndependentSize();
+}
+
+QRectF BufferCapsule::draw(QPainter& painter, PieceCache& cache, double centreX, double bottom,
+                           const CapsuleModel& model) {
+    const QPixmap picture = pixmap(cache, model);
+    const QSizeF s = picture.deviceIndependentSize();
     const QPointF at(cache.snap(centreX - s.width() / 2), cache.snap(bottom - s.height()));
-    painter.drawPixmap(at, pixmap);
+    painter.drawPixmap(at, picture);
     return {at, s};
 }
 

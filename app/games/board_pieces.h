@@ -145,6 +145,9 @@ public:
     static QSizeF size(const CapsuleModel& model);
     // Paints with the top-left corner at `at`.
     static void paint(QPainter& painter, QPointF at, const CapsuleModel& model);
+    // The capsule's picture from `cache` (measured and painted only when what it shows
+    // changed); its deviceIndependentSize() is the capsule's size.
+    static QPixmap pixmap(PieceCache& cache, const CapsuleModel& model);
     // Paints it through `cache` centred horizontally on `centreX` with its bottom at `bottom`;
     // returns where it went.
     static QRectF draw(QPainter& painter, PieceCache& cache, double centreX, double bottom,

@@ -146,11 +146,14 @@ void paintText(QPainter& p, const QFont& font, const QColor& color, const QStrin
 
 SpeedBoard::SpeedBoard(SpeedRunEngine& engine, QWidget* parent)
     : BoardView(parent)
-    , engine_(engine) {}
+    , engine_(engine)
+    , shown_(shown()) {}
 
 QString SpeedBoard::shown() const {
     const QChar sep(0x1f);
-    QString s = QString::number(int(engine_.state())) + sep + QString::number(engine_.combo());
+    // The level decides the hint.
+    QString s = engine_.level().id + sep + QString::number(int(engine_.state())) + sep +
+                QString::number(engine_.combo());
     if (const auto& w = engine_.current())
         s += sep + w->text + sep + engine_.buffer();
     for (const GameWord& w : engine_.upcoming())

@@ -113,12 +113,13 @@ public:
 
 TileBoard::TileBoard(TileEngine& engine, QWidget* parent)
     : BoardView(parent)
-    , engine_(engine) {}
+    , engine_(engine)
+    , shown_(shown()) {}
 
 QString TileBoard::shown() const {
     const QChar sep(0x1f);
-    QString s = QString::number(int(engine_.state())) + sep + engine_.buffer() + sep +
-                QString::number(engine_.activeID().value_or(-1)) + sep +
+    QString s = engine_.level().id + sep + QString::number(int(engine_.state())) + sep +
+                engine_.buffer() + sep + QString::number(engine_.activeID().value_or(-1)) + sep +
                 QString::number(engine_.screenIndex()) + sep + QString::number(engine_.combo()) +
                 sep + QString::number(engine_.screenSize());
     for (const WordTile& t : engine_.tiles())

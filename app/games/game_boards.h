@@ -18,6 +18,7 @@ class GameEngineBase;
 // the frame only when the flash changes. The game screen puts its overlays (set-up panel,
 // paused and finished cards) over the stage as further children; the stage only sizes the
 // board. `clock` times the bursts' animation, so that tests and screenshots can hold it still.
+// The engine and the clock must outlive the stage.
 class GameStage final : public QWidget {
     Q_OBJECT
 public:

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void stageShowsTheErrorFlash();
     void stageSizesOnlyTheBoard();
     void unchangedTicksDoNotRepaint();
+    void anotherLevelRepaints();
 };
 
 // Layout arithmetic -------------------------------------------------------------------------
@@ -589,6 +590,28 @@ void TestGameBoards::unchangedTicksDoNotRepaint() {
     QCOMPARE(counter.paints, before);
 
     rig.engine.type(rig.engine.current()->pinyin.left(1));
+    QTRY_VERIFY(counter.paints > before);
+}
+
+// Before a run the tile board shows the level's hint: a level of the other script changes it,
+// though the (empty) board is otherwise the same.
+void TestGameBoards::anotherLevelRepaints() {
+    std::vector<GameWord> ws = chineseWords();
+    ws.resize(4);
+    Rig<TileEngine> rig(boardLevel(GameScript::chinese, ws));
+    PaintCounter counter;
+    rig.stage->board()->installEventFilter(&counter);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    QTRY_VERIFY(counter.paints > 0);
+    QTest::qWait(30);
+    const int before = counter.paints;
+    QVERIFY(rig.board<TileBoard>()->capsule().hint.startsWith(QStringLiteral("输入")));
+
+    GameLevel english = boardLevel(GameScript::english, gamefix::words({"ab", "cd", "ef", "gh"}));
+    english.id = QStringLiteral("english");
+    rig.engine.setLevel(english);
+    QCOMPARE(rig.board<TileBoard>()->capsule().hint, QStringLiteral("敲出任意词块的单词"));
     QTRY_VERIFY(counter.paints > before);
 }
 
