@@ -284,24 +284,46 @@ void WordBurstView::paint(QPainter& painter, PieceCache& cache, QPointF centre,
         return;
     const double hue = std::clamp(burst.hue, 0.0, 1.0);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
 
-    // The ring, its outline inside its 30-pixel box, grows to 2.6 times its size.
-    painter.setOpacity(frame.ringOpacity);
+    // The ring, its outline inside its 30-pixel box, grows to 2.6 times its size. Stroking a
+    // circle that large costs far more than copying one, so it is painted once per colour at a
+    // few sizes and each frame scales the next larger one down (never below half its size).
+    const QColor ringColor = withAlpha(QColor::fromHsvF(hue, 0.55, 1.0), 0.75);
     const double s = frame.ringScale;
-    const double ringRadius = (ringDiameter - ringWidth) / 2 * s;
-    painter.setPen(QPen(withAlpha(QColor::fromHsvF(hue, 0.55, 1.0), 0.75), ringWidth * s));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, ringRadius, ringRadius);
+    const double reference = s <= 1 ? 1.0 : s <= 2 ? 2.0 : 2.6;
+    const QPixmap ring = cache.find(
+        QStringLiteral("ring:%1:%2").arg(ringColor.rgba(), 0, 16).arg(reference),
+        [&] { return QSizeF(ringDiameter * reference + 2, ringDiameter * reference + 2); },
+        [&](QPainter& p, QSizeF size) {
+            const double radius = (ringDiameter - ringWidth) / 2 * reference;
+            p.setPen(QPen(ringColor, ringWidth * reference));
+            p.drawEllipse(QPointF(size.width() / 2, size.height() / 2), radius, radius);
+        });
+    const QSizeF ringSize = ring.deviceIndependentSize() * (s / reference);
+    painter.setOpacity(frame.ringOpacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(
+        QRectF(centre - QPointF(ringSize.width() / 2, ringSize.height() / 2), ringSize), ring,
+        QRectF(ring.rect()));
 
+    // The sparks: discs of 6 and 4 pixels shrinking to 30 %, painted once per colour and
+    // half-pixel size.
+    const QColor sparkColor = QColor::fromHsvF(hue, 0.62, 1.0);
     painter.setOpacity(frame.sparkOpacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromHsvF(hue, 0.62, 1.0));
     for (int i = 0; i < sparkCount; ++i) {
         const double angle = double(i) / sparkCount * 2 * std::numbers::pi;
-        const double r = (i % 2 == 0 ? 3.0 : 2.0) * frame.sparkScale;
+        const double diameter =
+            std::max(0.5, std::round((i % 2 == 0 ? 6.0 : 4.0) * frame.sparkScale * 2) / 2);
         const QPointF at = centre + QPointF(std::cos(angle), std::sin(angle)) * frame.sparkDistance;
-        painter.drawEllipse(at, r, r);
+        cache.drawCentred(
+            painter, QStringLiteral("spark:%1:%2").arg(sparkColor.rgba(), 0, 16).arg(diameter), at,
+            [&] { return QSizeF(std::ceil(diameter) + 2, std::ceil(diameter) + 2); },
+            [&](QPainter& p, QSizeF size) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(sparkColor);
+                p.drawEllipse(QPointF(size.width() / 2, size.height() / 2), diameter / 2,
+                              diameter / 2);
+            });
     }
 
     const QString text = QStringLiteral("+%1").arg(burst.points);

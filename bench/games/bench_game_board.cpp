@@ -8,8 +8,10 @@
 // one back on every frame, so one word's pill and the capsule are painted anew; a third is the
 // mole board, which repaints on every tick for its time bars.
 //
-// Each case reports the median and 99th percentile of the frame's wall time and of this
-// thread's CPU time (the CPU time is the figure to judge on a shared machine).
+// Each case reports the median and 99th percentile of the frame's wall time, of this thread's
+// CPU time and of the whole process's CPU time (Qt's raster engine hands large fills and copies
+// to worker threads, which the thread's figure misses). On a shared machine judge by the CPU
+// figures.
 #include "games/board_falling.h"
 #include "games/board_fixture.h"
 #include "games/game_boards.h"
@@ -31,37 +33,45 @@ namespace {
 
 constexpr QSize windowSize(1440, 900);
 
-double threadCpuUs() {
+double cpuUs(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
-void report(benchmark::State& state, std::vector<double>& wall, std::vector<double>& cpu) {
-    if (wall.empty())
+struct Samples {
+    std::vector<double> wall, threadCpu, processCpu;
+};
+
+void report(benchmark::State& state, Samples& s) {
+    if (s.wall.empty())
         return;
     auto at = [](std::vector<double>& v, std::size_t percent) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, v.size() * percent / 100)];
     };
-    state.counters["median_us"] = at(wall, 50);
-    state.counters["p99_us"] = at(wall, 99);
-    state.counters["cpu_median_us"] = at(cpu, 50);
-    state.counters["cpu_p99_us"] = at(cpu, 99);
+    state.counters["median_us"] = at(s.wall, 50);
+    state.counters["p99_us"] = at(s.wall, 99);
+    state.counters["cpu_median_us"] = at(s.threadCpu, 50);
+    state.counters["cpu_p99_us"] = at(s.threadCpu, 99);
+    state.counters["process_cpu_median_us"] = at(s.processCpu, 50);
+    state.counters["process_cpu_p99_us"] = at(s.processCpu, 99);
 }
 
 // Times `frame` (which must end with the repaint done) over the benchmark's iterations.
 template <typename Frame> void timeFrames(benchmark::State& state, Frame&& frame) {
-    std::vector<double> wall, cpu;
+    Samples samples;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        const double cpuStart = threadCpuUs();
+        const double threadStart = cpuUs(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
         frame();
-        wall.push_back(double(timer.nsecsElapsed()) / 1000.0);
-        cpu.push_back(threadCpuUs() - cpuStart);
+        samples.wall.push_back(double(timer.nsecsElapsed()) / 1000.0);
+        samples.threadCpu.push_back(cpuUs(CLOCK_THREAD_CPUTIME_ID) - threadStart);
+        samples.processCpu.push_back(cpuUs(CLOCK_PROCESS_CPUTIME_ID) - processStart);
     }
-    report(state, wall, cpu);
+    report(state, samples);
 }
 
 // A falling run with 40 words on the board and 6 bursts playing.
