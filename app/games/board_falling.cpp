@@ -2,6 +2,7 @@
 
 #include "engine/game_engine.h"
 #include "theme/colors.h"
+#include "theme/text_styles.h"
 #include "theme/tokens.h"
 
 #include <QFontMetricsF>
@@ -27,7 +28,7 @@ public:
     static constexpr double pinyinSize = 13;
 
     static QFont textFont(bool chinese) {
-        return chinese ? boardFont(25, QFont::DemiBold) : boardFont(20, QFont::DemiBold, 0, true);
+        return chinese ? gameText(25, QFont::DemiBold) : gameText(20, QFont::DemiBold, 0, true);
     }
 
     static QSizeF size(const FallingWord& w) {

@@ -2,6 +2,7 @@
 
 #include "engine/mole_engine.h"
 #include "theme/colors.h"
+#include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/soft_shadow.h"
 
@@ -49,9 +50,9 @@ public:
     static constexpr double margin = 22; // room for the shadow in its pixmap
 
     static QFont textFont(bool chinese) {
-        return chinese ? boardFont(26, QFont::Bold) : boardFont(21, QFont::Bold, 0, true);
+        return chinese ? gameText(26, QFont::Bold) : gameText(21, QFont::Bold, 0, true);
     }
-    static QFont pinyinFont() { return boardFont(13, QFont::Normal, 0, true); }
+    static QFont pinyinFont() { return gameText(13, QFont::Normal, 0, true); }
 
     // The card's height before any shrinking.
     static double naturalHeight(const GameWord& w) {

@@ -4,7 +4,6 @@
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/icons.h"
-#include "theme/text_scaler.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 
@@ -14,10 +13,6 @@
 #include <numbers>
 
 namespace keyquill {
-
-QFont boardFont(double size, QFont::Weight weight, double letterSpacing, bool mono) {
-    return appText(size * InterfaceTextScaler::gameFactor, weight, letterSpacing, mono);
-}
 
 QColor boardWhite(double alpha) {
     return withAlpha(Qt::white, alpha);
@@ -91,7 +86,7 @@ QSizeF textSize(const QFont& font, QStringView text) {
 } // namespace
 
 QFont PinyinRunText::font(double size) {
-    return boardFont(size, QFont::Medium, 0, true);
+    return gameText(size, QFont::Medium, 0, true);
 }
 
 QSizeF PinyinRunText::size(QStringView pinyin, double fontSize) {
@@ -104,7 +99,7 @@ void PinyinRunText::paint(QPainter& painter, QPointF at, QStringView pinyin, int
 }
 
 QFont TypedLetterText::font(double size) {
-    return boardFont(size, QFont::Bold, 2, true);
+    return gameText(size, QFont::Bold, 2, true);
 }
 
 QSizeF TypedLetterText::size(QStringView word, double fontSize) {
@@ -146,16 +141,16 @@ constexpr double badgePadX = 8;
 constexpr double badgePadY = 2;
 
 QFont capsuleTargetFont() {
-    return boardFont(19, QFont::Bold);
+    return gameText(19, QFont::Bold);
 }
 QFont capsuleBufferFont() {
-    return boardFont(19, QFont::DemiBold, 0, true);
+    return gameText(19, QFont::DemiBold, 0, true);
 }
 QFont capsuleHintFont() {
-    return boardFont(19, QFont::DemiBold);
+    return gameText(19, QFont::DemiBold);
 }
 QFont badgeFont() {
-    return boardFont(12, QFont::Bold);
+    return gameText(12, QFont::Bold);
 }
 constexpr double capsulePinyinSize = 13;
 
@@ -330,9 +325,9 @@ void WordBurstView::paint(QPainter& painter, PieceCache& cache, QPointF centre,
     painter.setOpacity(frame.textOpacity);
     cache.drawCentred(
         painter, QStringLiteral("burst:") + text, centre - QPointF(0, frame.textLift),
-        [&] { return textSize(boardFont(16, QFont::Bold), text); },
+        [&] { return textSize(gameText(16, QFont::Bold), text); },
         [&](QPainter& p, QSizeF) {
-            const QFont font = boardFont(16, QFont::Bold);
+            const QFont font = gameText(16, QFont::Bold);
             p.setFont(font);
             p.setPen(AppColors::yellow());
             p.drawText(QPointF(0, QFontMetricsF(font).ascent()), text);

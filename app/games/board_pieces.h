@@ -16,10 +16,6 @@ namespace keyquill {
 
 struct WordBurst;
 
-// Text on the boards: interface text (it follows the interface text size) 12 % larger.
-QFont boardFont(double size, QFont::Weight weight = QFont::Normal, double letterSpacing = 0,
-                bool mono = false);
-
 // White at `alpha`: the boards are dark in both appearances, so their neutrals are white.
 QColor boardWhite(double alpha);
 

@@ -2,6 +2,7 @@
 
 #include "engine/speed_run_engine.h"
 #include "theme/colors.h"
+#include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/soft_shadow.h"
 
@@ -29,7 +30,7 @@ public:
     static constexpr double margin = 64; // room for the shadow around the card in its pixmap
     static inline const SoftShadow shadow{radius, 40, 18, {}};
 
-    static QFont chineseFont() { return boardFont(58, QFont::Bold); }
+    static QFont chineseFont() { return gameText(58, QFont::Bold); }
 
     static QSizeF body(const GameWord& w) {
         QSizeF content;
@@ -79,13 +80,13 @@ public:
 };
 
 QFont captionFont() {
-    return boardFont(13, QFont::DemiBold, 1.6);
+    return gameText(13, QFont::DemiBold, 1.6);
 }
 QFont upcomingLabelFont() {
-    return boardFont(12, QFont::DemiBold);
+    return gameText(12, QFont::DemiBold);
 }
 QFont upcomingWordFont(bool chinese) {
-    return boardFont(13.5, QFont::DemiBold, 0, !chinese);
+    return gameText(13.5, QFont::DemiBold, 0, !chinese);
 }
 constexpr double pillPadX = 12;
 constexpr double pillPadY = 5;
@@ -195,8 +196,8 @@ void SpeedBoard::paintEvent(QPaintEvent*) {
         const QString waiting = QStringLiteral("准备中…");
         pieces_.drawCentred(
             p, QStringLiteral("waiting"), rect().center(),
-            [&] { return textSize(boardFont(14), waiting); },
-            [&](QPainter& q, QSizeF) { paintText(q, boardFont(14), boardWhite(0.54), waiting); });
+            [&] { return textSize(gameText(14), waiting); },
+            [&](QPainter& q, QSizeF) { paintText(q, gameText(14), boardWhite(0.54), waiting); });
         pieces_.endFrame();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/tile_engine.h"
 #include "theme/colors.h"
+#include "theme/text_styles.h"
 #include "theme/tokens.h"
 
 #include <QFontMetricsF>
@@ -45,7 +46,7 @@ public:
     static constexpr double pinyinSize = 15;
 
     static QFont textFont(bool chinese) {
-        return chinese ? boardFont(38, QFont::Bold) : boardFont(28, QFont::Bold, 0, true);
+        return chinese ? gameText(38, QFont::Bold) : gameText(28, QFont::Bold, 0, true);
     }
 
     static void paint(QPainter& p, QSizeF size, const GameWord& w, int typed) {
@@ -90,7 +91,7 @@ class ScreenBadge {
 public:
     static constexpr double padX = 12;
     static constexpr double padY = 5;
-    static QFont font() { return boardFont(13, QFont::Bold); }
+    static QFont font() { return gameText(13, QFont::Bold); }
     static QSizeF size(const QString& text) {
         const QFontMetricsF metrics(font());
         return {std::ceil(metrics.horizontalAdvance(text) + 2 * padX),
