@@ -27,8 +27,7 @@ QPainterPath heartPath(QPointF origin, double s) {
     QPainterPath path;
     const double x = origin.x(), y = origin.y();
     path.moveTo(x + s * 0.5, y + s * 0.9);
-    path.cubicTo(x + s * 0.1, y + s * 0.62, x - s * 0.02, y + s * 0.36, x + s * 0.12,
-                 y + s * 0.2);
+    path.cubicTo(x + s * 0.1, y + s * 0.62, x - s * 0.02, y + s * 0.36, x + s * 0.12, y + s * 0.2);
     path.cubicTo(x + s * 0.26, y + s * 0.04, x + s * 0.45, y + s * 0.1, x + s * 0.5, y + s * 0.26);
     path.cubicTo(x + s * 0.55, y + s * 0.1, x + s * 0.74, y + s * 0.04, x + s * 0.88, y + s * 0.2);
     path.cubicTo(x + s * 1.02, y + s * 0.36, x + s * 0.9, y + s * 0.62, x + s * 0.5, y + s * 0.9);
@@ -115,7 +114,8 @@ void LivesView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double top = (height() - heartSize) / 2;
     for (int i = 0; i < heartCount; ++i) {
-        const QPainterPath heart = heartPath(QPointF(2 + i * (heartSize + heartGap), top), heartSize);
+        const QPainterPath heart =
+            heartPath(QPointF(2 + i * (heartSize + heartGap), top), heartSize);
         if (i < lives_) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppColors::red());

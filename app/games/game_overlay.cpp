@@ -1,8 +1,8 @@
 #include "games/game_overlay.h"
 
 #include "engine/game_base.h"
-#include "games/game_card.h"
 #include "games/game_boards.h"
+#include "games/game_card.h"
 #include "models/game_kind.h"
 #include "theme/colors.h"
 #include "theme/format.h"
@@ -238,7 +238,8 @@ GameOverlay* GameOverlay::paused(const GameEngineBase& game, std::vector<Action>
     column->addWidget(new Badge(QStringLiteral("pause"), AppColors::pink(), 56, o->card_), 0,
                       Qt::AlignHCenter);
     column->addSpacing(4);
-    column->addWidget(line(QStringLiteral("游戏已暂停"), 19, QFont::Bold, fixedColor(white), o->card_));
+    column->addWidget(
+        line(QStringLiteral("游戏已暂停"), 19, QFont::Bold, fixedColor(white), o->card_));
     column->addWidget(line(gameKindTitle(game.kind()) + QStringLiteral(" · ") + game.level().title,
                            12.5, QFont::Normal, fixedColor(whiteAt(0.6)), o->card_));
     TextLine* summary =
@@ -298,8 +299,8 @@ GameOverlay* GameOverlay::finished(const GameEngineBase& game, int best,
     results->addWidget(
         new Result(QStringLiteral("最高连击"), QString::number(game.maxCombo()), o->card_));
     results->addWidget(new Rule(o->card_));
-    results->addWidget(new Result(QStringLiteral("正确率"),
-                                  QString::number(gameAccuracy(game)) + u'%', o->card_));
+    results->addWidget(
+        new Result(QStringLiteral("正确率"), QString::number(gameAccuracy(game)) + u'%', o->card_));
     column->addLayout(results);
     if (best > 0) {
         column->addSpacing(6);

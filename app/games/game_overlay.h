@@ -12,9 +12,9 @@ class GameEngineBase;
 
 // How a run ended, as the finished card tells it.
 enum class GameOutcome {
-    cleared, // every word of the level cleared: "关卡完成"
+    cleared,  // every word of the level cleared: "关卡完成"
     gameOver, // out of lives: "游戏结束"
-    timeUp,  // the time limit ran out: "时间到 · 本轮结束"
+    timeUp,   // the time limit ran out: "时间到 · 本轮结束"
 };
 GameOutcome gameOutcome(const GameEngineBase& game);
 

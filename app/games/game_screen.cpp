@@ -349,7 +349,8 @@ void GameScreen::showState() {
 
 bool GameScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stage_ && event->type() == QEvent::Resize) {
-        for (QWidget* o : {static_cast<QWidget*>(setupOverlay_), static_cast<QWidget*>(cardOverlay_)})
+        for (QWidget* o :
+             {static_cast<QWidget*>(setupOverlay_), static_cast<QWidget*>(cardOverlay_)})
             if (o)
                 o->setGeometry(stage_->rect());
         if (setup_)

@@ -9,6 +9,7 @@
 #include "data/catalog.h"
 #include "games/game_screen.h"
 #include "games/game_setup_panel.h"
+#include "games/setup_parts.h"
 #include "models/game_kind.h"
 #include "services/plugin_registry.h"
 #include "shell/root_shell.h"
@@ -72,7 +73,10 @@ std::optional<Points> locate(const GameLevel& level) {
     auto* screen = qobject_cast<GameScreen*>(shell->content());
     if (!screen)
         return std::nullopt;
-    QWidget* card = screen->setupPanel()->levelCard(level.id);
+    QWidget* card = nullptr;
+    for (LevelCard* c : screen->setupPanel()->levelCards())
+        if (c->level().id == level.id)
+            card = c;
     if (!card)
         return std::nullopt;
     points.levelCard = centre(card);
@@ -134,7 +138,7 @@ private Q_SLOTS:
                 return !window.isEmpty();
             },
             20000);
-        QVERIFY2(opened, !xvfb.isRunning()                    ? "the virtual display went away"
+        QVERIFY2(opened, !xvfb.isRunning()                  ? "the virtual display went away"
                          : app.state() != QProcess::Running ? "KeyQuill exited"
                                                             : "KeyQuill opens no window");
         QTest::qWait(2500); // start-up ends and the first frames paint
@@ -152,9 +156,8 @@ private Q_SLOTS:
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
             run(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                 QString::number(x + at.x()), QString::number(y + at.y()), QStringLiteral("click"),
-                 QStringLiteral("1")},
+                {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + at.x()),
+                 QString::number(y + at.y()), QStringLiteral("click"), QStringLiteral("1")},
                 env);
         };
         click(points->sidebarEntry);

@@ -160,7 +160,8 @@ private Q_SLOTS:
         QVERIFY(pause->hasAction());
         QTest::mouseClick(pause, Qt::LeftButton);
         QCOMPARE(page.game().state(), GameState::paused);
-        auto* resume = page.screen->overlay()->findChild<ClickableWidget*>(QStringLiteral("resume"));
+        auto* resume =
+            page.screen->overlay()->findChild<ClickableWidget*>(QStringLiteral("resume"));
         QVERIFY(resume);
         QTest::mouseClick(resume, Qt::LeftButton);
         QCOMPARE(page.game().state(), GameState::playing);
@@ -312,8 +313,8 @@ private Q_SLOTS:
         playToEnd(game, clock);
         auto* best = page.screen->overlay()->findChild<TextLine*>(QStringLiteral("best"));
         QVERIFY(best);
-        QCOMPARE(best->text(),
-                 QStringLiteral("本关最高 ") + QString::number(game.score()) + QStringLiteral(" 分"));
+        QCOMPARE(best->text(), QStringLiteral("本关最高 ") + QString::number(game.score()) +
+                                   QStringLiteral(" 分"));
         QCOMPARE(page.screen->bestFor(game.level()), game.score());
     }
 
