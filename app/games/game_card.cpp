@@ -7,12 +7,12 @@
 namespace keyquill::GameCard {
 
 namespace {
-const SoftShadow shadow{radius, 34, 16, QColor(0, 0, 0, 110)};
+const SoftShadow shadow{radius, 12, 6, QColor(0, 0, 0, 100)};
 } // namespace
 
 QMargins shadowMargins() {
     const int blur = int(shadow.blur);
-    return {blur, blur - int(shadow.drop) / 2, blur, blur + int(shadow.drop)};
+    return {blur, blur - int(shadow.drop), blur, blur + int(shadow.drop)};
 }
 
 void paint(QPainter& painter, const QRectF& body) {

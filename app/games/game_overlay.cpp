@@ -74,9 +74,10 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
+    // As tall as the primary button beside it, shadow room included.
     QSize sizeHint() const override {
         const QFontMetricsF fm(font());
-        return QSizeF(fm.horizontalAdvance(label_) + 36, 38).toSize();
+        return QSizeF(fm.horizontalAdvance(label_) + 34, 9 * 2 + fm.height() + 6).toSize();
     }
 
 protected:
@@ -95,7 +96,7 @@ protected:
     void pressChanged() override { update(); }
 
 private:
-    static QFont font() { return gameText(12.5, QFont::DemiBold); }
+    static QFont font() { return gameText(13, QFont::DemiBold); }
     QString label_;
 };
 
@@ -182,8 +183,8 @@ public:
         const QMargins m = GameCard::shadowMargins();
         setFixedWidth(GameOverlay::cardWidth + m.left() + m.right());
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(m + QMargins(28, 28, 28, 22));
-        column->setSpacing(8);
+        column->setContentsMargins(m + QMargins(26, 22, 26, 16));
+        column->setSpacing(6);
     }
 
 protected:
@@ -217,13 +218,13 @@ GameOverlay* GameOverlay::setup(QWidget* panel, QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 8);
     column->addStretch(1);
     column->addWidget(panel, 0, Qt::AlignHCenter);
     column->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the scroll area turned it on
     o->scroll_ = scroll;
     o->place();
     return o;
@@ -235,7 +236,7 @@ GameOverlay* GameOverlay::paused(const GameEngineBase& game, std::vector<Action>
     o->setObjectName(QStringLiteral("pausedOverlay"));
     o->card_ = new Card(o);
     QVBoxLayout* column = columnOf(o->card_);
-    column->addWidget(new Badge(QStringLiteral("pause"), AppColors::pink(), 56, o->card_), 0,
+    column->addWidget(new Badge(QStringLiteral("pause"), AppColors::pink(), 48, o->card_), 0,
                       Qt::AlignHCenter);
     column->addSpacing(4);
     column->addWidget(
@@ -276,7 +277,7 @@ GameOverlay* GameOverlay::finished(const GameEngineBase& game, int best,
         color = AppColors::orange();
         break;
     }
-    column->addWidget(new Badge(icon, color, 56, o->card_), 0, Qt::AlignHCenter);
+    column->addWidget(new Badge(icon, color, 48, o->card_), 0, Qt::AlignHCenter);
     column->addSpacing(4);
     TextLine* heading = line(title, 19, QFont::Bold, fixedColor(color), o->card_);
     heading->setObjectName(QStringLiteral("outcome"));
@@ -285,13 +286,13 @@ GameOverlay* GameOverlay::finished(const GameEngineBase& game, int best,
         line(game.level().title, 12.5, QFont::Normal, fixedColor(whiteAt(0.6)), o->card_));
     column->addSpacing(6);
     TextLine* score =
-        line(QString::number(game.score()), 40, QFont::Bold, fixedColor(white), o->card_);
+        line(QString::number(game.score()), 34, QFont::Bold, fixedColor(white), o->card_);
     score->setObjectName(QStringLiteral("finalScore"));
     column->addWidget(score);
     column->addWidget(line(outcome == GameOutcome::cleared ? QStringLiteral("过关得分")
                                                            : QStringLiteral("本轮得分"),
                            11, QFont::Normal, fixedColor(whiteAt(0.5)), o->card_));
-    column->addSpacing(10);
+    column->addSpacing(6);
     auto* results = new QHBoxLayout;
     results->setSpacing(0);
     results->addWidget(new Result(QStringLiteral("消除词语"), clearedCount(game), o->card_));
@@ -316,7 +317,7 @@ GameOverlay* GameOverlay::finished(const GameEngineBase& game, int best,
 
 void GameOverlay::addActions(std::vector<Action> actions) {
     QVBoxLayout* column = columnOf(card_);
-    column->addSpacing(14);
+    column->addSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addStretch(1);
@@ -325,6 +326,7 @@ void GameOverlay::addActions(std::vector<Action> actions) {
         if (a.primary) {
             auto* primary = new PrimaryButton(a.label, {}, card_);
             primary->setColor(&AppColors::pink);
+            primary->setTextFont(&gameText);
             button = primary;
         } else {
             button = new CardButton(a.label, card_);

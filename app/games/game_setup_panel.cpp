@@ -1,6 +1,7 @@
 #include "games/game_setup_panel.h"
 
 #include "data/catalog.h"
+#include "games/game_card.h"
 #include "games/setup_parts.h"
 #include "models/game_kind.h"
 #include "theme/colors.h"
@@ -9,7 +10,6 @@
 #include "ui/components.h"
 #include "ui/flow_layout.h"
 #include "ui/responsive_grid.h"
-#include "ui/soft_shadow.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -20,7 +20,6 @@ namespace keyquill {
 namespace {
 
 constexpr int padding = 22;
-constexpr double cardRadius = 22;
 
 // Gaps above each line of the card.
 constexpr int gapTabs = 16, gapGrades = 13, gapRow = 9, gapLevels = 12, gapRules = 12,
@@ -288,12 +287,11 @@ bool GameSetupPanel::event(QEvent* event) {
 
 void GameSetupPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = cardRect();
-    paintSoftShadow(p, card, {cardRadius, 8, 5, QColor(0, 0, 0, 90)});
-    p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-    p.setBrush(QColor::fromRgb(setupCardColor));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    GameCard::paint(p, cardRect());
+}
+
+QMargins GameSetupPanel::shadowMargins() {
+    return GameCard::shadowMargins();
 }
 
 } // namespace keyquill

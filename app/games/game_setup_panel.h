@@ -70,7 +70,7 @@ public:
     int cardWidth() const { return cardWidth_; }
     // The card inside the widget.
     QRect cardRect() const;
-    static QMargins shadowMargins() { return {8, 4, 8, 14}; }
+    static QMargins shadowMargins();
 
     // "综合" for 0, "一年级" … "六年级", else the number and "年级".
     static QString gradeLabel(int grade);

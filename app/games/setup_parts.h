@@ -15,9 +15,6 @@ namespace keyquill {
 // is the same in the light and the dark appearance, so they draw in white at various
 // opacities and in the skin's colours, never in the palette's.
 
-// The card's colour in both appearances.
-inline constexpr QRgb setupCardColor = 0xFF171C2E;
-
 // The heading: a round badge with the kind's icon, the kind's title, its subtitle with
 // " · 选择教材与关卡", and, when the chosen level has a best score above 0, a pill with a
 // medal and "本关最高 N 分" at the right end (under the texts when the width is short).
