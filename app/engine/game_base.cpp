@@ -43,6 +43,7 @@ void GameEngineBase::pause() {
     if (state_ != GameState::playing)
         return;
     state_ = GameState::paused;
+    ticker_.stop(); // nothing moves while paused: no timer fires until the run resumes
     notifyGame();
 }
 
@@ -51,6 +52,8 @@ void GameEngineBase::resume() {
         return;
     state_ = GameState::playing;
     lastTick_ = now(); // paused time never counts
+    if (tickerRunning_)
+        ticker_.start();
     notifyGame();
 }
 

@@ -106,7 +106,9 @@ public:
     bool ended() const { return ended_; }
     bool timeUp() const { return timeUp_; }
     double speedMultiplier() const { return speedMultiplier_; }
+    // The run has its ticker (from start to its end); its timer rests while the run is paused.
     bool tickerRunning() const { return tickerRunning_; }
+    bool tickerTimerActive() const { return ticker_.isActive(); }
     qint64 lastTickMicros() const { return lastTick_; }
     int flashToken() const { return flashToken_; }
     bool disposed() const { return disposed_; }

@@ -257,12 +257,15 @@ QRect GameSetupPanel::cardRect() const {
     return rect().marginsRemoved(shadowMargins());
 }
 
-void GameSetupPanel::refit() {
+void GameSetupPanel::refit(bool always) {
     if (cardWidth_ <= 0)
         return;
     const QMargins m = shadowMargins();
     const int w = cardWidth_ + m.left() + m.right();
-    setFixedSize(w, column_->heightForWidth(w));
+    const QSize wanted(w, column_->heightForWidth(w));
+    if (!always && wanted == size())
+        return;
+    setFixedSize(wanted);
     // Place everything now, so that what was just built can be tapped at once.
     column_->activate();
     for (SetupRow* row : {gradeRow_, termRow_, speedRow_})
@@ -281,7 +284,7 @@ bool GameSetupPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // A child changed its size (a new text size, say): the card follows.
     if (event->type() == QEvent::LayoutRequest)
-        refit();
+        refit(false);
     return handled;
 }
 

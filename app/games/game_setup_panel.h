@@ -105,7 +105,10 @@ private:
     void updateLevels(const GameSetupChoices& choices);
     int bestOf(const GameSetupChoices& choices, const GameLevel& level) const;
     // Fixes the widget's size to the card's width and the height its content needs.
-    void refit();
+    // Sizes the card for its width and places what is in it. Unless `always`, only when the
+    // card's size changes: placing the rows asks for another layout pass, which must not lead
+    // back here for ever.
+    void refit(bool always = true);
 
     const Catalog& catalog_;
     GameSetupActions actions_;

@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
     // No timer and no CPU while nothing moves.
     const auto idle = [&](const char* state) {
         std::printf("%s: %d timers running, idle CPU %.2f ms per second (budget 0 timers)\n", state,
-                    activeTimers(fixture.root()) + game.tickerRunning(), idleCpuPerSecond(3000));
+                    activeTimers(fixture.root()) + game.tickerTimerActive(),
+                    idleCpuPerSecond(3000));
     };
     if (game.state() != GameState::playing)
         screen->start();

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     test::StoreRoot fixture;
     ManualClock clock;
     RootShell* shell = test::showShell(
-        fixture, {1440, 900}, [&clock](const AppRoute& route, const AppContext& context,
-                                       QWidget* parent) -> QWidget* {
+        fixture, {1440, 900},
+        [&clock](const AppRoute& route, const AppContext& context, QWidget* parent) -> QWidget* {
             if (const auto* g = std::get_if<GameRoute>(&route))
                 return new GameScreen(
                     g->kind, context, parent,
@@ -89,12 +89,12 @@ int main(int argc, char** argv) {
             root.resize(size);
             for (const GameKind kind : allGameKinds) {
                 for (const GameLevel* level : {&chinese, &english}) {
-                    const QString name = QStringLiteral("game-%1-%2-%3-%4")
-                                             .arg(gameKindName(kind),
-                                                  level == &chinese ? QStringLiteral("zh")
-                                                                    : QStringLiteral("en"),
-                                                  appearanceModeName(mode))
-                                             .arg(size.width());
+                    const QString name =
+                        QStringLiteral("game-%1-%2-%3-%4")
+                            .arg(gameKindName(kind),
+                                 level == &chinese ? QStringLiteral("zh") : QStringLiteral("en"),
+                                 appearanceModeName(mode))
+                            .arg(size.width());
                     shell->navigate(HomeRoute{});
                     QTest::qWait(RootShell::crossFadeMs + 40);
                     shell->navigate(GameRoute{kind});

@@ -353,6 +353,33 @@ private Q_SLOTS:
         QCOMPARE(outcome->text(), QStringLiteral("游戏结束"));
     }
 
+    // Nothing moves before a run, while paused or after it: no events keep arriving (a layout
+    // that asks for itself again, a timer left running).
+    void quietWhenNothingMoves() {
+        test::StoreRoot fixture;
+        ManualClock clock;
+        Page page(GameKind::falling, fixture, clock);
+        struct Counter : QObject {
+            int events = 0;
+            bool eventFilter(QObject*, QEvent*) override {
+                ++events;
+                return false;
+            }
+        } counter;
+        const auto eventsIn300ms = [&] {
+            QTest::qWait(200);
+            counter.events = 0;
+            qApp->installEventFilter(&counter);
+            QTest::qWait(300);
+            qApp->removeEventFilter(&counter);
+            return counter.events;
+        };
+        QVERIFY2(eventsIn300ms() < 20, "the set-up panel keeps busy");
+        page.screen->start();
+        page.screen->togglePause();
+        QVERIFY2(eventsIn300ms() < 20, "a paused game keeps busy");
+    }
+
     void noLevelsSaysSo() {
         test::AssetFixture assets(R"({"lessons":[],"poems":[]})", QByteArray(R"({"你":"nǐ"})"),
                                   QByteArray(R"({"levels":[],"textbooks":[]})"));
