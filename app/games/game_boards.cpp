@@ -8,6 +8,7 @@
 #include "games/board_mole.h"
 #include "games/board_speed.h"
 #include "games/board_tile.h"
+#include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/tokens.h"
 
@@ -58,6 +59,8 @@ GameStage::GameStage(GameEngineBase& engine, QWidget* parent, const Clock& clock
     , view_(makeBoard(engine, clock, this))
     , board_(view_)
     , flash_(engine.errorFlash()) {
+    // The board is opaque: it paints the frame under its own picture.
+    view_->setBackdrop([this](QPainter& p) { p.drawPixmap(QPointF(0, 0), background(flash_)); });
     connect(&engine, &GameEngineBase::changed, this, &GameStage::engineChanged);
 }
 
@@ -65,7 +68,7 @@ void GameStage::engineChanged() {
     view_->engineChanged();
     if (engine_.errorFlash() != flash_) {
         flash_ = engine_.errorFlash();
-        update(borderRegion());
+        view_->update(borderRegion());
     }
 }
 
@@ -86,11 +89,12 @@ QRegion GameStage::borderRegion() const {
 
 QPixmap GameStage::background(bool flash) {
     const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("%1x%2@%3:%4")
+    const QString key = QStringLiteral("%1x%2@%3:%4:%5")
                             .arg(width())
                             .arg(height())
                             .arg(dpr)
-                            .arg(ThemeTokens::activeSkinID());
+                            .arg(ThemeTokens::activeSkinID())
+                            .arg(activePalette().canvas.rgba());
     QPixmap& pixmap = backgrounds_[flash];
     if (backgroundKeys_[flash] == key)
         return pixmap;
@@ -118,15 +122,13 @@ QPixmap GameStage::background(bool flash) {
     for (double y = 0; y <= frame.height(); y += gridStep)
         p.fillRect(QRectF(0, y, frame.width(), 1), line);
 
-    // The rounded corners: clear what lies between the rectangle and the frame's outline.
-    // (Composition only reaches the pixels a shape covers, so it is the outside that is filled.)
+    // The rounded corners: what lies between the rectangle and the frame's outline shows the
+    // page, so the picture is opaque and the board on it repaints without the page under it.
     QPainterPath outside;
     outside.setFillRule(Qt::OddEvenFill);
     outside.addRect(frame);
     outside.addRoundedRect(frame, radius, radius);
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.fillPath(outside, Qt::black);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillPath(outside, activePalette().canvas);
 
     const double border = flash ? 2 : 1;
     const double half = border / 2;

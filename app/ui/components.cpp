@@ -480,8 +480,11 @@ HeaderStat::HeaderStat(QString label, QString value, QString icon, ColorSource c
 void HeaderStat::setValue(const QString& value) {
     if (value == value_)
         return;
+    const QSize before = sizeHint();
     value_ = value;
-    updateGeometry();
+    // Most values fit the room kept for "000:00": the header is laid out again only when not.
+    if (sizeHint() != before)
+        updateGeometry();
     update();
 }
 

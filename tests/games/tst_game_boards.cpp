@@ -5,6 +5,7 @@
 #include "games/board_speed.h"
 #include "games/board_tile.h"
 #include "games/game_boards.h"
+#include "theme/app_theme.h"
 #include "theme/text_styles.h"
 
 #include <QImage>
@@ -534,15 +535,15 @@ void TestGameBoards::stageShowsTheErrorFlash() {
     rig.window.show();
     rig.engine.start();
     // The top border's middle: white at 8 % over the dark gradient, or red at 60 % while the
-    // flash is on. Outside the rounded corners the frame paints nothing.
+    // flash is on. Outside the rounded corners the frame shows the page's canvas.
     auto border = [&rig] {
         QImage image(rig.stage->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         rig.stage->render(&image, {}, {}, QWidget::DrawChildren);
         const QPoint corners[] = {{0, 0}, {image.width() - 1, image.height() - 1}};
         for (const QPoint& c : corners)
-            if (image.pixelColor(c).alpha() != 0)
-                return QColor(); // invalid: a corner is painted
+            if (image.pixelColor(c) != activePalette().canvas)
+                return QColor(); // invalid: a corner shows something else
         return image.pixelColor(image.width() / 2, 0);
     };
     const QColor quiet = border();
