@@ -10,6 +10,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/icon_view.h"
 #include "ui/page_column.h"
 
 #include <QHBoxLayout>
@@ -100,30 +101,13 @@ private:
     QString label_;
 };
 
-// An icon in a tinted circle.
-class Badge final : public QWidget {
-public:
-    Badge(QString icon, QColor color, double size, QWidget* parent)
-        : QWidget(parent)
-        , icon_(std::move(icon))
-        , color_(color) {
-        setFixedSize(int(size), int(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(scaleAlpha(color_, 0.16));
-        p.drawEllipse(QRectF(rect()));
-        paintIcon(p, QRectF(rect()), icon_, width() * 0.45, color_);
-    }
-
-private:
-    QString icon_;
-    QColor color_;
-};
+// A round badge: the icon on a disc of its colour at 16 %.
+IconView* badge(const QString& icon, const QColor& color, QWidget* parent) {
+    auto* b = new IconView(icon, 22, fixedColor(color), parent);
+    b->setDisc(0.16);
+    b->setFixedSize(48, 48);
+    return b;
+}
 
 // One result of the finished card: a value over its caption.
 class Result final : public QWidget {
@@ -236,7 +220,7 @@ GameOverlay* GameOverlay::paused(const GameEngineBase& game, std::vector<Action>
     o->setObjectName(QStringLiteral("pausedOverlay"));
     o->card_ = new Card(o);
     QVBoxLayout* column = columnOf(o->card_);
-    column->addWidget(new Badge(QStringLiteral("pause"), AppColors::pink(), 48, o->card_), 0,
+    column->addWidget(badge(QStringLiteral("pause"), AppColors::pink(), o->card_), 0,
                       Qt::AlignHCenter);
     column->addSpacing(4);
     column->addWidget(
@@ -277,7 +261,7 @@ GameOverlay* GameOverlay::finished(const GameEngineBase& game, int best,
         color = AppColors::orange();
         break;
     }
-    column->addWidget(new Badge(icon, color, 48, o->card_), 0, Qt::AlignHCenter);
+    column->addWidget(badge(icon, color, o->card_), 0, Qt::AlignHCenter);
     column->addSpacing(4);
     TextLine* heading = line(title, 19, QFont::Bold, fixedColor(color), o->card_);
     heading->setObjectName(QStringLiteral("outcome"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/card_action.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -31,12 +33,7 @@ QString pausedSummary(const GameEngineBase& game);
 class GameOverlay final : public QWidget {
     Q_OBJECT
 public:
-    struct Action {
-        QString label;
-        QString objectName;
-        bool primary;
-        std::function<void()> run;
-    };
+    using Action = CardAction;
 
     // The set-up panel over a scrim of 55 %; the overlay takes the panel as its scroll content.
     static GameOverlay* setup(QWidget* panel, QWidget* parent);

@@ -7,6 +7,7 @@
 #include "theme/mode_colors.h"
 #include "theme/text_styles.h"
 #include "ui/divider.h"
+#include "ui/icon_view.h"
 #include "ui/page_column.h"
 
 #include <QHBoxLayout>
@@ -74,31 +75,13 @@ private:
     ColorSource color_;
 };
 
-// A round badge with an icon in the accent.
-class Badge final : public QWidget {
-public:
-    Badge(QString icon, ColorSource color, QWidget* parent)
-        : QWidget(parent)
-        , icon_(std::move(icon))
-        , color_(std::move(color)) {
-        setFixedSize(60, 60);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = color_();
-        p.setPen(Qt::NoPen);
-        p.setBrush(scaleAlpha(c, 0.13));
-        p.drawEllipse(QRectF(rect()));
-        paintIcon(p, QRectF(rect()), icon_, 26, c);
-    }
-
-private:
-    QString icon_;
-    ColorSource color_;
-};
+// A round badge: the icon on a disc of its colour.
+IconView* badge(const QString& icon, ColorSource color, QWidget* parent) {
+    auto* b = new IconView(icon, 26, std::move(color), parent);
+    b->setDisc(0.13);
+    b->setFixedSize(60, 60);
+    return b;
+}
 
 } // namespace
 
@@ -155,7 +138,7 @@ PracticeOverlay* PracticeOverlay::paused(double progress, std::vector<Action> ac
     auto* o = new PracticeOverlay(0.22, 390, parent);
     o->setObjectName(QStringLiteral("pausedOverlay"));
     auto* column = static_cast<QVBoxLayout*>(o->card_->layout());
-    column->addWidget(new Badge(QStringLiteral("pause"), &AppColors::accent, o->card_), 0,
+    column->addWidget(badge(QStringLiteral("pause"), &AppColors::accent, o->card_), 0,
                       Qt::AlignHCenter);
     column->addSpacing(6);
     column->addWidget(centredLine(
@@ -175,7 +158,7 @@ PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const Q
     auto* o = new PracticeOverlay(0.30, 420, parent);
     o->setObjectName(QStringLiteral("finishedOverlay"));
     auto* column = static_cast<QVBoxLayout*>(o->card_->layout());
-    column->addWidget(new Badge(QStringLiteral("trophy"), &AppColors::accent, o->card_), 0,
+    column->addWidget(badge(QStringLiteral("trophy"), &AppColors::accent, o->card_), 0,
                       Qt::AlignHCenter);
     column->addSpacing(6);
     column->addWidget(centredLine(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/card_action.h"
+
 #include "models/record.h"
 #include "ui/components.h"
 
@@ -13,12 +15,7 @@ namespace keyquill {
 class PracticeOverlay final : public QWidget {
     Q_OBJECT
 public:
-    struct Action {
-        QString label;
-        QString objectName;
-        bool primary;
-        std::function<void()> run;
-    };
+    using Action = CardAction;
     // Paused: progress 0..1.
     static PracticeOverlay* paused(double progress, std::vector<Action> actions, QWidget* parent);
     // Finished: the record of the run, whether the lesson is Chinese.

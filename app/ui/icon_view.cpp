@@ -17,6 +17,11 @@ void IconView::setTiled(bool tiled) {
     update();
 }
 
+void IconView::setDisc(double alpha) {
+    discAlpha_ = alpha;
+    update();
+}
+
 void IconView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -25,6 +30,10 @@ void IconView::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(scaleAlpha(color, 0.12));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
+    } else if (discAlpha_ > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(scaleAlpha(color, discAlpha_));
+        p.drawEllipse(QRectF(rect()));
     }
     paintIcon(p, QRectF(rect()), icon_, size_, color);
 }

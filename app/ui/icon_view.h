@@ -13,6 +13,8 @@ class IconView final : public QWidget {
 public:
     IconView(QString icon, double size, ColorSource color, QWidget* parent = nullptr);
     void setTiled(bool tiled);
+    // A round badge instead: the icon on a disc of its colour at `alpha` filling the widget.
+    void setDisc(double alpha);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,6 +24,7 @@ private:
     double size_;
     ColorSource color_;
     bool tiled_ = false;
+    double discAlpha_ = 0;
 };
 
 } // namespace keyquill
