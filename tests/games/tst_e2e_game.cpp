@@ -15,8 +15,8 @@
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
 #include "shell/sidebar.h"
+#include "support/program_window.h"
 #include "support/shell_fixture.h"
-#include "support/virtual_display.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,16 +35,6 @@ using namespace keyquill;
 namespace {
 
 constexpr QSize windowSize(1180, 780); // the host window's initial size
-
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-            int timeoutMs = 20000) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 struct Points {
     QPoint sidebarEntry, levelCard, startButton;
@@ -107,58 +97,25 @@ private Q_SLOTS:
         QVERIFY2(points, "the game page or its set-up panel could not be laid out");
 
         test::VirtualDisplay xvfb;
-        const QString display = xvfb.start(QStringLiteral("1440x900x24"));
-        QVERIFY2(!display.isEmpty(), "Xvfb does not start");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), appData.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("KEYQUILL_TEST_HARNESS"));
-
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill"), {});
-        QVERIFY(app.waitForStarted());
-        auto cleanupApp = qScopeGuard([&] {
-            app.terminate();
-            if (!app.waitForFinished(3000))
-                app.kill();
-        });
-        QString window;
-        const bool opened = QTest::qWaitFor(
-            [&] {
-                window = run(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), QStringLiteral("^KeyQuill$")},
-                             env, 3000)
-                             .section(QLatin1Char('\n'), 0, 0);
-                return !window.isEmpty();
-            },
-            20000);
-        QVERIFY2(opened, !xvfb.isRunning()                  ? "the virtual display went away"
-                         : app.state() != QProcess::Running ? "KeyQuill exited"
-                                                            : "KeyQuill opens no window");
+        QVERIFY2(!xvfb.start(QStringLiteral("1440x900x24")).isEmpty(), "Xvfb does not start");
+        test::ProgramWindow program;
+        const QString error =
+            program.start(xvfb, QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill"), appData.path(),
+                          runtime.path(), 20000);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QProcessEnvironment& env = program.env();
+        const QString& window = program.window();
         QTest::qWait(2500); // start-up ends and the first frames paint
-        const QString geometry =
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
-        int x = 0, y = 0;
-        for (const QString& line : geometry.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QStringLiteral("X=")))
-                x = line.mid(2).toInt();
-            if (line.startsWith(QStringLiteral("Y=")))
-                y = line.mid(2).toInt();
-        }
+        const QPoint origin = program.origin();
+        const int x = origin.x(), y = origin.y();
         const auto click = [&](QPoint at) {
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + at.x()),
-                 QString::number(y + at.y()), QStringLiteral("click"), QStringLiteral("1")},
-                env);
+            test::runTool(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+            test::runTool(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                           QString::number(x + at.x()), QString::number(y + at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")},
+                          env);
         };
         click(points->sidebarEntry);
         QTest::qWait(RootShell::crossFadeMs + 800);
@@ -187,9 +144,9 @@ private Q_SLOTS:
         QElapsedTimer played;
         played.start();
         while (storedRecords().isEmpty() && played.elapsed() < 150000) {
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
-            run(QStringLiteral("xdotool"), round, env, 60000);
+            test::runTool(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+            test::runTool(QStringLiteral("xdotool"), round, env, 60000);
         }
         QTest::qWait(1500); // nothing more is stored after the run's end
         const QJsonArray records = storedRecords();

@@ -5,8 +5,8 @@
 #include "services/plugin_registry.h"
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
+#include "support/program_window.h"
 #include "support/shell_fixture.h"
-#include "support/virtual_display.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 
@@ -27,16 +27,6 @@ using namespace keyquill;
 namespace {
 
 constexpr QSize windowSize(1180, 780); // the host window's initial size
-
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-            int timeoutMs = 20000) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // Where a button with this label sits in the window: the same root view, laid out offscreen at
 // the window's size over an empty data folder, as the program lays it out on screen.
@@ -84,59 +74,25 @@ private Q_SLOTS:
 
         // A display of our own.
         test::VirtualDisplay xvfb;
-        const QString display = xvfb.start(QStringLiteral("1440x900x24"));
-        QVERIFY2(!display.isEmpty(), "Xvfb does not start");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), appData.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("KEYQUILL_TEST_HARNESS"));
-
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill"), {});
-        QVERIFY(app.waitForStarted());
-        auto cleanupApp = qScopeGuard([&] {
-            app.terminate();
-            if (!app.waitForFinished(3000))
-                app.kill();
-        });
-        QString window;
-        const bool opened = QTest::qWaitFor(
-            [&] {
-                window = run(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--name"), QStringLiteral("^KeyQuill$")},
-                             env, 3000)
-                             .section(QLatin1Char('\n'), 0, 0);
-                return !window.isEmpty();
-            },
-            15000);
-        QVERIFY2(opened, !xvfb.isRunning()                  ? "the virtual display went away"
-                         : app.state() != QProcess::Running ? "KeyQuill exited"
-                                                            : "KeyQuill opens no window");
-        const QString geometry =
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
-        int x = 0, y = 0;
-        for (const QString& line : geometry.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QStringLiteral("X=")))
-                x = line.mid(2).toInt();
-            if (line.startsWith(QStringLiteral("Y=")))
-                y = line.mid(2).toInt();
-        }
+        QVERIFY2(!xvfb.start(QStringLiteral("1440x900x24")).isEmpty(), "Xvfb does not start");
+        test::ProgramWindow program;
+        const QString error =
+            program.start(xvfb, QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill"), appData.path(),
+                          runtime.path(), 15000);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QProcessEnvironment& env = program.env();
+        const QString& window = program.window();
+        const QPoint origin = program.origin();
+        const int x = origin.x(), y = origin.y();
         // The home screen is up once the hero's blue shows above the button (start-up takes
         // longer on a busy machine).
         const auto heroShows = [&] {
-            const QString pixel =
-                run(QStringLiteral("import"),
-                    {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                     QStringLiteral("1x1+%1+%2").arg(x + start->x()).arg(y + start->y() - 40),
-                     QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("txt:-")},
-                    env, 5000);
+            const QString pixel = test::runTool(
+                QStringLiteral("import"),
+                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                 QStringLiteral("1x1+%1+%2").arg(x + start->x()).arg(y + start->y() - 40),
+                 QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("txt:-")},
+                env, 5000);
             const QRegularExpressionMatch m =
                 QRegularExpression(QStringLiteral("\\((\\d+),(\\d+),(\\d+)"))
                     .match(pixel.section(QLatin1Char('\n'), 1));
@@ -144,16 +100,18 @@ private Q_SLOTS:
         };
         QVERIFY2(QTest::qWaitFor(heroShows, 20000), "the home screen did not show");
         QTest::qWait(300);
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + start->x()),
-             QString::number(y + start->y()), QStringLiteral("click"), QStringLiteral("1")},
-            env);
+        test::runTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+        test::runTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QString::number(x + start->x()), QString::number(y + start->y()),
+                       QStringLiteral("click"), QStringLiteral("1")},
+                      env);
         QTest::qWait(RootShell::crossFadeMs + 800); // the drill opens and takes the keys
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
-        run(QStringLiteral("xdotool"),
+        test::runTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
+        test::runTool(
+            QStringLiteral("xdotool"),
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), keys}, env,
             60000);
 
