@@ -55,7 +55,7 @@ public:
             },
             timeoutMs);
         if (!opened)
-            return !xvfb.isRunning()                   ? QStringLiteral("the virtual display went away")
+            return !xvfb.isRunning() ? QStringLiteral("the virtual display went away")
                    : app_.state() != QProcess::Running ? QStringLiteral("KeyQuill exited")
                                                        : QStringLiteral("KeyQuill opens no window");
         return {};
