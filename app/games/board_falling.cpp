@@ -46,10 +46,8 @@ public:
     static void paint(QPainter& p, QSizeF size, const FallingWord& w, int typed, bool danger) {
         const QRectF body(QPointF(0, 0), size);
         const QColor red = AppColors::red();
-        p.setPen(QPen(danger ? withAlpha(red, 0.7) : boardWhite(0.12), 1));
-        p.setBrush(danger ? withAlpha(red, 0.22) : withAlpha(Qt::black, 0.35));
-        const double r = std::min(99.0, size.height() / 2) - 0.5;
-        p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        paintPill(p, body, danger ? withAlpha(red, 0.22) : withAlpha(Qt::black, 0.35),
+                  danger ? withAlpha(red, 0.7) : boardWhite(0.12));
 
         const QFont font = textFont(w.isChinese);
         const QFontMetricsF metrics(font);
@@ -97,7 +95,50 @@ FallingBoard::FallingBoard(GameEngine& engine, const Clock& clock, QWidget* pare
 
 void FallingBoard::engineChanged() {
     trackBursts();
-    update();
+    if (const std::optional<QRegion> region = changedRegion())
+        update(*region);
+    else
+        update();
+}
+
+QRect FallingBoard::burstBounds(double x, double y) const {
+    return WordBurstView::bounds(QPointF(x * width(), y * height())).toAlignedRect();
+}
+
+std::optional<QRegion> FallingBoard::changedRegion() {
+    if (!painted_ || paintedSize_ != size())
+        return std::nullopt;
+    const std::vector<FallingWord>& words = engine_.words();
+    const std::optional<int> active = engine_.activeID();
+    const int typed = int(engine_.buffer().size());
+    QRegion region;
+    std::size_t matched = 0;
+    for (const FallingWord& w : words) {
+        const auto was = std::find_if(paintedWords_.begin(), paintedWords_.end(),
+                                      [&w](const PaintedWord& p) { return p.id == w.id; });
+        if (was == paintedWords_.end() || was->x != w.x || was->y != w.y)
+            return std::nullopt; // a tick moved the words, or a word is new
+        ++matched;
+        const int wordTyped = active && *active == w.id ? typed : 0;
+        if (was->typed != wordTyped || was->danger != board::isInDanger(w.y))
+            region += was->rect;
+    }
+    // Words that left the board (cleared ones turn into bursts).
+    if (matched != paintedWords_.size())
+        for (const PaintedWord& p : paintedWords_)
+            if (std::none_of(words.begin(), words.end(),
+                             [&p](const FallingWord& w) { return w.id == p.id; }))
+                region += p.rect;
+    for (const QRect& r : paintedBursts_)
+        region += r;
+    for (const WordBurst& b : engine_.bursts())
+        region += burstBounds(b.x, b.y);
+    region += paintedCapsule_;
+    if (engine_.state() == GameState::playing)
+        region +=
+            BufferCapsule::rect(pieces_, width() / 2.0, height() - capsuleBottomGap, capsule())
+                .toAlignedRect();
+    return region;
 }
 
 void FallingBoard::trackBursts() {
@@ -163,19 +204,23 @@ void FallingBoard::paintEvent(QPaintEvent*) {
     const std::optional<int> active = engine_.activeID();
     const int typed = int(engine_.buffer().size());
 
+    paintedWords_.clear();
     for (const FallingWord& w : engine_.words()) {
         const int wordTyped = active && *active == w.id ? typed : 0;
         const bool danger = board::isInDanger(w.y);
-        pieces_.drawCentred(
+        const QRectF at = pieces_.drawCentred(
             p, QStringLiteral("word:%1:%2:%3").arg(w.id).arg(wordTyped).arg(int(danger)),
             QPointF(w.x * board.width(), w.y * board.height()),
             [&] { return FallingWordView::size(w); },
             [&](QPainter& q, QSizeF size) {
                 FallingWordView::paint(q, size, w, wordTyped, danger);
             });
+        paintedWords_.push_back({w.id, w.x, w.y, wordTyped, danger, at.toAlignedRect()});
     }
 
+    paintedBursts_.clear();
     for (const WordBurst& b : engine_.bursts()) {
+        paintedBursts_.push_back(burstBounds(b.x, b.y));
         const auto seen = std::find_if(seen_.begin(), seen_.end(),
                                        [&b](const SeenBurst& s) { return s.id == b.id; });
         // A burst the board has not been told about yet starts now.
@@ -187,10 +232,14 @@ void FallingBoard::paintEvent(QPaintEvent*) {
 
     paintDangerLine(p, board);
 
+    paintedCapsule_ = {};
     if (engine_.state() == GameState::playing)
-        BufferCapsule::draw(p, pieces_, board.width() / 2, board.height() - capsuleBottomGap,
-                            capsule());
+        paintedCapsule_ = BufferCapsule::draw(p, pieces_, board.width() / 2,
+                                              board.height() - capsuleBottomGap, capsule())
+                              .toAlignedRect();
     pieces_.endFrame();
+    painted_ = true;
+    paintedSize_ = size();
 }
 
 } // namespace keyquill

@@ -3,8 +3,10 @@
 #include "base/clock.h"
 #include "games/board_view.h"
 
+#include <QRegion>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 namespace keyquill {
@@ -14,6 +16,10 @@ class GameEngine;
 // The falling-words board: every word as a pill centred on its position (in the danger colours
 // below 0.78 of the height), the bursts of cleared words, the dashed danger line and, while
 // playing, the input capsule 16 pixels above the bottom.
+//
+// A key changes little of the board: the aimed word's letters, the capsule, a burst where a word
+// was cleared. While nothing moved since the last frame the board repaints only those places;
+// a tick, which moves every word, repaints it whole.
 //
 // A burst plays for 580 ms from the moment the board first sees it, timed by `clock`. While the
 // engine plays, its ticker repaints the board; once it stops (the run is over, paused, or left)
@@ -34,6 +40,10 @@ public:
     };
     std::vector<LiveBurst> liveBursts() const;
     bool frameTimerActive() const { return frameTimer_.isActive(); }
+    // What the next repaint must cover after the engine's latest change: only the places that
+    // changed when no word moved, appeared or left the board since the last frame, else nothing
+    // (the whole board).
+    std::optional<QRegion> changedRegion();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,10 +58,26 @@ private:
     // Runs the frame timer exactly while a burst plays and the engine's ticker does not repaint.
     void syncFrameTimer();
     double ageMs(const SeenBurst& seen) const;
+    // Where a burst centred on the board's fractions `x`, `y` may paint.
+    QRect burstBounds(double x, double y) const;
+
+    // A word as the last frame painted it.
+    struct PaintedWord {
+        int id;
+        double x, y;
+        int typed;
+        bool danger;
+        QRect rect;
+    };
 
     GameEngine& engine_;
     const Clock& clock_;
     std::vector<SeenBurst> seen_;
+    std::vector<PaintedWord> paintedWords_;
+    std::vector<QRect> paintedBursts_;
+    QRect paintedCapsule_;
+    bool painted_ = false;
+    QSize paintedSize_;
     QTimer frameTimer_;
 };
 

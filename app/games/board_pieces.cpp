@@ -46,6 +46,99 @@ QPixmap PieceCache::blank(QSizeF size) const {
     return pixmap;
 }
 
+// Pills ------------------------------------------------------------------------------------
+
+namespace {
+
+void drawPillDirectly(QPainter& painter, const QRectF& body, const QColor& fill,
+                      const QColor& border) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (border.alpha() > 0) {
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        const double r = body.height() / 2 - 0.5;
+        painter.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(body, body.height() / 2, body.height() / 2);
+    }
+    painter.restore();
+}
+
+bool onDevicePixels(double v, double dpr) {
+    return std::abs(v * dpr - std::round(v * dpr)) < 1e-6;
+}
+
+} // namespace
+
+void paintPill(QPainter& painter, const QRectF& body, const QColor& fill, const QColor& border) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int high = int(std::round(body.height() * dpr));
+    const int wide = int(std::round(body.width() * dpr));
+    // The picture of the ends: a pill one device pixel longer than its height.
+    const int end = (high + 1) / 2;
+    const int pictureWidth = 2 * end + 1;
+    const bool aligned = painter.transform().type() <= QTransform::TxTranslate &&
+                         onDevicePixels(body.left() + painter.transform().dx(), dpr) &&
+                         onDevicePixels(body.top() + painter.transform().dy(), dpr) &&
+                         onDevicePixels(body.width(), dpr) && onDevicePixels(body.height(), dpr);
+    if (!aligned || wide < pictureWidth || high < 1) {
+        drawPillDirectly(painter, body, fill, border);
+        return;
+    }
+    // The ends, and the middle as bands of rows: every row of the straight part has one colour,
+    // that of the picture's centre column.
+    struct Band {
+        int top, rows;
+        QColor color;
+    };
+    struct Ends {
+        QPixmap picture;
+        std::vector<Band> bands;
+    };
+    const QString key = QStringLiteral("%1:%2:%3:%4")
+                            .arg(high)
+                            .arg(dpr)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(border.rgba(), 0, 16);
+    thread_local QHash<QString, Ends> made;
+    auto it = made.constFind(key);
+    if (it == made.constEnd()) {
+        if (made.size() >= 64)
+            made.clear();
+        QImage image(pictureWidth, high, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            drawPillDirectly(p, QRectF(0, 0, pictureWidth / dpr, high / dpr), fill, border);
+        }
+        Ends ends{QPixmap::fromImage(image), {}};
+        for (int y = 0; y < high; ++y) {
+            const QColor c = image.pixelColor(end, y);
+            if (!ends.bands.empty() && ends.bands.back().color == c)
+                ++ends.bands.back().rows;
+            else
+                ends.bands.push_back({y, 1, c});
+        }
+        it = made.insert(key, std::move(ends));
+    }
+    const double endWidth = end / dpr;
+    painter.drawPixmap(QRectF(body.left(), body.top(), endWidth, body.height()), it->picture,
+                       QRectF(0, 0, end, high));
+    painter.drawPixmap(QRectF(body.right() - endWidth, body.top(), endWidth, body.height()),
+                       it->picture, QRectF(end + 1, 0, end, high));
+    const double middleLeft = body.left() + endWidth;
+    const double middleWidth = body.width() - 2 * endWidth;
+    for (const Band& band : it->bands)
+        if (band.color.alpha() > 0)
+            painter.fillRect(
+                QRectF(middleLeft, body.top() + band.top / dpr, middleWidth, band.rows / dpr),
+                band.color);
+}
+
 // Typed letters ------------------------------------------------------------------------------
 
 namespace {
@@ -178,26 +271,30 @@ QSizeF badgeSize(const QString& badge) {
     return {text.width() + 2 * badgePadX, text.height() + 2 * badgePadY};
 }
 
-} // namespace
+// The capsule's measures, taken once per picture: measuring text shapes it.
+struct CapsuleMeasures {
+    QSizeF content;
+    QString badge;
+    QSizeF badgeSize;
+    QSizeF size;
 
-QSizeF BufferCapsule::size(const CapsuleModel& model) {
-    const QSizeF content = capsuleContentSize(model);
-    const QSizeF badge = badgeSize(model.comboBadge());
-    const double row = std::max({capsuleIcon, content.height(), badge.height()});
-    double width = capsulePadX + capsuleIcon + capsuleGap + content.width() + capsulePadX;
-    if (!badge.isEmpty())
-        width += capsuleGap + badge.width();
-    return {std::ceil(width), std::ceil(row + 2 * capsulePadY)};
-}
+    explicit CapsuleMeasures(const CapsuleModel& model)
+        : content(capsuleContentSize(model))
+        , badge(model.comboBadge())
+        , badgeSize(keyquill::badgeSize(badge)) {
+        const double row = std::max({capsuleIcon, content.height(), badgeSize.height()});
+        double width = capsulePadX + capsuleIcon + capsuleGap + content.width() + capsulePadX;
+        if (!badge.isEmpty())
+            width += capsuleGap + badgeSize.width();
+        size = {std::ceil(width), std::ceil(row + 2 * capsulePadY)};
+    }
+};
 
-void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& model) {
-    const QSizeF size = BufferCapsule::size(model);
-    const QRectF body(at, size);
+void paintCapsule(QPainter& painter, QPointF at, const CapsuleModel& model,
+                  const CapsuleMeasures& measures) {
+    const QRectF body(at, measures.size);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(boardWhite(0.10), 1));
-    painter.setBrush(withAlpha(Qt::black, 0.35));
-    const double r = size.height() / 2;
-    painter.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
+    paintPill(painter, body, withAlpha(Qt::black, 0.35), boardWhite(0.10));
 
     const double midY = body.center().y();
     double x = body.left() + capsulePadX;
@@ -206,7 +303,7 @@ void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& mod
               boardWhite(0.4));
     x += capsuleIcon + capsuleGap;
 
-    const QSizeF content = capsuleContentSize(model);
+    const QSizeF content = measures.content;
     auto drawText = [&](const QFont& font, const QColor& color, const QString& text) {
         const QFontMetricsF metrics(font);
         painter.setFont(font);
@@ -233,34 +330,47 @@ void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& mod
     }
     x = body.left() + capsulePadX + capsuleIcon + capsuleGap + content.width();
 
-    const QString badge = model.comboBadge();
+    const QString& badge = measures.badge;
     if (!badge.isEmpty()) {
-        const QSizeF b = badgeSize(badge);
+        const QSizeF b = measures.badgeSize;
         const QRectF pill(x + capsuleGap, midY - b.height() / 2, b.width(), b.height());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(AppColors::pink(), 0.16));
-        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        paintPill(painter, pill, withAlpha(AppColors::pink(), 0.16), Qt::transparent);
         painter.setFont(badgeFont());
         painter.setPen(AppColors::pink());
         painter.drawText(pill, Qt::AlignCenter, badge);
     }
 }
 
+} // namespace
+
+QSizeF BufferCapsule::size(const CapsuleModel& model) {
+    return CapsuleMeasures(model).size;
+}
+
+void BufferCapsule::paint(QPainter& painter, QPointF at, const CapsuleModel& model) {
+    paintCapsule(painter, at, model, CapsuleMeasures(model));
+}
+
 QPixmap BufferCapsule::pixmap(PieceCache& cache, const CapsuleModel& model) {
+    std::optional<CapsuleMeasures> measures;
     return cache.find(
-        QStringLiteral("capsule:") + model.key(), [&] { return size(model); },
+        QStringLiteral("capsule:") + model.key(), [&] { return measures.emplace(model).size; },
         [&](QPainter& p, QSizeF) {
-            paint(p, {0, 0}, model);
+            paintCapsule(p, {0, 0}, model, *measures);
         });
+}
+
+QRectF BufferCapsule::rect(PieceCache& cache, double centreX, double bottom,
+                           const CapsuleModel& model) {
+    const QSizeF s = pixmap(cache, model).deviceIndependentSize();
+    return {QPointF(cache.snap(centreX - s.width() / 2), cache.snap(bottom - s.height())), s};
 }
 
 QRectF BufferCapsule::draw(QPainter& painter, PieceCache& cache, double centreX, double bottom,
                            const CapsuleModel& model) {
-    const QPixmap picture = pixmap(cache, model);
-    const QSizeF s = picture.deviceIndependentSize();
-    const QPointF at(cache.snap(centreX - s.width() / 2), cache.snap(bottom - s.height()));
-    painter.drawPixmap(at, picture);
-    return {at, s};
+    const QRectF at = rect(cache, centreX, bottom, model);
+    painter.drawPixmap(at.topLeft(), pixmap(cache, model));
+    return at;
 }
 
 // Burst --------------------------------------------------------------------------------------

@@ -93,6 +93,13 @@ private:
     int painted_ = 0;
 };
 
+// A pill: `body` with round ends, filled with `fill` and outlined inside its edge by a one-pixel
+// `border` (none when transparent), as drawRoundedRect paints it. Its two ends come from a
+// cached picture and its middle is that picture's centre column stretched, so a pill of a new
+// width costs three copies instead of an antialiased outline. `body` must lie on whole device
+// pixels (the pieces do); elsewhere it is drawn directly.
+void paintPill(QPainter& painter, const QRectF& body, const QColor& fill, const QColor& border);
+
 // A pinyin with its typed letters lit (board_layout's pinyinRuns): typed letters in yellow, the
 // others in white at 80 % when `highlight`, else 45 %; tone-marked vowels, spaces and
 // apostrophes in white at 30 %. Mono, medium weight.
@@ -144,6 +151,8 @@ public:
     // The capsule's picture from `cache` (measured and painted only when what it shows
     // changed); its deviceIndependentSize() is the capsule's size.
     static QPixmap pixmap(PieceCache& cache, const CapsuleModel& model);
+    // Where draw() puts it.
+    static QRectF rect(PieceCache& cache, double centreX, double bottom, const CapsuleModel& model);
     // Paints it through `cache` centred horizontally on `centreX` with its bottom at `bottom`;
     // returns where it went.
     static QRectF draw(QPainter& painter, PieceCache& cache, double centreX, double bottom,

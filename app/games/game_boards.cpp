@@ -103,7 +103,9 @@ QPixmap GameStage::background(bool flash) {
     const QRectF frame(rect());
     pixmap = QPixmap(std::max(1, qRound(width() * dpr)), std::max(1, qRound(height() * dpr)));
     pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
+    // Filled opaque, the picture keeps no alpha channel, so that copying it onto the board is a
+    // plain copy rather than a blend of every pixel.
+    pixmap.fill(withAlpha(activePalette().canvas, 1));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
 

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <utility>
+#include <vector>
+
 namespace keyquill {
 
 namespace {
@@ -54,11 +57,28 @@ QFont fontAtPixelSize(const QStringList& families, double pixels) {
 }
 
 namespace {
+// The styles are asked for on every paint. A new QFont looks its font engine up again (family
+// substitution, the font database), while copies of one QFont share the engine found first: so
+// each style is made once and handed out as a copy.
 QFont scaledText(double size, double scale, QFont::Weight weight, double letterSpacing, bool mono) {
-    QFont font = fontAtPixelSize(mono ? monoFamilies() : sansFamilies(), size * 1.15 * scale);
+    struct Key {
+        double pixels, pointsPerPixel, letterSpacing;
+        int weight;
+        bool mono;
+        bool operator==(const Key&) const = default;
+    };
+    const Key key{size * 1.15 * scale, pointsPerPixel(), letterSpacing, int(weight), mono};
+    thread_local std::vector<std::pair<Key, QFont>> made;
+    for (const auto& [k, font] : made)
+        if (k == key)
+            return font;
+    QFont font = fontAtPixelSize(mono ? monoFamilies() : sansFamilies(), key.pixels);
     font.setWeight(weight);
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    if (made.size() >= 256) // text sizes change rarely; a bound all the same
+        made.clear();
+    made.emplace_back(key, font);
     return font;
 }
 } // namespace

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     screen->start();
     std::vector<double> samples;
     QElapsedTimer timer;
-    while (samples.size() < 1500) {
+    while (samples.size() < 400) {
         if (game.state() != GameState::playing)
             screen->start();
         runFor(40); // the board moves on between keys, as in play

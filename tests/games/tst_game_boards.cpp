@@ -9,6 +9,8 @@
 #include "theme/text_styles.h"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 using namespace keyquill;
@@ -44,6 +46,30 @@ protected:
         return false;
     }
 };
+
+// Collects the regions of the paint events a widget gets.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// The widget as a whole repaint draws it now.
+QImage rendered(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
 
 // A stage over an engine in a window, timed by manual clocks; words keep the level's order.
 template <typename Engine> struct Rig {
@@ -91,6 +117,8 @@ private Q_SLOTS:
     void fitScale();
 
     // The capsule.
+    void pillsMatchTheDrawnOutline_data();
+    void pillsMatchTheDrawnOutline();
     void capsuleShows_data();
     void capsuleShows();
     void comboBadge_data();
@@ -98,6 +126,8 @@ private Q_SLOTS:
     void englishCapsuleNeverShowsTheTarget();
 
     // The falling board's bursts and frame timer.
+    void keysRepaintOnlyWhatChanged_data();
+    void keysRepaintOnlyWhatChanged();
     void lastBurstPlaysAfterTheRunEnds();
     void burstsStartWhenFirstSeen();
     void frameTimerOnlyForALiveBurst_data();
@@ -309,6 +339,65 @@ void TestGameBoards::fitScale() {
 
 // The capsule --------------------------------------------------------------------------------
 
+// Pills are put together from cached ends; they look as the outline drawn directly does.
+void TestGameBoards::pillsMatchTheDrawnOutline_data() {
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<bool>("border");
+    QTest::newRow("a word") << QSizeF(96, 37) << qreal(1) << true;
+    QTest::newRow("an even height") << QSizeF(150, 36) << qreal(1) << true;
+    QTest::newRow("no border") << QSizeF(40, 20) << qreal(1) << false;
+    QTest::newRow("just longer than high") << QSizeF(39, 37) << qreal(1) << true;
+    QTest::newRow("shorter than high") << QSizeF(20, 37) << qreal(1) << true;
+    QTest::newRow("double pixels") << QSizeF(96, 37) << qreal(2) << true;
+    QTest::newRow("one and a half") << QSizeF(96, 38) << qreal(1.5) << true;
+}
+
+void TestGameBoards::pillsMatchTheDrawnOutline() {
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, dpr);
+    QFETCH(bool, border);
+    const QColor fill = withAlpha(Qt::black, 0.35);
+    const QColor line = border ? boardWhite(0.12) : QColor(Qt::transparent);
+    auto canvas = [&] {
+        QImage image(int(std::ceil((size.width() + 4) * dpr)),
+                     int(std::ceil((size.height() + 4) * dpr)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(QColor(20, 30, 60));
+        return image;
+    };
+    const QRectF body(QPointF(2, 2), size);
+    QImage pieced = canvas();
+    {
+        QPainter p(&pieced);
+        paintPill(p, body, fill, line);
+    }
+    QImage drawn = canvas();
+    {
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(fill);
+        if (border) {
+            p.setPen(QPen(line, 1));
+            const double r = size.height() / 2 - 0.5;
+            p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(body, size.height() / 2, size.height() / 2);
+        }
+    }
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = pieced.pixel(x, y);
+            const QRgb b = drawn.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+}
+
 void TestGameBoards::capsuleShows_data() {
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("buffer");
@@ -383,6 +472,75 @@ void TestGameBoards::englishCapsuleNeverShowsTheTarget() {
     chinese.engine.type(u"c");
     QCOMPARE(chinese.board<FallingBoard>()->capsule().shows(), CapsuleModel::Shows::target);
     QCOMPARE(chinese.board<FallingBoard>()->capsule().targetPinyin, QStringLiteral("chūn tiān"));
+}
+
+// The falling board's repaints -------------------------------------------------------------
+
+// A key repaints the places it changed and no more; a tick, which moves every word, repaints
+// the whole board. Every pixel that a key changes lies in the repainted region.
+void TestGameBoards::keysRepaintOnlyWhatChanged_data() {
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("burst");
+    QTest::newRow("aiming at a word") << false << QStringLiteral("a") << false;
+    QTest::newRow("the next letter") << false << QStringLiteral("ab") << false;
+    QTest::newRow("clearing it") << false << QStringLiteral("abc") << true;
+    QTest::newRow("a wrong letter") << false << QStringLiteral("z") << false;
+    QTest::newRow("pinyin lit on the word") << true << QStringLiteral("chu") << false;
+    QTest::newRow("a Chinese word cleared") << true << QStringLiteral("chuntian") << true;
+}
+
+void TestGameBoards::keysRepaintOnlyWhatChanged() {
+    QFETCH(bool, chinese);
+    QFETCH(QString, keys);
+    QFETCH(bool, burst);
+    std::vector<GameWord> words = chineseWords();
+    words.resize(3);
+    Rig<GameEngine> rig(
+        chinese ? boardLevel(GameScript::chinese, words)
+                : boardLevel(GameScript::english, gamefix::words({"abc", "def", "ghi"})),
+        std::chrono::milliseconds(40));
+    QWidget* board = rig.stage->board();
+    PaintRegions paints;
+    board->installEventFilter(&paints);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    rig.engine.start();
+    gamefix::tick(rig.engine, rig.clock, 2'000'000); // the words well inside the board
+    QTRY_VERIFY(paints.paints > 0);
+    QVERIFY(rig.engine.words().size() >= 2);
+
+    // Every key but the last, then the last one alone.
+    gamefix::typeAll(rig.engine, keys.chopped(1));
+    QCoreApplication::processEvents();
+    const QImage before = rendered(*board);
+    paints.painted = {};
+    paints.paints = 0;
+    rig.engine.type(keys.right(1));
+    QTRY_VERIFY(paints.paints > 0);
+    const QRegion region = paints.painted;
+    const QImage after = rendered(*board);
+
+    QCOMPARE(rig.engine.bursts().size(), std::size_t(burst));
+    const QRect whole = board->rect();
+    QVERIFY2(region.boundingRect() != whole || region.rectCount() > 1,
+             "a key repainted the whole board");
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                QVERIFY2(region.contains(QPoint(x, y)),
+                         qPrintable(QStringLiteral("(%1, %2) changed outside").arg(x).arg(y)));
+            }
+    QVERIFY(changed > 0);
+
+    // A tick moves the words: the whole board.
+    paints.painted = {};
+    paints.paints = 0;
+    gamefix::tick(rig.engine, rig.clock, 16'000);
+    QTRY_VERIFY(paints.paints > 0);
+    QCOMPARE(paints.painted.boundingRect(), whole);
 }
 
 // The falling board's bursts ----------------------------------------------------------------
