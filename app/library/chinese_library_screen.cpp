@@ -1,6 +1,7 @@
 #include "library/chinese_library_screen.h"
 
 #include "base/clock.h"
+#include "data/catalog.h"
 #include "library/article_editor_dialog.h"
 #include "models/text_util.h"
 #include "store/app_store.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace keyquill {
@@ -523,11 +525,19 @@ void ChineseLibraryScreen::start(const QString& lessonID) {
 }
 
 ArticleEditorDialog* ChineseLibraryScreen::openEditor(const std::optional<CustomArticle>& article) {
-    return showArticleEditor(this, article, this,
-                             [this, article](std::optional<ArticleEditorResult> result) {
-                                 if (result)
-                                     saveEdited(article, *result);
-                             });
+    // Something to type: at least one character of the text has pinyin.
+    auto practisable = [this](const QString& text) {
+        const auto lesson = context_.catalog.lessonFromArticle({{}, {}, text, {}, {}});
+        return lesson && std::any_of(lesson->units().begin(), lesson->units().end(),
+                                     [](const PracticeUnit& u) { return u.req.has_value(); });
+    };
+    return showArticleEditor(
+        this, article, this,
+        [this, article](std::optional<ArticleEditorResult> result) {
+            if (result)
+                saveEdited(article, *result);
+        },
+        practisable);
 }
 
 void ChineseLibraryScreen::saveEdited(const std::optional<CustomArticle>& original,

@@ -275,6 +275,27 @@ private Q_SLOTS:
                                                                lib.store().articles().back().id}));
     }
 
+    // A text whose characters all lack pinyin would open a lesson with nothing to type: the
+    // editor says so and does not save it.
+    void editorWarnsWhenNothingCanBePractised() {
+        Library lib;
+        lib.screen->setCurrentTab(ChineseTab::mine);
+        click(lib.screen->firstArticleButton());
+        auto* editor = lib.openDialog<ArticleEditorDialog>();
+        editor->titleField()->setText(QStringLiteral("生僻字"));
+        editor->bodyField()->setPlainText(QStringLiteral("\u3400\u3401！"));
+        editor->flushCounts();
+        QCOMPARE(editor->hint().value_or(QString()),
+                 QStringLiteral("正文里的字都没有拼音，无法练习，请换成常用汉字。"));
+        QVERIFY(!editor->saveButton()->hasAction());
+        editor->bodyField()->setPlainText(QStringLiteral("\u3400春"));
+        editor->flushCounts();
+        QVERIFY(!editor->hint());
+        QVERIFY(editor->saveButton()->hasAction());
+        click(editor->cancelButton());
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
     void editingThroughTheCardMenu() {
         Library lib;
         const CustomArticle original{QStringLiteral("1600000000000000"), QStringLiteral("旧题"),
