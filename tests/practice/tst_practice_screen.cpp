@@ -12,6 +12,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 using namespace keyquill;
@@ -153,6 +154,54 @@ private Q_SLOTS:
         s.screen->showDisplaySettings();
         s.screen->findChild<DisplaySettingsDialog*>()->reject();
         QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+    }
+
+    // A display setting redraws the text at once: the screen looks exactly as one opened with
+    // that setting.
+    void displaySettingsRedrawAtOnce_data() {
+        QTest::addColumn<QString>("lessonID");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English article") << QStringLiteral("art-panda") << false;
+        QTest::newRow("Chinese lesson") << QStringLiteral("zh-numbers") << true;
+    }
+    void displaySettingsRedrawAtOnce() {
+        QFETCH(QString, lessonID);
+        QFETCH(bool, chinese);
+        const LessonData l =
+            lesson(chinese ? PracticeMode::chinese : PracticeMode::articles, lessonID);
+        auto grab = [&](bool changeAfterOpening) {
+            Screen s(l);
+            if (!changeAfterOpening) {
+                s.root.store().setPracticeTextScale(1.35);
+                s.root.store().setPracticeTextWidth(0.8);
+                s.root.store().setShowPinyin(false);
+                s.root.store().setPracticeFont(PracticeFont::heiti);
+            }
+            if (!QTest::qWaitForWindowExposed(&s.root.root()))
+                return QImage();
+            type(*s.screen, keysOf(l).left(6));
+            QTest::qWait(50);
+            if (changeAfterOpening) {
+                s.root.store().setPracticeTextScale(1.35);
+                s.root.store().setPracticeTextWidth(0.8);
+                s.root.store().setShowPinyin(false);
+                s.root.store().setPracticeFont(PracticeFont::heiti);
+            }
+            QTest::qWait(200);
+            // What the window shows, as painted into its backing store: a part that was not
+            // repainted keeps the old picture there.
+            return s.root.root().screen()->grabWindow(s.root.root().winId()).toImage();
+        };
+        const QImage changed = grab(true);
+        const QImage fresh = grab(false);
+        QVERIFY(!fresh.isNull());
+        QCOMPARE(changed.size(), fresh.size());
+        // The same picture, up to a few pixels of the caret's antialiased edge.
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                differing += changed.pixel(x, y) != fresh.pixel(x, y);
+        QVERIFY2(differing < 50, qPrintable(QString::number(differing)));
     }
 
     void leavingMidRunSavesNothing() {
