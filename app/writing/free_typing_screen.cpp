@@ -222,7 +222,7 @@ QWidget* FreeTypingScreen::buildWorkspace() {
     listColumn->addWidget(list_);
     row->addWidget(listCard);
 
-    auto* editorCard = new AppCard(workspace_, -1, 16);
+    auto* editorCard = new AppCard(workspace_, -1, 14);
     auto* editorColumn = new QVBoxLayout(editorCard);
     editorColumn->setContentsMargins(editorCard->contentsMargins());
     editorColumn->addWidget(buildEditor());
@@ -234,7 +234,7 @@ QWidget* FreeTypingScreen::buildEditor() {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(6);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);

@@ -18,15 +18,17 @@ namespace keyquill {
 
 namespace {
 
-// The guide as rich text: one paragraph per line, each `lineHeight` times the font's height;
-// the group headings stand out in the primary text colour.
-QString guideHtml() {
+// The guide as rich text: one paragraph per line, each line `lineHeight` times the font size
+// high; the group headings stand out in the primary text colour.
+QString guideHtml(double textSize) {
     const AppPalette& pal = activePalette();
+    // appText's pixel size for `textSize`.
+    const double size = textSize * 1.15 * activeInterfaceTextScale();
     QString html;
     for (const QString& line : gridWritingGuide().split(u'\n')) {
         const bool heading = !line.isEmpty() && !line.startsWith(u'·');
-        html += QStringLiteral("<p style=\"margin:0; line-height:%1%; color:%2;%3\">%4</p>")
-                    .arg(qRound(WritingGuideDialog::lineHeight * 100))
+        html += QStringLiteral("<p style=\"margin:0; line-height:%1px; color:%2;%3\">%4</p>")
+                    .arg(qRound(size * WritingGuideDialog::lineHeight))
                     .arg(heading ? pal.textPrimary.name() : pal.textSecondary.name(),
                          heading ? QStringLiteral(" font-weight:600;") : QString(),
                          line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped());
@@ -59,7 +61,7 @@ WritingGuideDialog::WritingGuideDialog(QWidget* parent)
     body_->setTextFormat(Qt::RichText);
     body_->setWordWrap(true);
     body_->setFont(appText(12));
-    body_->setText(guideHtml());
+    body_->setText(guideHtml(12));
     body_->setFixedWidth(textWidth);
     body_->setAutoFillBackground(false);
     scroll_->setWidget(body_);

@@ -9,6 +9,7 @@
 #include "writing/paper_metrics.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -22,7 +23,7 @@ bool isWritingSizeSelected(double storedScale, const WritingSizeOption& option) 
 
 namespace {
 
-constexpr int chipHeight = 28;
+constexpr int chipHeight = 26;
 constexpr double iconSize = 14;
 
 QFont rowLabelFont() {
@@ -105,9 +106,9 @@ WritingLookBar::WritingLookBar(Actions actions, QWidget* parent)
     , actions_(std::move(actions)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(6);
 
-    auto* paperRow = new FlowLayout(nullptr, 6, 6);
+    auto* paperRow = new FlowLayout(nullptr, 6, 5);
     paperRow->addWidget(new RowLabel(QStringLiteral("grid-3x3"), QStringLiteral("稿纸"), this));
     for (std::size_t i = 0; i < allWritingPapers.size(); ++i) {
         const WritingPaper paper = allWritingPapers[i];
@@ -139,38 +140,47 @@ WritingLookBar::WritingLookBar(Actions actions, QWidget* parent)
     paperRow->addWidget(guide_);
     column->addLayout(paperRow);
 
-    auto* typeRow = new FlowLayout(nullptr, 6, 6);
-    typeRow->addWidget(new RowLabel(QStringLiteral("type"), QStringLiteral("字体"), this));
+    // Fonts and sizes each stay together with their label when the row wraps.
+    auto* typeRow = new FlowLayout(nullptr, 16, 5);
+    const auto group = [this](const QString& icon, const QString& label) {
+        auto* box = new QWidget(this);
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new RowLabel(icon, label, box));
+        return std::pair{box, row};
+    };
+    auto [fontBox, fontRow] = group(QStringLiteral("type"), QStringLiteral("字体"));
     for (std::size_t i = 0; i < allPracticeFonts.size(); ++i) {
         const PracticeFont font = allPracticeFonts[i];
         auto* chip = makeChip(
             practiceFontLabel(font),
             [font] { return kaiText(font, 13 * 1.15 * activeInterfaceTextScale()); },
-            QStringLiteral("font:") + practiceFontName(font), this);
+            QStringLiteral("font:") + practiceFontName(font), fontBox);
         chip->setAction([this, font] {
             if (actions_.font)
                 actions_.font(font);
         });
         fonts_[i] = chip;
-        typeRow->addWidget(chip);
+        fontRow->addWidget(chip);
     }
-    auto* sizeLabel = new RowLabel(QStringLiteral("a-large-small"), QStringLiteral("字号"), this);
-    // The sizes start a little apart from the fonts when both share a line.
-    sizeLabel->setContentsMargins(10, 0, 0, 0);
-    typeRow->addWidget(sizeLabel);
+    typeRow->addWidget(fontBox);
+    auto [sizeBox, sizeRow] = group(QStringLiteral("a-large-small"), QStringLiteral("字号"));
     for (std::size_t i = 0; i < writingSizeOptions.size(); ++i) {
         const WritingSizeOption& option = writingSizeOptions[i];
         auto* chip = makeChip(
             QString::fromUtf16(option.label), [] { return appText(11.5); },
-            QStringLiteral("size:%1").arg(option.scale), this);
+            QStringLiteral("size:%1").arg(option.scale), sizeBox);
         const double scale = option.scale;
         chip->setAction([this, scale] {
             if (actions_.size)
                 actions_.size(scale);
         });
         sizes_[i] = chip;
-        typeRow->addWidget(chip);
+        sizeRow->addWidget(chip);
     }
+    typeRow->addWidget(sizeBox);
     column->addLayout(typeRow);
 }
 
