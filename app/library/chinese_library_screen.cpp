@@ -511,11 +511,15 @@ QWidget* ChineseLibraryScreen::firstArticleButton() const {
 }
 
 bool ChineseLibraryScreen::hasHeightForWidth() const {
-    return true;
+    // Only a tab with a grid has a height for a width. A tab that shows an empty state has
+    // none: the layout around asks its size hint instead (it reads the layout's height for a
+    // width directly, which is -1 there).
+    return layout()->hasHeightForWidth();
 }
 
 int ChineseLibraryScreen::heightForWidth(int width) const {
-    return layout()->totalHeightForWidth(width);
+    const int height = layout()->totalHeightForWidth(width);
+    return height >= 0 ? height : layout()->totalSizeHint().height();
 }
 
 void ChineseLibraryScreen::start(const QString& lessonID) {

@@ -3,6 +3,7 @@
 #include "library/library_poem_filter.h"
 #include "practice/practice_screen.h"
 #include "shell/root_shell.h"
+#include "support/screenshot_tool.h"
 #include "support/shell_fixture.h"
 #include "theme/format.h"
 #include "theme/text_styles.h"
@@ -294,6 +295,27 @@ private Q_SLOTS:
         QVERIFY(editor->saveButton()->hasAction());
         click(editor->cancelButton());
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // In the program the library sits in the picker's page: the empty "我的文章" state, first
+    // shown when its tab is clicked, gets all the height it asks for.
+    void emptyArticlesStateGetsItsHeightInThePicker() {
+        test::StoreRoot fixture;
+        RootShell* shell = test::showShell(fixture, {1180, 780});
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        click(library->tabButton(ChineseTab::mine));
+        QTest::qWait(100);
+        QWidget* empty = library->articlesEmptyState();
+        QVERIFY(empty->isVisible());
+        QVERIFY2(
+            empty->height() >= empty->sizeHint().height(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(empty->height()).arg(empty->sizeHint().height())));
+        for (QWidget* child : empty->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY(child->height() >= child->sizeHint().height());
     }
 
     void editingThroughTheCardMenu() {
