@@ -16,6 +16,7 @@
 #include "ui/flow_layout.h"
 #include "ui/heading_row.h"
 #include "ui/theme_change.h"
+#include "ui/view_memory.h"
 
 #include <QAction>
 #include <QDialog>
@@ -26,6 +27,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -288,8 +292,60 @@ ChineseLibraryScreen::ChineseLibraryScreen(const AppContext& context, QWidget* p
     restyleSearch();
     applyFilter();
     refresh();
-    setCurrentTab(ChineseTab::basics);
+    // Back from a lesson, the library is as the learner left it: tab, search, dynasty (and the
+    // scroll position, once shown).
+    ChineseTab tab = ChineseTab::basics;
+    if (context_.memory) {
+        const ViewMemory& memory = *context_.memory;
+        tab = ChineseTab(std::clamp(memory.value(QStringLiteral("library/tab"), 0).toInt(), 0, 2));
+        const QString dynasty = memory.value(QStringLiteral("library/dynasty")).toString();
+        if (!dynasty.isEmpty() && filter_.dynasties().contains(dynasty))
+            selectDynasty(dynasty);
+        search_->setText(memory.value(QStringLiteral("library/search")).toString());
+    }
+    setCurrentTab(tab);
     connect(&context_.store, &AppStore::changed, this, &ChineseLibraryScreen::refresh);
+}
+
+void ChineseLibraryScreen::remember(const QString& what, const QVariant& value) {
+    if (context_.memory && !restoring_)
+        context_.memory->setValue(QStringLiteral("library/") + what, value);
+}
+
+QScrollArea* ChineseLibraryScreen::enclosingScrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return nullptr;
+}
+
+void ChineseLibraryScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (scrollRestored_ || !context_.memory)
+        return;
+    scrollRestored_ = true;
+    const int scroll = context_.memory->value(QStringLiteral("library/scroll"), 0).toInt();
+    QScrollArea* area = enclosingScrollArea();
+    if (!area)
+        return;
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { remember(QStringLiteral("scroll"), value); });
+    if (scroll <= 0)
+        return;
+    // The page has its height once laid out: scroll when the range allows it.
+    restoring_ = true;
+    auto* bar = area->verticalScrollBar();
+    const auto apply = [this, bar, scroll] {
+        bar->setValue(scroll);
+        if (bar->value() == scroll || bar->maximum() >= scroll)
+            restoring_ = false;
+    };
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar, scroll, apply] {
+        if (restoring_)
+            apply();
+    });
+    QTimer::singleShot(0, this, apply);
+    QTimer::singleShot(500, this, [this] { restoring_ = false; });
 }
 
 bool ChineseLibraryScreen::event(QEvent* event) {
@@ -365,6 +421,7 @@ QWidget* ChineseLibraryScreen::buildPoems() {
     // Every keystroke filters at once: the search strings are lower-cased in advance and the
     // grid only repaints.
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        remember(QStringLiteral("search"), text);
         clearAction_->setVisible(!text.isEmpty());
         applyFilter();
     });
@@ -460,6 +517,7 @@ int ChineseLibraryScreen::countFor(ChineseTab tab) const {
 
 void ChineseLibraryScreen::setCurrentTab(ChineseTab tab) {
     tab_ = tab;
+    remember(QStringLiteral("tab"), int(tab));
     for (int i = 0; i < 3; ++i) {
         tabs_[i]->setCurrent(ChineseTab(i) == tab);
         pages_[i]->setVisible(ChineseTab(i) == tab);
@@ -470,6 +528,7 @@ void ChineseLibraryScreen::setCurrentTab(ChineseTab tab) {
 
 void ChineseLibraryScreen::selectDynasty(const QString& dynasty) {
     dynasty_ = dynasty;
+    remember(QStringLiteral("dynasty"), dynasty);
     for (ChoiceChip* chip : chips_)
         chip->setSelected(chip->label() == dynasty);
     applyFilter();

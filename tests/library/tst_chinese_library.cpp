@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -316,6 +318,42 @@ private Q_SLOTS:
                 QStringLiteral("%1 < %2").arg(empty->height()).arg(empty->sizeHint().height())));
         for (QWidget* child : empty->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY(child->height() >= child->sizeHint().height());
+    }
+
+    // Back from a poem, the library is as it was left: tab, search, dynasty and scroll.
+    void libraryIsAsItWasLeft() {
+        test::StoreRoot fixture;
+        RootShell* shell = test::showShell(fixture, {1180, 780});
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        click(library->tabButton(ChineseTab::poems));
+        library->selectDynasty(QStringLiteral("唐"));
+        library->searchField()->setText(QStringLiteral("月"));
+        const auto scrollAreaOf = [](QWidget* w) -> QScrollArea* {
+            for (; w; w = w->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(w))
+                    return area;
+            return nullptr;
+        };
+        auto* area = scrollAreaOf(library);
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 200);
+        area->verticalScrollBar()->setValue(200);
+
+        shell->navigate(PracticeRoute{PracticeMode::chinese, QStringLiteral("poem-001")});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        QCOMPARE(library->currentTab(), ChineseTab::poems);
+        QCOMPARE(library->searchField()->text(), QStringLiteral("月"));
+        QCOMPARE(library->selectedDynasty(), QStringLiteral("唐"));
+        area = scrollAreaOf(library);
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->value(), 200);
     }
 
     void editingThroughTheCardMenu() {
