@@ -69,6 +69,7 @@ double baselineForLineHeightOne(const QFontMetricsF& metrics, double size, doubl
 struct TypingTextView::Cell {
     bool chinese = false;
     bool space = false;
+    bool latin = false; // an ASCII letter or digit: drawn in the sans face
     QStaticText pinyin;
     QStaticText character;
     double pinyinWidth = 0;
@@ -345,6 +346,7 @@ void TypingTextView::rebuild() {
         pinyinFont_ = fontAtPixelSize(pinyinFamilies(), 10.5 * s);
         pinyinFont_.setWeight(QFont::Medium);
         characterFont_ = kaiText(display_.font, 28 * s);
+        latinFont_ = practiceLatinText(28 * s);
         cells_.resize(lesson.units().size());
     } else {
         const QFontMetricsF metrics(handwritingFont(23 * s));
@@ -622,6 +624,20 @@ void TypingTextView::paintChineseRows(QPainter& painter, const QRect& dirty) {
     }
 }
 
+namespace {
+bool isLatinOrDigit(QStringView c) {
+    return c.size() == 1 && c[0].unicode() < 0x80 && c[0].isLetterOrNumber();
+}
+} // namespace
+
+const QFont& TypingTextView::unitFont(int unit) const {
+    ensureLayout();
+    const QString& c = session_->lesson().units()[size_t(unit)].c;
+    if (startsWithChineseCodePoint(c))
+        return squareFont_;
+    return isLatinOrDigit(c) ? latinFont_ : characterFont_;
+}
+
 void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRect) {
     auto& slot = cells_[size_t(unit)];
     const PracticeUnit& u = session_->lesson().units()[size_t(unit)];
@@ -636,7 +652,8 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
         slot->pinyinWidth = slot->pinyin.size().width();
         slot->character.setText(slot->space ? QStringLiteral("·") : u.c);
         slot->character.setTextFormat(Qt::PlainText);
-        slot->character.prepare(QTransform(), slot->chinese ? squareFont_ : characterFont_);
+        slot->latin = isLatinOrDigit(u.c);
+        slot->character.prepare(QTransform(), unitFont(unit));
     }
     const Cell& cell = *slot;
     const AppPalette& palette = activePalette();
@@ -690,7 +707,7 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
         painter.drawStaticText(QPointF(cx - cell.pinyinWidth / 2, y), cell.pinyin);
     }
 
-    const QFont& font = cell.chinese ? squareFont_ : characterFont_;
+    const QFont& font = unitFont(unit);
     const double size = cell.chinese ? squareFontSize_ : 28 * s;
     if (cell.chinese) {
         const double d = std::min(c, 38 * s);

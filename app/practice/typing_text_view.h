@@ -54,6 +54,9 @@ public:
     void setSession(TypingSession& session);
 
     // Derived values, for the screen and for tests.
+    // The face a unit's character is drawn in, in a Chinese lesson: Kai (or the chosen practice
+    // face) for Chinese characters and punctuation, sans for Latin letters and digits.
+    const QFont& unitFont(int unit) const;
     double scale() const;       // textScale clamped
     double widthFactor() const; // widthFactor clamped
     bool isChinese() const;
@@ -134,7 +137,8 @@ private:
     bool firstFrameDone_ = false;
 
     // Built per lesson and display.
-    QFont characterFont_; // non-Chinese characters in Chinese lessons
+    QFont characterFont_; // non-Chinese characters in Chinese lessons (punctuation)
+    QFont latinFont_;     // Latin letters and digits in Chinese lessons
     QFont pinyinFont_;
     double widest_ = 1; // widest handwriting line at the unshrunk size
     int maxUnits_ = 1;

@@ -98,6 +98,12 @@ QFont kaiText(PracticeFont practiceFont, double size, QFont::Weight weight) {
     return font;
 }
 
+QFont practiceLatinText(double size, QFont::Weight weight) {
+    QFont font = fontAtPixelSize(sansFamilies(), size);
+    font.setWeight(weight);
+    return font;
+}
+
 QFont handText(double size) {
     QFont font = fontAtPixelSize({QStringLiteral("Andika"), QStringLiteral("Arial"),
                                   QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")},

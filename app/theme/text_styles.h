@@ -19,6 +19,9 @@ QFont gameText(double size, QFont::Weight weight = QFont::Normal, double letterS
 using TextFont = QFont (*)(double size, QFont::Weight weight, double letterSpacing, bool mono);
 // Practice text in one of the four practice faces, at `size` exactly (no interface scale).
 QFont kaiText(PracticeFont font, double size, QFont::Weight weight = QFont::Normal);
+// Latin letters and digits among practice text: the interface's sans face at `size` exactly,
+// where a Kai "l" would read as "1".
+QFont practiceLatinText(double size, QFont::Weight weight = QFont::Normal);
 // The handwriting face of English practice: italic, "Andika" first.
 QFont handText(double size);
 

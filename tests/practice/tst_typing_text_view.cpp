@@ -120,6 +120,7 @@ private Q_SLOTS:
     void everyLetterKeepsItsOwnGlyphs();
     void keyPressRepaintsOnlyTheChangedCells();
     void currentLineIsScrolledToTheMiddle();
+    void latinLettersAmongChineseInSans();
     void practiceFacesResolve_data();
     void practiceFacesResolve();
 
@@ -489,6 +490,19 @@ void TestTypingTextView::currentLineIsScrolledToTheMiddle() {
     QTRY_COMPARE(view.scrollOffset(), 0.0);
 }
 
+// In a Chinese lesson a Kai "l" reads as "1": letters and digits take the sans face, while
+// Chinese characters and punctuation keep the practice face.
+void TestTypingTextView::latinLettersAmongChineseInSans() {
+    TypingSession session(lesson(PracticeMode::chinese, {typed("好", "hao", "hǎo"), typed("l", "l"),
+                                                         typed("1", "1"), shown("，")}));
+    TypingTextView view(session);
+    view.resize(800, 300);
+    QCOMPARE(QFontInfo(view.unitFont(0)).family(), QStringLiteral("AR PL UKai CN"));
+    QCOMPARE(QFontInfo(view.unitFont(1)).family(), QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(QFontInfo(view.unitFont(2)).family(), QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(QFontInfo(view.unitFont(3)).family(), QStringLiteral("AR PL UKai CN"));
+}
+
 void TestTypingTextView::practiceFacesResolve_data() {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("text");
@@ -499,6 +513,8 @@ void TestTypingTextView::practiceFacesResolve_data() {
                                  << "Andika";
     QTest::newRow("heiti characters") << kaiText(PracticeFont::heiti, 30) << "好学"
                                       << "Noto Sans CJK SC";
+    QTest::newRow("Latin letters among Chinese") << practiceLatinText(28) << "l1Il0O"
+                                                 << "Noto Sans CJK SC";
 }
 
 void TestTypingTextView::practiceFacesResolve() {
