@@ -18,8 +18,8 @@ struct PaperMetrics {
     int rowPitch = 36;    // P = C + G
     int paperWidth = 720; // W
     double editorWidth = 723.1;
-    int rowsPerPage = 25; // R
-    int pageHeight = 900; // R × P
+    int rowsPerPage = 25;  // R
+    int pageHeight = 900;  // R × P
     double unitWidth = 18; // half a cell: one unit of occupancy
 
     static PaperMetrics of(WritingPaper paper, double textScale);
