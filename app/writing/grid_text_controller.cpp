@@ -24,7 +24,10 @@ Fixed floorHalf(Fixed f) {
     return f >= 0 ? f / 2 : -((-f + 1) / 2);
 }
 
-// A tab's width comes from the tab stops, not from a glyph: letter spacing cannot move it.
+// A tab's width comes from the tab stops, not from a glyph: letter spacing cannot move it. The
+// paper layout puts a tab stop every 64th of a pixel, which leaves every tab that wide.
+constexpr Fixed tabWidth = 1;
+
 bool hasOwnAdvance(const GridPiece& piece) {
     return piece.units > 0 && piece.codePoint != U'\t';
 }
@@ -124,13 +127,13 @@ GridTypesetting GridTextController::typeset(QStringView text, qsizetype composin
         if (piece.units == 0) {
             leadAfter = 0; // a line break: nothing after it shares its line
         } else if (!hasOwnAdvance(piece)) {
-            lead = (piece.units + piece.gapAfter) * unit + leadAfter;
+            lead = (piece.units + piece.gapAfter) * unit + leadAfter - tabWidth;
         } else {
             const QStringView character = text.mid(piece.start, piece.length);
-            const Fixed free =
-                (piece.units + piece.gapAfter) * unit - toFixed(naturalWidth(character));
-            lead = floorHalf(free);
-            spacing = free - lead + leadAfter;
+            // Centred in its own cells; a mixed-script gap stays empty after them.
+            const Fixed width = toFixed(naturalWidth(character));
+            lead = floorHalf(piece.units * unit - width);
+            spacing = (piece.units + piece.gapAfter) * unit - width - lead + leadAfter;
         }
         out.spacing[piece.start] = toPixels(spacing);
         out.lead[piece.start] = toPixels(lead);

@@ -15,10 +15,10 @@ namespace keyquill {
 // every character advances by exactly its occupancy and sits centred in its cells.
 //
 // Qt adds a character's letter spacing after its glyph. To centre a glyph in its cells, the free
-// space of each piece, (units + gap) × unit width − natural width, is split into a part before
-// the glyph (`lead`) and a part after it; the letter spacing of a piece is its own part after
-// plus the next piece's part before. A line then starts `lead` of its first piece to the right
-// of the row's edge (the paper layout places it there).
+// space of each piece, units × unit width − natural width, is split into a part before the glyph
+// (`lead`) and a part after it, and a mixed-script gap is added after; the letter spacing of a
+// piece is its own part after (with the gap) plus the next piece's part before. A line then starts
+// `lead` of its first piece to the right of the row's edge (the paper layout places it there).
 //
 // A piece that carries no glyph advance of its own (a tab, whose width Qt computes from tab
 // stops) gives all its space to the piece before it: its `lead` is its occupancy plus the lead

@@ -78,7 +78,7 @@ void PaperPainter::paint(QPainter& painter, double s, double h, const QRectF& ex
     if (area.isEmpty())
         return;
     painter.save();
-    painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
+    painter.setClipRect(area, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
 
     // Pages.
