@@ -58,6 +58,7 @@ void GridTextController::setSpec(const GridTextSpec& spec) {
         return;
     spec_ = spec;
     widths_.clear();
+    byCodePoint_.clear();
     measurements_ = 0;
     font_ = fontAtPixelSize(spec.style.families, spec.style.fontSize);
     font_.setKerning(false);
@@ -68,6 +69,7 @@ void GridTextController::clearSpec() {
         return;
     spec_.reset();
     widths_.clear();
+    byCodePoint_.clear();
     measurements_ = 0;
 }
 
@@ -82,6 +84,15 @@ double GridTextController::naturalWidth(QStringView character) {
     ++measurements_;
     const double width = QFontMetricsF(font_).horizontalAdvance(character.toString());
     widths_.insert(key_, width);
+    return width;
+}
+
+double GridTextController::widthOf(char32_t codePoint, QStringView character) {
+    const auto found = byCodePoint_.constFind(codePoint);
+    if (found != byCodePoint_.constEnd())
+        return *found;
+    const double width = naturalWidth(character);
+    byCodePoint_.insert(codePoint, width);
     return width;
 }
 
@@ -131,7 +142,7 @@ GridTypesetting GridTextController::typeset(QStringView text, qsizetype composin
         } else {
             const QStringView character = text.mid(piece.start, piece.length);
             // Centred in its own cells; a mixed-script gap stays empty after them.
-            const Fixed width = toFixed(naturalWidth(character));
+            const Fixed width = toFixed(widthOf(piece.codePoint, character));
             lead = floorHalf(piece.units * unit - width);
             spacing = (piece.units + piece.gapAfter) * unit - width - lead + leadAfter;
         }

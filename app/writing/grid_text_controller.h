@@ -66,9 +66,14 @@ public:
     int measurements() const { return measurements_; }
 
 private:
+    // The width of a piece: looked up by code point first, which spares building the text key
+    // on every character of every typesetting; both caches are emptied together.
+    double widthOf(char32_t codePoint, QStringView character);
+
     std::optional<GridTextSpec> spec_;
     QFont font_;
     QHash<QString, double> widths_;
+    QHash<char32_t, double> byCodePoint_;
     QString key_; // reused buffer: measuring key + NUL + character
     int measurements_ = 0;
 };

@@ -61,6 +61,7 @@ public:
         paper_ = paper;
         metrics_ = metrics;
         palette_ = PaperPalette::of(paper);
+        rowTile_ = {};
         viewport()->update();
     }
 
@@ -72,8 +73,11 @@ protected:
         {
             QPainter painter(viewport());
             const double offset = verticalScrollBar()->value();
-            PaperPainter(paper_, metrics_, palette_)
-                .paint(painter, offset, viewport()->height(), event->rect());
+            const PaperPainter sheet(paper_, metrics_, palette_);
+            const double ratio = viewport()->devicePixelRatioF();
+            if (rowTile_.isNull() || rowTile_.devicePixelRatio() != ratio)
+                rowTile_ = sheet.rowTile(ratio);
+            sheet.paint(painter, offset, viewport()->height(), event->rect(), &rowTile_);
             if (document()->isEmpty() && textCursor().block().layout()->preeditAreaText().isEmpty())
                 paintHint(painter, offset);
         }
@@ -124,6 +128,7 @@ private:
     WritingPaper paper_ = WritingPaper::tianzige;
     PaperMetrics metrics_;
     PaperPalette palette_ = PaperPalette::of(WritingPaper::tianzige);
+    QPixmap rowTile_; // one row of cells, made once per look
 };
 
 PaperEditor::PaperEditor(QWidget* parent)
@@ -185,7 +190,7 @@ void PaperEditor::setLook(WritingPaper paper, PracticeFont font, double textScal
     // character's share of their cells (grid_text_controller.h).
     look.wrapWidth = grid ? metrics_.paperWidth + metrics_.unitWidth / 2
                           : metrics_.paperWidth - look.textLeft - 4;
-    look.baseline = metrics_.rowGap / 2.0 + metrics_.cell / 2.0 - ink.center().y();
+    look.baseline = metrics_.cellInset() + metrics_.cell / 2.0 - ink.center().y();
     look.width = metrics_.paperWidth;
     look.text = palette.text;
     look.caret = caretColor;

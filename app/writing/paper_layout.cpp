@@ -46,7 +46,7 @@ int PaperLayout::rowCount() const {
 }
 
 double PaperLayout::cellTop(int row) const {
-    return row * look_.metrics.rowPitch + look_.metrics.rowGap / 2.0;
+    return row * look_.metrics.rowPitch + look_.metrics.cellInset();
 }
 
 const GridTypesetting* PaperLayout::typesetting(const QTextBlock& block) const {
@@ -123,21 +123,20 @@ void PaperLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded
     if (!last.isValid())
         last = doc->lastBlock();
     const int firstRow = block.firstLineNumber();
-    int lastRowBefore = 0;
     for (; block.isValid(); block = block.next()) {
         layoutBlock(block);
         if (block == last)
             break;
     }
-    const int rowsAfter = doc->lineCount();
+    // Rows below move only when the number of rows changed.
     const double pitch = look_.metrics.rowPitch;
     const double top = firstRow * pitch;
-    if (rowsAfter != rowsBefore) {
+    if (doc->lineCount() != rowsBefore) {
         Q_EMIT documentSizeChanged(documentSize());
         Q_EMIT update(QRectF(0, top, 1e9, 1e9));
     } else {
-        lastRowBefore = last.firstLineNumber() + last.lineCount();
-        Q_EMIT update(QRectF(0, top, 1e9, (lastRowBefore - firstRow) * pitch));
+        const int endRow = last.firstLineNumber() + last.lineCount();
+        Q_EMIT update(QRectF(0, top, 1e9, (endRow - firstRow) * pitch));
     }
 }
 
@@ -235,8 +234,7 @@ void PaperLayout::paintSelection(QPainter& painter, const QTextBlock& block, dou
             const double x0 = line.cursorToX(a);
             const double x1 = line.cursorToX(b);
             painter.fillRect(
-                QRectF(x0, rowTop + look_.metrics.rowGap / 2.0, x1 - x0, look_.metrics.cell),
-                brush);
+                QRectF(x0, rowTop + look_.metrics.cellInset(), x1 - x0, look_.metrics.cell), brush);
             continue;
         }
         // Grid paper: every selected character's cells, its gap included, the full row high.
@@ -266,7 +264,7 @@ void PaperLayout::paintCaret(QPainter& painter, const QTextBlock& block, double 
     // Within the cell (the line on flowing paper), and never outside the line's own box, which is
     // what the field repaints when the caret blinks.
     const double rowTop = top + line.lineNumber() * look_.metrics.rowPitch;
-    const double cellTop = rowTop + look_.metrics.rowGap / 2.0;
+    const double cellTop = rowTop + look_.metrics.cellInset();
     const double y0 = std::max(cellTop, top + line.y());
     const double y1 = std::min(cellTop + look_.metrics.cell, top + line.y() + line.height());
     const int width = std::max(1, property("cursorWidth").toInt());

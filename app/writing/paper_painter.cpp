@@ -70,7 +70,20 @@ void PaperPainter::paintRow(QPainter& painter, int firstColumn, int lastColumn) 
     }
 }
 
-void PaperPainter::paint(QPainter& painter, double s, double h, const QRectF& exposed) const {
+QPixmap PaperPainter::rowTile(double devicePixelRatio) const {
+    if (!isGridPaper(paper_))
+        return {};
+    QPixmap tile(QSize(m_.paperWidth, m_.cell + 1) * devicePixelRatio);
+    tile.setDevicePixelRatio(devicePixelRatio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintRow(painter, 0, columns - 1);
+    return tile;
+}
+
+void PaperPainter::paint(QPainter& painter, double s, double h, const QRectF& exposed,
+                         const QPixmap* rowTile) const {
     const double w = m_.paperWidth;
     if (w <= 0 || h <= 0)
         return;
@@ -118,9 +131,19 @@ void PaperPainter::paint(QPainter& painter, double s, double h, const QRectF& ex
     const double c = m_.cell;
     const int firstColumn = std::clamp(int(std::floor(area.left() / c)), 0, columns - 1);
     const int lastColumn = std::clamp(int(std::floor(area.right() / c)), 0, columns - 1);
+    const bool tiled = rowTile && !rowTile->isNull() && s == std::floor(s);
+    const double tileX = firstColumn * c;
+    const double tileWidth = std::min<double>(m_.paperWidth, (lastColumn + 1) * c + 1) - tileX;
     for (qint64 j = firstRow; j <= lastRow; ++j) {
+        const double top = j * p + m_.cellInset() - s;
+        if (tiled) {
+            const double ratio = rowTile->devicePixelRatio();
+            painter.drawPixmap(QRectF(tileX, top, tileWidth, c + 1), *rowTile,
+                               QRectF(tileX * ratio, 0, tileWidth * ratio, (c + 1) * ratio));
+            continue;
+        }
         painter.save();
-        painter.translate(0, j * p + m_.rowGap / 2.0 - s);
+        painter.translate(0, top);
         paintRow(painter, firstColumn, lastColumn);
         painter.restore();
     }

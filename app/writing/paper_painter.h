@@ -4,6 +4,7 @@
 #include "writing/paper_metrics.h"
 
 #include <QLineF>
+#include <QPixmap>
 #include <QRectF>
 
 class QPainter;
@@ -27,10 +28,16 @@ public:
 
     // `height` is the visible height of the sheet, `scrollOffset` how far the text is scrolled;
     // `exposed` (in the sheet's visible coordinates) limits the work to what needs repainting.
-    void paint(QPainter& painter, double scrollOffset, double height, const QRectF& exposed) const;
+    // With `rowTile` (made by rowTile() for this painter) the rows of cells are copied from it
+    // instead of being drawn line by line; rows lie on whole pixels, so the picture is the same.
+    void paint(QPainter& painter, double scrollOffset, double height, const QRectF& exposed,
+               const QPixmap* rowTile = nullptr) const;
 
     // One row of cells with its top edge at y = 0 (grid papers), as paint() draws each row.
     void paintRow(QPainter& painter, int firstColumn, int lastColumn) const;
+    // One row of cells on a transparent ground, for a device pixel ratio (grid papers; a null
+    // pixmap on the others).
+    QPixmap rowTile(double devicePixelRatio) const;
 
     // Dashes of 3 and gaps of 2.5 from `line.p1()` towards `line.p2()`, the last one cut at p2;
     // nothing when the two points coincide.

@@ -1,8 +1,9 @@
 // Renders the paper editor offscreen to PNG files for a person to look at: each of the five
 // papers with mixed Chinese and English text, a selection on 田字格, an input method's
-// composition in progress and the empty paper with its hint, at 960 × 640 (the paper scrolls
-// sideways) and 1440 × 900, in the light and dark appearance, and the three text sizes at the
-// ends and in the middle.
+// composition in progress and the empty paper with its hint, at 960 × 640 and 1440 × 900, in
+// the light and dark appearance; the largest text size at 960 × 640, where the paper scrolls
+// sideways; each font at the smallest and largest size, and three-times enlargements of the
+// top left of each paper.
 //
 //   paper_screenshots <output folder>
 #include "support/screenshot_tool.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -126,6 +128,18 @@ int main(int argc, char** argv) {
         const QPixmap shot = page.grab(QRect(corner - QPoint(8, 8), QSize(440, 240)));
         ok &= shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                   .save(QStringLiteral("%1/%2-detail.png").arg(out, writingPaperName(paper)));
+    }
+    // Narrower than the largest paper: the sideways scroll bar below it, at the start and end.
+    for (const int end : {0, 1}) {
+        Page page({960, 640});
+        page.editor->setLook(WritingPaper::tianzige, PracticeFont::kaiti, 1.45);
+        page.editor->setText(sample);
+        page.show();
+        QTest::qWait(10);
+        if (end)
+            page.editor->horizontalBar()->setValue(page.editor->horizontalBar()->maximum());
+        ok &= save(page, QStringLiteral("%1/tianzige-largest-scrolled-%2-960x640.png")
+                             .arg(out, end ? QStringLiteral("end") : QStringLiteral("start")));
     }
     // The text sizes and fonts.
     const std::pair<double, const char*> scales[] = {{0.75, "small"}, {1.45, "largest"}};
