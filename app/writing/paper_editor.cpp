@@ -147,7 +147,10 @@ PaperEditor::PaperEditor(QWidget* parent)
     setLook(paper_, font_, textScale_);
 }
 
-PaperEditor::~PaperEditor() = default;
+PaperEditor::~PaperEditor() {
+    // The field's layout typesets with the controller, a member that goes before the children.
+    delete field_;
+}
 
 QTextEdit* PaperEditor::field() const {
     return field_;
