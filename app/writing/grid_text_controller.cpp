@@ -53,7 +53,7 @@ QTextLayout::FormatRange formatOf(const Run& run) {
 
 } // namespace
 
-void GridTextController::setSpec(const GridTextSpec& spec) {
+void GridTextEditingController::setSpec(const GridTextSpec& spec) {
     if (spec_ && *spec_ == spec)
         return;
     spec_ = spec;
@@ -64,7 +64,7 @@ void GridTextController::setSpec(const GridTextSpec& spec) {
     font_.setKerning(false);
 }
 
-void GridTextController::clearSpec() {
+void GridTextEditingController::clearSpec() {
     if (!spec_)
         return;
     spec_.reset();
@@ -73,7 +73,7 @@ void GridTextController::clearSpec() {
     measurements_ = 0;
 }
 
-double GridTextController::naturalWidth(QStringView character) {
+double GridTextEditingController::naturalWidth(QStringView character) {
     key_.resize(0);
     key_.append(spec_ ? spec_->measureKey : QString());
     key_.append(QChar(u'\0'));
@@ -87,7 +87,7 @@ double GridTextController::naturalWidth(QStringView character) {
     return width;
 }
 
-double GridTextController::widthOf(char32_t codePoint, QStringView character) {
+double GridTextEditingController::widthOf(char32_t codePoint, QStringView character) {
     const auto found = byCodePoint_.constFind(codePoint);
     if (found != byCodePoint_.constEnd())
         return *found;
@@ -96,8 +96,8 @@ double GridTextController::widthOf(char32_t codePoint, QStringView character) {
     return width;
 }
 
-GridTypesetting GridTextController::typeset(QStringView text, qsizetype composingStart,
-                                            qsizetype composingEnd) {
+GridTypesetting GridTextEditingController::typeset(QStringView text, qsizetype composingStart,
+                                                   qsizetype composingEnd) {
     GridTypesetting out;
     if (!spec_)
         return out;

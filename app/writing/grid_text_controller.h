@@ -42,7 +42,7 @@ struct GridTypesetting {
 // character. Each paragraph is planned on its own: the mixed-script gap and the pairing of
 // doubled dashes never cross a line feed, so planning paragraph by paragraph gives the plan of
 // the whole text.
-class GridTextController {
+class GridTextEditingController {
 public:
     // A spec that differs from the current one replaces it and empties the width cache; an
     // equal one changes nothing.

@@ -33,7 +33,7 @@ QString hintText() {
 class PaperField final : public QTextEdit {
     Q_OBJECT
 public:
-    PaperField(GridTextController& controller, QWidget* parent)
+    PaperField(GridTextEditingController& controller, QWidget* parent)
         : QTextEdit(parent)
         , controller_(controller) {
         setFrameShape(QFrame::NoFrame);
@@ -73,7 +73,7 @@ protected:
         {
             QPainter painter(viewport());
             const double offset = verticalScrollBar()->value();
-            const PaperPainter sheet(paper_, metrics_, palette_);
+            const WritingPaperPainter sheet(paper_, metrics_, palette_);
             const double ratio = viewport()->devicePixelRatioF();
             if (rowTile_.isNull() || rowTile_.devicePixelRatio() != ratio)
                 rowTile_ = sheet.rowTile(ratio);
@@ -123,7 +123,7 @@ private:
         }
     }
 
-    GridTextController& controller_;
+    GridTextEditingController& controller_;
     PaperLayout* layout_ = nullptr;
     WritingPaper paper_ = WritingPaper::tianzige;
     PaperMetrics metrics_;

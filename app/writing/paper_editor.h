@@ -47,7 +47,7 @@ public:
     QTextEdit* field() const;
     // How the text lies on the paper (tests, the screenshot tool).
     const PaperLayout& paperLayout() const { return *layout_; }
-    const GridTextController& gridText() const { return controller_; }
+    const GridTextEditingController& gridText() const { return controller_; }
     // The sideways scroll bar, shown only while the widget is narrower than the paper.
     QScrollBar* horizontalBar() const { return hbar_; }
     // The width the paper and its vertical scroll bar take.
@@ -73,7 +73,7 @@ private:
     PracticeFont font_ = PracticeFont::kaiti;
     double textScale_ = 1.0;
     PaperMetrics metrics_;
-    GridTextController controller_;
+    GridTextEditingController controller_;
     PaperField* field_ = nullptr;
     PaperLayout* layout_ = nullptr;
     QScrollBar* hbar_ = nullptr;

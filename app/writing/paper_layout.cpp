@@ -34,7 +34,7 @@ PaperLayout::PaperLayout(QTextDocument* document)
 
 PaperLayout::~PaperLayout() = default;
 
-void PaperLayout::setLook(const PaperTextLook& look, GridTextController* controller) {
+void PaperLayout::setLook(const PaperTextLook& look, GridTextEditingController* controller) {
     look_ = look;
     controller_ = look.grid ? controller : nullptr;
     // Lays every paragraph out again without touching the text or its undo history.

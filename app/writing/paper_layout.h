@@ -40,7 +40,7 @@ public:
 
     // A new look lays the whole text out again. `controller` typesets grid papers; it must
     // outlive the layout's use of it (null on letter and blank paper).
-    void setLook(const PaperTextLook& look, GridTextController* controller);
+    void setLook(const PaperTextLook& look, GridTextEditingController* controller);
     const PaperTextLook& look() const { return look_; }
     // The field's focus: grid papers paint the selection only while it has it.
     void setFocused(bool focused) { focused_ = focused; }
@@ -74,7 +74,7 @@ private:
     void paintCaret(QPainter& painter, const QTextBlock& block, double top, int index) const;
 
     PaperTextLook look_;
-    GridTextController* controller_ = nullptr;
+    GridTextEditingController* controller_ = nullptr;
     bool focused_ = false;
 };
 

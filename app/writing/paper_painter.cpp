@@ -18,13 +18,13 @@ constexpr double guideOpacity = 0.6;
 constexpr double crisp = 0.5;
 } // namespace
 
-PaperPainter::PaperPainter(WritingPaper paper, const PaperMetrics& metrics,
-                           const PaperPalette& palette)
+WritingPaperPainter::WritingPaperPainter(WritingPaper paper, const PaperMetrics& metrics,
+                                         const PaperPalette& palette)
     : paper_(paper)
     , m_(metrics)
     , palette_(palette) {}
 
-void PaperPainter::appendDashes(const QLineF& line, QList<QLineF>& dashes) {
+void WritingPaperPainter::appendDashes(const QLineF& line, QList<QLineF>& dashes) {
     const double length = line.length();
     if (length <= 0)
         return;
@@ -34,7 +34,7 @@ void PaperPainter::appendDashes(const QLineF& line, QList<QLineF>& dashes) {
             QLineF(line.p1() + step * at, line.p1() + step * std::min(at + dash, length)));
 }
 
-void PaperPainter::paintRow(QPainter& painter, int firstColumn, int lastColumn) const {
+void WritingPaperPainter::paintRow(QPainter& painter, int firstColumn, int lastColumn) const {
     const double c = m_.cell;
     QList<QLineF> edges;
     QList<QLineF> guides;
@@ -70,7 +70,7 @@ void PaperPainter::paintRow(QPainter& painter, int firstColumn, int lastColumn) 
     }
 }
 
-QPixmap PaperPainter::rowTile(double devicePixelRatio) const {
+QPixmap WritingPaperPainter::rowTile(double devicePixelRatio) const {
     if (!isGridPaper(paper_))
         return {};
     QPixmap tile(QSize(m_.paperWidth, m_.cell + 1) * devicePixelRatio);
@@ -82,8 +82,8 @@ QPixmap PaperPainter::rowTile(double devicePixelRatio) const {
     return tile;
 }
 
-void PaperPainter::paint(QPainter& painter, double s, double h, const QRectF& exposed,
-                         const QPixmap* rowTile) const {
+void WritingPaperPainter::paint(QPainter& painter, double s, double h, const QRectF& exposed,
+                                const QPixmap* rowTile) const {
     const double w = m_.paperWidth;
     if (w <= 0 || h <= 0)
         return;

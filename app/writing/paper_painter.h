@@ -22,9 +22,10 @@ namespace keyquill {
 //   blank     nothing more
 // Dashed guide lines are 0.8 pixels wide in the line colour at opacity 0.6, dashes of 3 with gaps
 // of 2.5, the first dash starting at the line's start.
-class PaperPainter {
+class WritingPaperPainter {
 public:
-    PaperPainter(WritingPaper paper, const PaperMetrics& metrics, const PaperPalette& palette);
+    WritingPaperPainter(WritingPaper paper, const PaperMetrics& metrics,
+                        const PaperPalette& palette);
 
     // `height` is the visible height of the sheet, `scrollOffset` how far the text is scrolled;
     // `exposed` (in the sheet's visible coordinates) limits the work to what needs repainting.

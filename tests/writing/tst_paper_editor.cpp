@@ -352,7 +352,7 @@ void TestPaperEditor::pageBreaksAndRowsPaintedFromScrollOffset() {
         QImage image(m.paperWidth, 200, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        PaperPainter(paper, m, PaperPalette::of(paper)).paint(painter, offset, 200, exposed);
+        WritingPaperPainter(paper, m, PaperPalette::of(paper)).paint(painter, offset, 200, exposed);
         return image;
     };
     const QRectF all(0, 0, 2000, 200);
