@@ -37,32 +37,32 @@ struct GridTypesetting {
     std::vector<double> advanceBefore;
 };
 
-// Typesets the paragraphs of the paper's text for one spec (font, size, cell). Glyph widths are
-// measured once per character per spec and cached under the spec's measuring key, a NUL and the
-// character. Each paragraph is planned on its own: the mixed-script gap and the pairing of
-// doubled dashes never cross a line feed, so planning paragraph by paragraph gives the plan of
+// Typesets the paragraphs of the paper's text for one GridTextSpec (font, size, cell). Glyph
+// widths are measured once per character and GridTextSpec, cached under its measuring key, a
+// NUL and the character. Each paragraph is planned on its own: the mixed-script gap and the pairing
+// of doubled dashes never cross a line feed, so planning paragraph by paragraph gives the plan of
 // the whole text.
 class GridTextEditingController {
 public:
-    // A spec that differs from the current one replaces it and empties the width cache; an
-    // equal one changes nothing.
+    // Parameters that differ from the current ones replace them and empty the width cache;
+    // equal ones change nothing.
     void setSpec(const GridTextSpec& spec);
-    // Drops the spec and the cached widths.
+    // Drops the parameters and the cached widths.
     void clearSpec();
     const std::optional<GridTextSpec>& spec() const { return spec_; }
-    // The font the paper text is set in: the spec's style with kerning off, so that a glyph's
+    // The font the paper text is set in: the parameters' style with kerning off, so that a glyph's
     // advance in a run is its advance alone.
     const QFont& font() const { return font_; }
 
     // One pass over the plan of `text`; [composingStart, composingEnd) is what an input method
     // is composing (-1, -1 for nothing): it is underlined and opens no mixed-script gap.
-    // Without a spec: an empty typesetting.
+    // Without parameters: an empty typesetting.
     GridTypesetting typeset(QStringView text, qsizetype composingStart = -1,
                             qsizetype composingEnd = -1);
 
     // The natural width of one character in the spec's font, measured once per spec.
     double naturalWidth(QStringView character);
-    // How many widths were measured since the spec was set (each one a cache miss).
+    // How many widths were measured since the parameters were set (each one a cache miss).
     int measurements() const { return measurements_; }
 
 private:

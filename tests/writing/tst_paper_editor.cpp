@@ -108,7 +108,7 @@ private Q_SLOTS:
     void flowingPaperPaintsItsOwnSelection();
     void inputMethodCompositionUnderlinedWithoutGap();
     void inputMethodStaysEnabled();
-    void widthsMeasuredOncePerCharacterPerSpec();
+    void widthsMeasuredOncePerCharacterFontSizeAndCell();
     void programmaticChangesAreNotEdits();
     void userEditsUndoRedoAndLookKeepsHistory();
     void pasteTakesPlainTextOnly();
@@ -492,7 +492,7 @@ void TestPaperEditor::inputMethodStaysEnabled() {
     QCOMPARE(QGuiApplication::focusObject(), e.field());
 }
 
-void TestPaperEditor::widthsMeasuredOncePerCharacterPerSpec() {
+void TestPaperEditor::widthsMeasuredOncePerCharacterFontSizeAndCell() {
     Editor e;
     e.editor->setText(QStringLiteral("中中中aa中\n中a"));
     const int measured = e.editor->gridText().measurements();
