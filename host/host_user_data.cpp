@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -29,12 +30,12 @@ QFuture<std::optional<QString>> runDialog(QFileDialog* dialog) {
     return promise->future();
 }
 
-QFileDialog* newDialog(QWidget* window, bool native) {
+QFileDialog* newDialog(QWidget* window, bool native, const QString& folder) {
     auto* dialog = new QFileDialog(window);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setOption(QFileDialog::DontUseNativeDialog, !native);
     dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
-    dialog->setDirectory(QDir::homePath());
+    dialog->setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
     return dialog;
 }
 
@@ -64,21 +65,30 @@ BackupOpenAnswer readUtf8(const QString& path) {
 
 } // namespace
 
+QFuture<std::optional<QString>> DialogFilePanels::run(QFileDialog* dialog) {
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [last = lastFolder_](const QString& file) {
+                         if (!file.isEmpty())
+                             *last = QFileInfo(file).absolutePath();
+                     });
+    return runDialog(dialog);
+}
+
 QFuture<std::optional<QString>> DialogFilePanels::chooseSaveFile(QWidget* window,
                                                                  const QString& proposedName) {
-    QFileDialog* dialog = newDialog(window, native_);
+    QFileDialog* dialog = newDialog(window, native_, *lastFolder_);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("json"));
     dialog->selectFile(proposedName);
-    return runDialog(dialog);
+    return run(dialog);
 }
 
 QFuture<std::optional<QString>> DialogFilePanels::chooseOpenFile(QWidget* window) {
-    QFileDialog* dialog = newDialog(window, native_);
+    QFileDialog* dialog = newDialog(window, native_, *lastFolder_);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    return runDialog(dialog);
+    return run(dialog);
 }
 
 std::optional<QString> realUserHome() {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
+
 namespace keyquill {
 
 // The save and open panels for backups, attached to the main window. Each answers with the
@@ -23,7 +25,8 @@ public:
     virtual QFuture<std::optional<QString>> chooseOpenFile(QWidget* window) = 0;
 };
 
-// QFileDialogs that are modal to the main window and offer JSON files only.
+// QFileDialogs that are modal to the main window and offer JSON files only. Each opens in the
+// folder of the file last chosen in either of them (the home folder at first).
 class DialogFilePanels final : public FilePanels {
 public:
     // Qt's own dialog instead of the desktop's, e.g. where there is no desktop.
@@ -34,7 +37,11 @@ public:
     QFuture<std::optional<QString>> chooseOpenFile(QWidget* window) override;
 
 private:
+    // A dialog starting in the last folder; a chosen file becomes the new last folder.
+    QFuture<std::optional<QString>> run(QFileDialog* dialog);
+
     bool native_;
+    std::shared_ptr<QString> lastFolder_ = std::make_shared<QString>(); // shared with open dialogs
 };
 
 // The home folder in the user database entry of the process's real user id; none without an

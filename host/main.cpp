@@ -2,6 +2,7 @@
 #include "base/startup_trace.h"
 #include "main_window.h"
 #include "shell/root_view.h"
+#include "toolkit_translations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));
+    keyquill::installToolkitTranslations(app);
     // Closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     keyquill::MainWindow window;

@@ -5,6 +5,11 @@
 #include "services/plugin_registry.h"
 #include "shell/root_view.h"
 #include "url_launcher_plugin.h"
+#include "window_placement.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace keyquill {
 
@@ -26,6 +31,27 @@ MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
 
     setWindowTitle(QStringLiteral("KeyQuill"));
     setMinimumSize(minimumContentSize);
+
+    if (const auto placement = WindowPlacement::read(WindowPlacement::defaultFile())) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        if (placement->reachableOn(screens)) {
+            setGeometry(QRect(placement->geometry.topLeft(),
+                              placement->geometry.size().expandedTo(minimumContentSize)));
+            if (placement->maximized)
+                setWindowState(windowState() | Qt::WindowMaximized);
+        }
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    WindowPlacement placement;
+    placement.maximized = isMaximized();
+    placement.geometry = placement.maximized ? normalGeometry() : geometry();
+    if (placement.geometry.isValid())
+        placement.write(WindowPlacement::defaultFile());
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace keyquill

@@ -12,7 +12,9 @@ class FilePanels;
 
 // The program's one window. Setting it up follows a fixed order: the host's services (audio, URL
 // launcher, user data) are made, the library's root view is installed with them without
-// changing the window's size, then the title and the minimum size are set.
+// changing the window's size, then the title and the minimum size are set. It opens where it
+// was closed last time (its size, place and whether it was maximised), unless that place is on
+// no screen any more; else centred at 1180 × 780.
 class MainWindow final : public QMainWindow {
 public:
     // `panels` are the backup save and open panels (tests pass their own).
@@ -22,6 +24,10 @@ public:
     const PluginRegistry& services() const { return services_; }
 
     static constexpr QSize minimumContentSize{960, 640};
+
+protected:
+    // Keeps where the window is for the next start.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     PluginRegistry services_;

@@ -278,6 +278,7 @@ void ArticleEditorDialog::recount() {
     const QString body = body_->toPlainText();
     bodyLength_ = int(body.size());
     cjk_ = cjkCount(body);
+    practisable_ = cjk_ == 0 || !practisableCheck_ || practisableCheck_(body);
 
     titleCounter_->setCounter(titleCounterText(), titleOverLimit());
     bodyCounter_->setCounter(bodyCounterText(), false);
@@ -305,7 +306,14 @@ std::optional<QString> ArticleEditorDialog::hint() const {
         return QStringLiteral("请先填写文章标题。");
     if (cjk_ == 0)
         return QStringLiteral("正文至少需要包含一个汉字。");
+    if (!practisable_)
+        return QStringLiteral("正文里的字都没有拼音，无法练习，请换成常用汉字。");
     return std::nullopt;
+}
+
+void ArticleEditorDialog::setPractisableCheck(std::function<bool(const QString&)> check) {
+    practisableCheck_ = std::move(check);
+    recount();
 }
 
 void ArticleEditorDialog::save(bool startPractice) {
@@ -329,10 +337,13 @@ void ArticleEditorDialog::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), activePalette().card);
 }
 
-ArticleEditorDialog*
-showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, QObject* context,
-                  std::function<void(std::optional<ArticleEditorResult>)> done) {
+ArticleEditorDialog* showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article,
+                                       QObject* context,
+                                       std::function<void(std::optional<ArticleEditorResult>)> done,
+                                       std::function<bool(const QString&)> practisableCheck) {
     auto* dialog = new ArticleEditorDialog(article, parent ? parent->window() : nullptr);
+    if (practisableCheck)
+        dialog->setPractisableCheck(std::move(practisableCheck));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, context,
                      [dialog, done = std::move(done)](int) { done(dialog->editorResult()); });

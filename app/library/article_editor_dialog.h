@@ -53,7 +53,10 @@ public:
     QString bodyCounterText() const;
     // The hint naming the first missing piece, or none.
     std::optional<QString> hint() const;
-    bool canSave() const { return titleLength_ > 0 && cjk_ > 0; }
+    bool canSave() const { return titleLength_ > 0 && cjk_ > 0 && practisable_; }
+    // Tells whether a text holds anything to type (a character with pinyin); without it every
+    // text with a Chinese character counts as practisable.
+    void setPractisableCheck(std::function<bool(const QString&)> check);
 
     QLineEdit* titleField() const { return title_; }
     QPlainTextEdit* bodyField() const { return body_; }
@@ -85,6 +88,8 @@ private:
 
     int titleLength_ = 0;
     int cjk_ = 0;
+    bool practisable_ = true;
+    std::function<bool(const QString&)> practisableCheck_;
     int bodyLength_ = 0;
     std::optional<ArticleEditorResult> result_;
 };
@@ -92,8 +97,9 @@ private:
 // Shows the editor for an article (none: a new one), window-modal over `parent`'s window, and
 // calls `done` with the result (none when cancelled) once it closes, unless `context` is gone
 // by then. Returns the open dialog.
-ArticleEditorDialog*
-showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article, QObject* context,
-                  std::function<void(std::optional<ArticleEditorResult>)> done);
+ArticleEditorDialog* showArticleEditor(QWidget* parent, const std::optional<CustomArticle>& article,
+                                       QObject* context,
+                                       std::function<void(std::optional<ArticleEditorResult>)> done,
+                                       std::function<bool(const QString&)> practisableCheck = {});
 
 } // namespace keyquill

@@ -1,6 +1,7 @@
 #include "library/chinese_library_screen.h"
 
 #include "base/clock.h"
+#include "data/catalog.h"
 #include "library/article_editor_dialog.h"
 #include "models/text_util.h"
 #include "store/app_store.h"
@@ -15,6 +16,7 @@
 #include "ui/flow_layout.h"
 #include "ui/heading_row.h"
 #include "ui/theme_change.h"
+#include "ui/view_memory.h"
 
 #include <QAction>
 #include <QDialog>
@@ -25,8 +27,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace keyquill {
@@ -286,8 +292,60 @@ ChineseLibraryScreen::ChineseLibraryScreen(const AppContext& context, QWidget* p
     restyleSearch();
     applyFilter();
     refresh();
-    setCurrentTab(ChineseTab::basics);
+    // Back from a lesson, the library is as the learner left it: tab, search, dynasty (and the
+    // scroll position, once shown).
+    ChineseTab tab = ChineseTab::basics;
+    if (context_.memory) {
+        const ViewMemory& memory = *context_.memory;
+        tab = ChineseTab(std::clamp(memory.value(QStringLiteral("library/tab"), 0).toInt(), 0, 2));
+        const QString dynasty = memory.value(QStringLiteral("library/dynasty")).toString();
+        if (!dynasty.isEmpty() && filter_.dynasties().contains(dynasty))
+            selectDynasty(dynasty);
+        search_->setText(memory.value(QStringLiteral("library/search")).toString());
+    }
+    setCurrentTab(tab);
     connect(&context_.store, &AppStore::changed, this, &ChineseLibraryScreen::refresh);
+}
+
+void ChineseLibraryScreen::remember(const QString& what, const QVariant& value) {
+    if (context_.memory && !restoring_)
+        context_.memory->setValue(QStringLiteral("library/") + what, value);
+}
+
+QScrollArea* ChineseLibraryScreen::enclosingScrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return nullptr;
+}
+
+void ChineseLibraryScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (scrollRestored_ || !context_.memory)
+        return;
+    scrollRestored_ = true;
+    const int scroll = context_.memory->value(QStringLiteral("library/scroll"), 0).toInt();
+    QScrollArea* area = enclosingScrollArea();
+    if (!area)
+        return;
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { remember(QStringLiteral("scroll"), value); });
+    if (scroll <= 0)
+        return;
+    // The page has its height once laid out: scroll when the range allows it.
+    restoring_ = true;
+    auto* bar = area->verticalScrollBar();
+    const auto apply = [this, bar, scroll] {
+        bar->setValue(scroll);
+        if (bar->value() == scroll || bar->maximum() >= scroll)
+            restoring_ = false;
+    };
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar, scroll, apply] {
+        if (restoring_)
+            apply();
+    });
+    QTimer::singleShot(0, this, apply);
+    QTimer::singleShot(500, this, [this] { restoring_ = false; });
 }
 
 bool ChineseLibraryScreen::event(QEvent* event) {
@@ -363,6 +421,7 @@ QWidget* ChineseLibraryScreen::buildPoems() {
     // Every keystroke filters at once: the search strings are lower-cased in advance and the
     // grid only repaints.
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        remember(QStringLiteral("search"), text);
         clearAction_->setVisible(!text.isEmpty());
         applyFilter();
     });
@@ -458,6 +517,7 @@ int ChineseLibraryScreen::countFor(ChineseTab tab) const {
 
 void ChineseLibraryScreen::setCurrentTab(ChineseTab tab) {
     tab_ = tab;
+    remember(QStringLiteral("tab"), int(tab));
     for (int i = 0; i < 3; ++i) {
         tabs_[i]->setCurrent(ChineseTab(i) == tab);
         pages_[i]->setVisible(ChineseTab(i) == tab);
@@ -468,6 +528,7 @@ void ChineseLibraryScreen::setCurrentTab(ChineseTab tab) {
 
 void ChineseLibraryScreen::selectDynasty(const QString& dynasty) {
     dynasty_ = dynasty;
+    remember(QStringLiteral("dynasty"), dynasty);
     for (ChoiceChip* chip : chips_)
         chip->setSelected(chip->label() == dynasty);
     applyFilter();
@@ -509,11 +570,15 @@ QWidget* ChineseLibraryScreen::firstArticleButton() const {
 }
 
 bool ChineseLibraryScreen::hasHeightForWidth() const {
-    return true;
+    // Only a tab with a grid has a height for a width. A tab that shows an empty state has
+    // none: the layout around asks its size hint instead (it reads the layout's height for a
+    // width directly, which is -1 there).
+    return layout()->hasHeightForWidth();
 }
 
 int ChineseLibraryScreen::heightForWidth(int width) const {
-    return layout()->totalHeightForWidth(width);
+    const int height = layout()->totalHeightForWidth(width);
+    return height >= 0 ? height : layout()->totalSizeHint().height();
 }
 
 void ChineseLibraryScreen::start(const QString& lessonID) {
@@ -523,11 +588,19 @@ void ChineseLibraryScreen::start(const QString& lessonID) {
 }
 
 ArticleEditorDialog* ChineseLibraryScreen::openEditor(const std::optional<CustomArticle>& article) {
-    return showArticleEditor(this, article, this,
-                             [this, article](std::optional<ArticleEditorResult> result) {
-                                 if (result)
-                                     saveEdited(article, *result);
-                             });
+    // Something to type: at least one character of the text has pinyin.
+    auto practisable = [this](const QString& text) {
+        const auto lesson = context_.catalog.lessonFromArticle({{}, {}, text, {}, {}});
+        return lesson && std::any_of(lesson->units().begin(), lesson->units().end(),
+                                     [](const PracticeUnit& u) { return u.req.has_value(); });
+    };
+    return showArticleEditor(
+        this, article, this,
+        [this, article](std::optional<ArticleEditorResult> result) {
+            if (result)
+                saveEdited(article, *result);
+        },
+        practisable);
 }
 
 void ChineseLibraryScreen::saveEdited(const std::optional<CustomArticle>& original,

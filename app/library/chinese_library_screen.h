@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLineEdit;
+class QScrollArea;
 class QAction;
 
 namespace keyquill {
@@ -69,8 +70,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Keeps `value` in the view memory under "library/<what>".
+    void remember(const QString& what, const QVariant& value);
+    QScrollArea* enclosingScrollArea() const;
     void buildTabs();
     QWidget* buildBasics();
     QWidget* buildPoems();
@@ -103,6 +108,8 @@ private:
     QWidget* poemsEmpty_ = nullptr;
     QWidget* articlesEmpty_ = nullptr;
     PrimaryButton* firstArticle_ = nullptr;
+    bool scrollRestored_ = false;
+    bool restoring_ = false; // the remembered scroll position is being put back
 };
 
 } // namespace keyquill

@@ -192,6 +192,27 @@ PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const Q
     return o;
 }
 
+PracticeOverlay* PracticeOverlay::nothingToType(const QString& lessonTitle,
+                                                std::vector<Action> actions, QWidget* parent) {
+    auto* o = new PracticeOverlay(0.22, 390, parent);
+    o->setObjectName(QStringLiteral("nothingToTypeOverlay"));
+    auto* column = static_cast<QVBoxLayout*>(o->card_->layout());
+    column->addWidget(badge(QStringLiteral("info"), &AppColors::orange, o->card_), 0,
+                      Qt::AlignHCenter);
+    column->addSpacing(6);
+    column->addWidget(centredLine(
+        QStringLiteral("这篇内容没有可以练习的字"), [] { return appText(18, QFont::Bold); },
+        [] { return activePalette().textPrimary; }, o->card_));
+    for (const QString& line :
+         {QStringLiteral("「") + lessonTitle + QStringLiteral("」里没有能按拼音输入的汉字。"),
+          QStringLiteral("编辑文章，加入汉字后再来练习。")})
+        column->addWidget(centredLine(
+            line, [] { return appText(12.5); }, [] { return activePalette().textSecondary; },
+            o->card_));
+    o->addActions(std::move(actions));
+    return o;
+}
+
 void PracticeOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, int(std::round(255 * dim_))));

@@ -21,6 +21,9 @@ public:
     // Finished: the record of the run, whether the lesson is Chinese.
     static PracticeOverlay* finished(const PracticeRecord& record, const QString& lessonTitle,
                                      bool chinese, std::vector<Action> actions, QWidget* parent);
+    // A lesson with nothing to type: says so; there is no run and no record.
+    static PracticeOverlay* nothingToType(const QString& lessonTitle, std::vector<Action> actions,
+                                          QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

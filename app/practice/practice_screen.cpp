@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace keyquill {
 
 PracticeScreen::PracticeScreen(LessonData lesson, const AppContext& context, QWidget* parent)
@@ -89,7 +91,8 @@ PracticeScreen::PracticeScreen(LessonData lesson, const AppContext& context, QWi
     area_->setKeyboardHeight(context_.store.practiceKeyboardHeight());
     refresh();
     connect(&context_.store, &AppStore::changed, this, &PracticeScreen::refresh);
-    sessionChanged();
+    // Shown as it starts; only a notification of the session can end a run and store it.
+    showSession();
 }
 
 PracticeScreen::~PracticeScreen() {
@@ -142,6 +145,9 @@ bool PracticeScreen::handleKey(const QKeyEvent& event) {
     const InputResult verdict = session_->input(*character);
     if (verdict != InputResult::ignored && context_.store.soundEnabled())
         context_.sounds.play(verdict == InputResult::correct);
+    // An ignored first key starts the session's clock without a notification; the header's
+    // clock follows the session's state all the same.
+    updatePhase();
     return true;
 }
 
@@ -164,7 +170,19 @@ void PracticeScreen::showDisplaySettings() {
     auto* dialog =
         new DisplaySettingsDialog(context_.store, lesson_.mode() == PracticeMode::chinese, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this] { refocus(); });
+    // Time spent adjusting the display is not practice: a running session rests meanwhile,
+    // without the paused card, and goes on when the dialog closes.
+    const bool wasRunning = session_->phase() == SessionPhase::running && !session_->finished();
+    if (wasRunning) {
+        pausedForSettings_ = true;
+        session_->pause();
+    }
+    connect(dialog, &QDialog::finished, this, [this, wasRunning] {
+        pausedForSettings_ = false;
+        if (wasRunning && session_->phase() == SessionPhase::paused)
+            session_->resume();
+        refocus();
+    });
     dialog->open();
 }
 
@@ -175,15 +193,26 @@ void PracticeScreen::setKeyboardHeight(double height, bool save) {
 }
 
 void PracticeScreen::sessionChanged() {
-    if (session_->finished() && !recordSaved_) {
+    // A run ends with a record only when something was typed: a lesson with nothing to type
+    // "finishes" as soon as it starts and leaves nothing behind.
+    if (session_->finished() && !recordSaved_ && session_->correctKeys() > 0) {
         recordSaved_ = true;
         context_.store.addRecord(session_->makeRecord());
     }
+    showSession();
+}
+
+void PracticeScreen::showSession() {
     updateFigures();
     prompt_->update();
     footer_->setProgress(session_->progress());
     area_->keyboard->setKeys(session_->nextKey(), session_->needsShift(), session_->wrongKey());
     updatePhase();
+}
+
+bool PracticeScreen::nothingToType() const {
+    const auto& units = lesson_.units();
+    return std::none_of(units.begin(), units.end(), [](const PracticeUnit& u) { return u.req; });
 }
 
 void PracticeScreen::updateFigures() {
@@ -224,7 +253,13 @@ void PracticeScreen::updatePhase() {
     const auto backToLessons =
         PracticeOverlay::Action{QStringLiteral("返回课程"), QStringLiteral("backToLessons"), false,
                                 [this, mode] { context_.navigate(PickerRoute{mode}); }};
-    if (finished) {
+    if (finished && nothingToType()) {
+        overlay_ = PracticeOverlay::nothingToType(
+            lesson_.title(),
+            {{QStringLiteral("返回课程"), QStringLiteral("backToLessons"), true,
+              [this, mode] { context_.navigate(PickerRoute{mode}); }}},
+            this);
+    } else if (finished) {
         std::vector<PracticeOverlay::Action> actions;
         const auto next = context_.catalog.nextLesson(lesson_, context_.store.articles());
         if (next) {
@@ -242,7 +277,7 @@ void PracticeScreen::updatePhase() {
         overlay_ =
             PracticeOverlay::finished(session_->makeRecord(), lesson_.title(),
                                       mode == PracticeMode::chinese, std::move(actions), this);
-    } else if (paused) {
+    } else if (paused && !pausedForSettings_) {
         overlay_ =
             PracticeOverlay::paused(session_->progress(),
                                     {{QStringLiteral("继续练习"), QStringLiteral("resume"), true,

@@ -57,6 +57,10 @@ protected:
 
 private:
     void sessionChanged();
+    // Brings every part of the screen up to the session's state; stores nothing.
+    void showSession();
+    // The lesson holds no unit to type (an article without a character that has pinyin).
+    bool nothingToType() const;
     void updateFigures();
     void updatePhase();
     void refocus();
@@ -73,6 +77,7 @@ private:
     PracticeOverlay* overlay_ = nullptr;
     QTimer* clock_;
     bool recordSaved_ = false;
+    bool pausedForSettings_ = false; // the display dialog rests the run, without the paused card
     int focusToken_ = 0;
     int shownPhase_ = -1;
 };

@@ -141,9 +141,12 @@ void TypingTextView::setDisplay(const Display& display) {
         return;
     display_ = display;
     rebuild();
+    // The width setting moves the panel, and with it the rows' own widget; both repaint whole.
+    rows_->setGeometry(rowsRect());
     relayout();
     scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
     update();
+    rows_->update();
     scheduleScrollToCurrent();
 }
 

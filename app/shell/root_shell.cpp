@@ -16,6 +16,7 @@
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "writing/free_typing_screen.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -235,6 +236,8 @@ QWidget* RootShell::defaultScreen(const AppRoute& route, const AppContext& conte
                 return new SettingsScreen(context, parent);
             } else if constexpr (std::is_same_v<R, GameRoute>) {
                 return new GameScreen(r.kind, context, parent);
+            } else if constexpr (std::is_same_v<R, FreeTypingRoute>) {
+                return new FreeTypingScreen(context, parent);
             } else {
                 return makePlaceholderScreen(titleForRoute(route), parent);
             }

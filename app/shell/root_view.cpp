@@ -16,6 +16,7 @@
 #include "theme/text_styles.h"
 #include "ui/app_context.h"
 #include "ui/theme_change.h"
+#include "ui/view_memory.h"
 
 #include <QDir>
 #include <QEvent>
@@ -161,7 +162,8 @@ private:
                                  .theme = *theme_,
                                  .updates = *updates_,
                                  .window = window_,
-                                 .userData = host_.userDataHost().get()};
+                                 .userData = host_.userDataHost().get(),
+                                 .memory = &memory_};
         shell_ = new RootShell(context, this);
         shell_->installEventFilter(this);
         layout()->addWidget(shell_);
@@ -173,6 +175,7 @@ private:
     }
 
     const PluginRegistry host_;
+    ViewMemory memory_;
     AppTheme* theme_;
     SoundService sounds_{host_.audioPlayerFactory(),
                          QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets"))};

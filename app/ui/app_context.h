@@ -12,6 +12,7 @@ class Catalog;
 class SoundService;
 class UpdateController;
 class UserDataHost;
+class ViewMemory;
 class WindowControls;
 
 // What a screen needs of the application. The root view owns all of it and outlives every
@@ -28,6 +29,8 @@ struct AppContext {
     WindowControls& window;
     // The host's save and open panels and the user's home folder; none: backups fail.
     UserDataHost* userData = nullptr;
+    // How screens were left, for the life of the program; none: screens remember nothing.
+    ViewMemory* memory = nullptr;
     // Shows another route; the shell's own. Until the shell sets it, it does nothing.
     std::function<void(const AppRoute&)> navigate = [](const AppRoute&) {};
 };

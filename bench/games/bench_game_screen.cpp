@@ -30,6 +30,13 @@ double cpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// CPU time of the calling thread: what a key costs the UI thread, whatever else runs.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 // Runs a plain event loop for `ms` (qWait would poll and spend CPU of its own).
 void runFor(int ms) {
     QEventLoop loop;
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
     // A key to the end of its repaint, in a run with words on the board.
     screen->start();
     std::vector<double> samples;
+    std::vector<double> cpuSamples; // unlike the wall time, not stretched by other processes
     QElapsedTimer timer;
     while (samples.size() < 400) {
         if (game.state() != GameState::playing)
@@ -99,14 +107,17 @@ int main(int argc, char** argv) {
         if (!letter)
             continue;
         QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, *letter);
+        const double cpuStart = threadCpuMs();
         timer.start();
         screen->handleKey(event);
         QApplication::processEvents(); // the repaint the key asked for
         samples.push_back(timer.nsecsElapsed() / 1e6);
+        cpuSamples.push_back(threadCpuMs() - cpuStart);
     }
     std::printf("falling words, key press to end of repaint: median %.3f ms, p99 %.3f ms "
-                "(budget 1 ms / 3 ms)\n",
-                bench::percentile(samples, 0.5), bench::percentile(samples, 0.99));
+                "(budget 1 ms / 3 ms); CPU of the UI thread: median %.3f ms, p99 %.3f ms\n",
+                bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
+                bench::percentile(cpuSamples, 0.5), bench::percentile(cpuSamples, 0.99));
 
     // 20 s of play: the ticker at 60 frames a second, a key every 150 ms.
     screen->start();

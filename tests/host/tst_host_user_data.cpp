@@ -1,7 +1,9 @@
 #include "host_user_data.h"
+#include "toolkit_translations.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void openReadsStrictUtf8();
     void goneWindowFailsWithoutAPanel();
     void realDialogsOffscreen();
+    void toolkitTextsAreChinese();
 };
 
 void TestHostUserData::homeComesFromTheUserDatabase_data() {
@@ -259,6 +262,8 @@ void TestHostUserData::realDialogsOffscreen() {
     QFileDialog* open = findDialog();
     QVERIFY(open);
     QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
+    // It opens where the backup was just saved, not in the home folder.
+    QCOMPARE(open->directory().absolutePath(), QDir(dir.path()).absolutePath());
     enter(open, dir.filePath("mine.json"));
     const BackupOpenAnswer r = await(opened);
     QCOMPARE(r.kind, BackupOpenAnswer::Kind::text);
@@ -269,6 +274,18 @@ void TestHostUserData::realDialogsOffscreen() {
     QVERIFY(again);
     QTest::keyClick(again, Qt::Key_Escape);
     QCOMPARE(await(cancelled).kind, BackupOpenAnswer::Kind::cancelled);
+}
+
+// Qt's own dialogs speak the program's language: the file dialog's labels and buttons.
+void TestHostUserData::toolkitTextsAreChinese() {
+    QVERIFY(installToolkitTranslations(*QCoreApplication::instance()));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dialog.findChild<QLabel*>("fileNameLabel");
+    QVERIFY(label);
+    QVERIFY2(label->text().contains(QStringLiteral("文件")), qPrintable(label->text()));
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCOMPARE(cancel, QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestHostUserData)

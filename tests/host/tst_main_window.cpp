@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "window_placement.h"
 
 #include "base/debug_log.h"
 #include "services/plugin_registry.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -21,12 +23,109 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // keep real user data out
+    void init() { QFile::remove(WindowPlacement::defaultFile()); }
+    void placementFile_data();
+    void placementFile();
+    void placementReachable_data();
+    void placementReachable();
+    void reopensWhereItWasClosed();
     void setUpOnConstruction();
     void storeGetsTheUserDataHostThoughReadsFinishedFirst();
     void cannotShrinkBelowTheMinimum();
     void closingTheWindowQuits_data();
     void closingTheWindowQuits();
 };
+
+void TestMainWindow::placementFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("whole") << QByteArray(R"({"x":-5,"y":20,"width":1000,"height":700,
+                                           "maximized":true})")
+                           << true << QRect(-5, 20, 1000, 700) << true;
+    QTest::newRow("not maximised when not said")
+        << QByteArray(R"({"x":1,"y":2,"width":3,"height":4})") << true << QRect(1, 2, 3, 4)
+        << false;
+    QTest::newRow("a size missing")
+        << QByteArray(R"({"x":1,"y":2,"width":3})") << false << QRect() << false;
+    QTest::newRow("an empty size")
+        << QByteArray(R"({"x":1,"y":2,"width":0,"height":4})") << false << QRect() << false;
+    QTest::newRow("a number as text")
+        << QByteArray(R"({"x":"1","y":2,"width":3,"height":4})") << false << QRect() << false;
+    QTest::newRow("not JSON") << QByteArray("window") << false << QRect() << false;
+}
+
+void TestMainWindow::placementFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, read);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, maximized);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("window.json"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+    const auto placement = WindowPlacement::read(file);
+    QCOMPARE(placement.has_value(), read);
+    if (placement) {
+        QCOMPARE(placement->geometry, geometry);
+        QCOMPARE(placement->maximized, maximized);
+        // What is written reads back the same.
+        QVERIFY(placement->write(file));
+        const auto again = WindowPlacement::read(file);
+        QVERIFY(again && again->geometry == geometry && again->maximized == maximized);
+    }
+}
+
+void TestMainWindow::placementReachable_data() {
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("reachable");
+    // Two screens side by side: 1920 × 1080 and 1280 × 1024 to its right.
+    QTest::newRow("on the first") << QRect(100, 100, 1180, 780) << true;
+    QTest::newRow("across both") << QRect(1500, 50, 1180, 780) << true;
+    QTest::newRow("on the second") << QRect(2000, 900, 1000, 700) << true;
+    QTest::newRow("below the second's bottom") << QRect(2000, 1030, 1000, 700) << false;
+    QTest::newRow("left of everything") << QRect(-1150, 100, 1180, 780) << false;
+    QTest::newRow("only its right edge shows") << QRect(-1100, 100, 1180, 780) << false;
+    QTest::newRow("title bar above the top") << QRect(100, -60, 1180, 780) << false;
+    QTest::newRow("far away") << QRect(9000, 9000, 1180, 780) << false;
+}
+
+void TestMainWindow::placementReachable() {
+    QFETCH(QRect, geometry);
+    QFETCH(bool, reachable);
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const WindowPlacement placement{geometry, false};
+    QCOMPARE(placement.reachableOn(screens), reachable);
+}
+
+void TestMainWindow::reopensWhereItWasClosed() {
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(QRect(30, 40, 1000, 700));
+        QTRY_COMPARE(window.geometry(), QRect(30, 40, 1000, 700));
+        window.close();
+    }
+    {
+        MainWindow window;
+        QCOMPARE(window.geometry(), QRect(30, 40, 1000, 700));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        window.close();
+    }
+    const auto placement = WindowPlacement::read(WindowPlacement::defaultFile());
+    QVERIFY(placement);
+    QVERIFY(placement->maximized);
+    QCOMPARE(placement->geometry, QRect(30, 40, 1000, 700)); // the size it returns to
+    MainWindow maximized;
+    QVERIFY(maximized.windowState() & Qt::WindowMaximized);
+}
 
 void TestMainWindow::setUpOnConstruction() {
     std::shared_ptr<UserDataHost> userData;

@@ -3,6 +3,7 @@
 #include "library/library_poem_filter.h"
 #include "practice/practice_screen.h"
 #include "shell/root_shell.h"
+#include "support/screenshot_tool.h"
 #include "support/shell_fixture.h"
 #include "theme/format.h"
 #include "theme/text_styles.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -273,6 +276,84 @@ private Q_SLOTS:
         QCOMPARE(lib.routes.back(), AppRoute(PracticeRoute{PracticeMode::chinese,
                                                            QStringLiteral("custom-") +
                                                                lib.store().articles().back().id}));
+    }
+
+    // A text whose characters all lack pinyin would open a lesson with nothing to type: the
+    // editor says so and does not save it.
+    void editorWarnsWhenNothingCanBePractised() {
+        Library lib;
+        lib.screen->setCurrentTab(ChineseTab::mine);
+        click(lib.screen->firstArticleButton());
+        auto* editor = lib.openDialog<ArticleEditorDialog>();
+        editor->titleField()->setText(QStringLiteral("生僻字"));
+        editor->bodyField()->setPlainText(QStringLiteral("\u3400\u3401！"));
+        editor->flushCounts();
+        QCOMPARE(editor->hint().value_or(QString()),
+                 QStringLiteral("正文里的字都没有拼音，无法练习，请换成常用汉字。"));
+        QVERIFY(!editor->saveButton()->hasAction());
+        editor->bodyField()->setPlainText(QStringLiteral("\u3400春"));
+        editor->flushCounts();
+        QVERIFY(!editor->hint());
+        QVERIFY(editor->saveButton()->hasAction());
+        click(editor->cancelButton());
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // In the program the library sits in the picker's page: the empty "我的文章" state, first
+    // shown when its tab is clicked, gets all the height it asks for.
+    void emptyArticlesStateGetsItsHeightInThePicker() {
+        test::StoreRoot fixture;
+        RootShell* shell = test::showShell(fixture, {1180, 780});
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        click(library->tabButton(ChineseTab::mine));
+        QTest::qWait(100);
+        QWidget* empty = library->articlesEmptyState();
+        QVERIFY(empty->isVisible());
+        QVERIFY2(
+            empty->height() >= empty->sizeHint().height(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(empty->height()).arg(empty->sizeHint().height())));
+        for (QWidget* child : empty->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY(child->height() >= child->sizeHint().height());
+    }
+
+    // Back from a poem, the library is as it was left: tab, search, dynasty and scroll.
+    void libraryIsAsItWasLeft() {
+        test::StoreRoot fixture;
+        RootShell* shell = test::showShell(fixture, {1180, 780});
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        click(library->tabButton(ChineseTab::poems));
+        library->selectDynasty(QStringLiteral("唐"));
+        library->searchField()->setText(QStringLiteral("月"));
+        const auto scrollAreaOf = [](QWidget* w) -> QScrollArea* {
+            for (; w; w = w->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(w))
+                    return area;
+            return nullptr;
+        };
+        auto* area = scrollAreaOf(library);
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 200);
+        area->verticalScrollBar()->setValue(200);
+
+        shell->navigate(PracticeRoute{PracticeMode::chinese, QStringLiteral("poem-001")});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        shell->navigate(PickerRoute{PracticeMode::chinese});
+        QTest::qWait(RootShell::crossFadeMs + 100);
+        library = shell->findChild<ChineseLibraryScreen*>();
+        QVERIFY(library);
+        QCOMPARE(library->currentTab(), ChineseTab::poems);
+        QCOMPARE(library->searchField()->text(), QStringLiteral("月"));
+        QCOMPARE(library->selectedDynasty(), QStringLiteral("唐"));
+        area = scrollAreaOf(library);
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->value(), 200);
     }
 
     void editingThroughTheCardMenu() {

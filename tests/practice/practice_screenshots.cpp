@@ -132,5 +132,15 @@ int main(int argc, char** argv) {
             shot.ok = false;
         }
     }
+
+    // An article with nothing to type.
+    QTest::qWait(50);
+    store.saveArticle(
+        {QStringLiteral("42"), QStringLiteral("生僻字"), QStringLiteral("\u3400\u3401！"), {}, {}});
+    for (const QSize size : {QSize(1280, 800), QSize(960, 640)}) {
+        root.resize(size);
+        shot.open({PracticeMode::chinese, QStringLiteral("custom-42")});
+        shot.save(QStringLiteral("practice-nothing-to-type-") + QString::number(size.width()));
+    }
     return shot.ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "data/catalog.h"
 #include "engine/typing_session.h"
+#include "practice/display_settings.h"
 #include "practice/practice_area.h"
+#include "practice/practice_header.h"
 #include "practice/practice_screen.h"
 #include "practice/virtual_keyboard.h"
 #include "support/shell_fixture.h"
@@ -10,6 +12,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 using namespace keyquill;
@@ -97,6 +100,108 @@ private Q_SLOTS:
         QCOMPARE(s.screen->session().phase(), SessionPhase::ready);
         type(*s.screen, keysOf(l));
         QCOMPARE(s.root.store().records().size(), 2);
+    }
+
+    // An article without a character that has pinyin: the screen says so, and neither opening
+    // it nor restarting it stores a record.
+    void nothingToTypeStoresNothing() {
+        const auto l = test::shippedCatalog()->lessonFromArticle(
+            {QStringLiteral("1"), QStringLiteral("标点"), QStringLiteral("！？。……"), {}, {}});
+        QVERIFY(l);
+        Screen s(*l);
+        QVERIFY(s.screen->findChild<QWidget*>("nothingToTypeOverlay"));
+        QVERIFY(!s.screen->findChild<QWidget*>("finishedOverlay"));
+        QVERIFY(handled(*s.screen, Qt::Key_R, Qt::ControlModifier | Qt::MetaModifier, "r"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.root.store().records().size(), 0);
+        click(button(*s.screen, "backToLessons"));
+        QVERIFY(std::holds_alternative<PickerRoute>(s.routes.back()));
+    }
+
+    // The header's clock follows the session's clock, even when the key that started it was
+    // ignored (a space in a Chinese lesson notifies nothing).
+    void headerClockRunsFromAnIgnoredFirstKey() {
+        Screen s(lesson(PracticeMode::chinese, "zh-numbers"));
+        QVERIFY(handled(*s.screen, Qt::Key_Space, {}, " "));
+        QCOMPARE(s.screen->session().phase(), SessionPhase::running);
+        s.clock.advanceMs(3000);
+        const auto* header = s.screen->findChild<PracticeHeader*>();
+        QTRY_COMPARE_WITH_TIMEOUT(header->time->value(), QStringLiteral("00:03"),
+                                  PracticeScreen::clockIntervalMs * 3);
+    }
+
+    // Adjusting the display is not practice: the run rests while the dialog is open, without
+    // the paused card, and goes on when it closes.
+    void displaySettingsRestTheRun() {
+        const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
+        Screen s(l);
+        type(*s.screen, keysOf(l).left(3));
+        s.clock.advanceMs(2000);
+        s.screen->showDisplaySettings();
+        auto* dialog = s.screen->findChild<DisplaySettingsDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+        QVERIFY(!s.screen->findChild<QWidget*>("pausedOverlay"));
+        s.clock.advanceMs(10000);
+        dialog->reject();
+        QCOMPARE(s.screen->session().phase(), SessionPhase::running);
+        QCOMPARE(s.screen->session().elapsed(), 2.0);
+        QVERIFY(s.screen->keyboardFocus()->typingEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Paused by the learner before, it stays paused after.
+        s.screen->togglePause();
+        s.screen->showDisplaySettings();
+        s.screen->findChild<DisplaySettingsDialog*>()->reject();
+        QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+    }
+
+    // A display setting redraws the text at once: the screen looks exactly as one opened with
+    // that setting.
+    void displaySettingsRedrawAtOnce_data() {
+        QTest::addColumn<QString>("lessonID");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English article") << QStringLiteral("art-panda") << false;
+        QTest::newRow("Chinese lesson") << QStringLiteral("zh-numbers") << true;
+    }
+    void displaySettingsRedrawAtOnce() {
+        QFETCH(QString, lessonID);
+        QFETCH(bool, chinese);
+        const LessonData l =
+            lesson(chinese ? PracticeMode::chinese : PracticeMode::articles, lessonID);
+        auto grab = [&](bool changeAfterOpening) {
+            Screen s(l);
+            if (!changeAfterOpening) {
+                s.root.store().setPracticeTextScale(1.35);
+                s.root.store().setPracticeTextWidth(0.8);
+                s.root.store().setShowPinyin(false);
+                s.root.store().setPracticeFont(PracticeFont::heiti);
+            }
+            if (!QTest::qWaitForWindowExposed(&s.root.root()))
+                return QImage();
+            type(*s.screen, keysOf(l).left(6));
+            QTest::qWait(50);
+            if (changeAfterOpening) {
+                s.root.store().setPracticeTextScale(1.35);
+                s.root.store().setPracticeTextWidth(0.8);
+                s.root.store().setShowPinyin(false);
+                s.root.store().setPracticeFont(PracticeFont::heiti);
+            }
+            QTest::qWait(200);
+            // What the window shows, as painted into its backing store: a part that was not
+            // repainted keeps the old picture there.
+            return s.root.root().screen()->grabWindow(s.root.root().winId()).toImage();
+        };
+        const QImage changed = grab(true);
+        const QImage fresh = grab(false);
+        QVERIFY(!fresh.isNull());
+        QCOMPARE(changed.size(), fresh.size());
+        // The same picture, up to a few pixels of the caret's antialiased edge.
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                differing += changed.pixel(x, y) != fresh.pixel(x, y);
+        QVERIFY2(differing < 50, qPrintable(QString::number(differing)));
     }
 
     void leavingMidRunSavesNothing() {

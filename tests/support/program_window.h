@@ -82,6 +82,14 @@ public:
         return runTool(QStringLiteral("xdotool"), args, env_, timeoutMs);
     }
 
+    // Waits for the program to end by itself (its window closed); false when it is still running
+    // after `timeoutMs`.
+    bool waitForExit(int timeoutMs) {
+        return app_.state() == QProcess::NotRunning || app_.waitForFinished(timeoutMs);
+    }
+    int exitCode() const { return app_.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return app_.exitStatus(); }
+
     void stop() {
         if (app_.state() == QProcess::NotRunning)
             return;

@@ -9,6 +9,7 @@
 #include "theme/app_theme.h"
 #include "ui/app_context.h"
 #include "ui/theme_change.h"
+#include "ui/view_memory.h"
 
 #include <QFuture>
 #include <QTemporaryDir>
@@ -77,7 +78,8 @@ public:
                            .theme = theme_,
                            .updates = *updates_,
                            .window = window_,
-                           .userData = userData_};
+                           .userData = userData_,
+                           .memory = &memory_};
         if (navigate)
             context.navigate = std::move(navigate);
         return context;
@@ -91,6 +93,7 @@ private:
     WindowControls window_;
     std::unique_ptr<UpdateController> updates_ = disabledUpdates();
     UserDataHost* userData_ = nullptr;
+    ViewMemory memory_;
     QWidget root_;
     AppStore* store_ = nullptr;
 };

@@ -66,7 +66,8 @@ void focus(Page& page) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = test::screenshotFolder(argc, argv, QStringLiteral("screenshots/writing"));
+    const QString out =
+        test::screenshotFolder(argc, argv, QStringLiteral("screenshots/writing/paper"));
     AppTheme theme;
     theme.setAnimated(false);
 

@@ -65,6 +65,13 @@ export function checkAssets({ catalog, pinyin, game }) {
     if (ids.has(key)) fail(`${where}: duplicate id in mode ${l.mode}`);
     ids.set(key, true);
     checkUnits(where, l.units, l.mode === 'chinese', l.text);
+    // Words and articles: a line break between two words keeps the space between them at the
+    // end of the line, since the break itself is not typed.
+    if ((l.mode === 'words' || l.mode === 'articles') && isStr(l.text)) {
+      for (const [i, line] of l.text.split('\n').entries())
+        if (i < l.text.split('\n').length - 1 && /\S$/.test(line))
+          fail(`${where}: line ${i + 1} ends without the space before the next word`);
+    }
   }
   const lessonsOf = (m) => (catalog.lessons ?? []).filter((l) => l.mode === m);
   if (lessonsOf('keyboard')[0]?.id !== 'kb-home') fail('the first keyboard lesson must be kb-home');

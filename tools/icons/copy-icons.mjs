@@ -11,13 +11,13 @@ const target = join(here, '..', '..', 'assets', 'icons');
 const icons = [
   'a-large-small', 'arrow-down-circle', 'arrow-right', 'arrow-up-right', 'award', 'book',
   'book-open', 'case-lower', 'chart-bar', 'chart-column', 'check', 'chevron-left', 'chevron-right',
-  'chevrons-down', 'circle-alert', 'circle-arrow-down', 'circle-check', 'clock', 'download',
-  'ellipsis', 'file-plus', 'file-text', 'flag', 'flame', 'gamepad-2', 'gauge', 'grip-horizontal',
-  'hand', 'house', 'info', 'keyboard', 'languages', 'layout-grid', 'letter-text', 'medal', 'minus',
-  'moon', 'move-vertical', 'notebook-pen', 'pause', 'pen-line', 'pencil', 'play', 'plus',
-  'pointer', 'refresh-cw', 'rotate-ccw', 'search', 'settings', 'sliders-horizontal', 'sparkles',
-  'square-pen', 'star', 'sun', 'sun-moon', 'target', 'text', 'timer', 'trash-2', 'trophy', 'type',
-  'upload', 'volume-2', 'volume-x', 'x', 'zap',
+  'chevrons-down', 'circle-alert', 'circle-arrow-down', 'circle-check', 'circle-question-mark',
+  'clock', 'download', 'ellipsis', 'file-plus', 'file-text', 'flag', 'flame', 'gamepad-2', 'gauge',
+  'grid-3x3', 'grip-horizontal', 'hand', 'house', 'info', 'keyboard', 'languages', 'layout-grid',
+  'letter-text', 'medal', 'minus', 'moon', 'move-vertical', 'notebook-pen', 'pause', 'pen-line',
+  'pencil', 'play', 'plus', 'pointer', 'refresh-cw', 'rotate-ccw', 'search', 'settings',
+  'sliders-horizontal', 'sparkles', 'square-pen', 'star', 'sun', 'sun-moon', 'target', 'text',
+  'timer', 'trash-2', 'trophy', 'type', 'upload', 'volume-2', 'volume-x', 'x', 'zap',
 ];
 
 mkdirSync(target, { recursive: true });

@@ -105,7 +105,7 @@ const WORDS = [
 
 function wordLessons() {
   return WORDS.map(([id, title, subtitle, difficulty, words]) => {
-    const { text, units } = exactUnits(wrapWords(words, 54));
+    const { text, units } = exactUnits(wrapWords(words, 54, { keepSpaces: true }));
     return { id, mode: 'words', title, subtitle, difficulty, text, units };
   });
 }
@@ -126,7 +126,7 @@ const ARTICLES = [
 
 function articleLessons() {
   return ARTICLES.map(([id, title, subtitle, difficulty, body]) => {
-    const { text, units } = exactUnits(wrapWords(body, 60));
+    const { text, units } = exactUnits(wrapWords(body, 60, { keepSpaces: true }));
     return { id, mode: 'articles', title, subtitle, difficulty, text, units };
   });
 }

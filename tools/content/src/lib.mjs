@@ -172,13 +172,19 @@ export function exactUnits(lines) {
   return { text, units };
 }
 
-/** Greedy word wrap of an English paragraph to at most `width` characters a line. */
-export function wrapWords(paragraph, width = 60) {
+/**
+ * Greedy word wrap of an English paragraph to at most `width` characters a line. With
+ * `keepSpaces`, a line that the wrap ends keeps the space that separates its last word from the
+ * next line's first one, so that the learner types it there (a line break itself needs no key)
+ * and text typed as running words never meets a missing space; the paragraph's last line ends
+ * with its last word. Drill lines (without it) are rows of their own, every break keyless.
+ */
+export function wrapWords(paragraph, width = 60, { keepSpaces = false } = {}) {
   const words = paragraph.split(/\s+/).filter(Boolean);
   const lines = [];
   let cur = '';
   for (const w of words) {
-    if (cur && cur.length + 1 + w.length > width) { lines.push(cur); cur = w; }
+    if (cur && cur.length + 1 + w.length > width) { lines.push(keepSpaces ? `${cur} ` : cur); cur = w; }
     else cur = cur ? `${cur} ${w}` : w;
   }
   if (cur) lines.push(cur);
