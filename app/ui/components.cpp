@@ -47,6 +47,11 @@ void styleScrollArea(QScrollArea* area) {
     area->viewport()->setAutoFillBackground(false);
     if (area->widget())
         area->widget()->setAutoFillBackground(false);
+    styleScrollBar(area->verticalScrollBar());
+    styleScrollBar(area->horizontalScrollBar());
+}
+
+void styleScrollBar(QScrollBar* bar) {
     static const QString sheet = QStringLiteral(
         "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 1px 2px 1px; }"
         "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; "
@@ -57,8 +62,7 @@ void styleScrollArea(QScrollArea* area) {
         "QScrollBar:horizontal { height: 8px; background: transparent; margin: 1px 2px 1px 2px; }"
         "QScrollBar::handle:horizontal { background: rgba(128, 136, 150, 90); border-radius: 3px; "
         "min-width: 28px; }");
-    area->verticalScrollBar()->setStyleSheet(sheet);
-    area->horizontalScrollBar()->setStyleSheet(sheet);
+    bar->setStyleSheet(sheet);
 }
 
 void paintCard(QPainter& painter, const QRectF& body, double radius) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QScrollArea;
+class QScrollBar;
 class QVariantAnimation;
 
 namespace keyquill {
@@ -191,5 +192,7 @@ private:
 // A scroll area that blends into its parent: no frame, a transparent viewport and a slim,
 // quiet scroll bar.
 void styleScrollArea(QScrollArea* area);
+// The same slim, quiet look for a scroll bar of some other scrolling view.
+void styleScrollBar(QScrollBar* bar);
 
 } // namespace keyquill

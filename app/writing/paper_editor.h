@@ -2,13 +2,20 @@
 
 #include "models/practice_display.h"
 #include "models/writing_paper.h"
+#include "writing/grid_text_controller.h"
 #include "writing/paper_metrics.h"
 
 #include <QWidget>
 
+#include <memory>
+
+class QScrollBar;
 class QTextEdit;
 
 namespace keyquill {
+
+class PaperLayout;
+class PaperField;
 
 // The body of a writing entry on exercise paper: a text editor over a painted sheet of one of
 // the five papers. The user gets what any editor gives (caret, selection with mouse and
@@ -37,18 +44,40 @@ public:
     void continueWriting();
 
     // The text field itself (focus, tests, input-method events).
-    QTextEdit* field() const { return field_; }
+    QTextEdit* field() const;
+    // How the text lies on the paper (tests, the screenshot tool).
+    const PaperLayout& paperLayout() const { return *layout_; }
+    const GridTextEditingController& gridText() const { return controller_; }
+    // The sideways scroll bar, shown only while the widget is narrower than the paper.
+    QScrollBar* horizontalBar() const { return hbar_; }
+    // The width the paper and its vertical scroll bar take.
+    int boxWidth() const;
+
+    // Room kept below the paper for the sideways scroll bar.
+    static constexpr int horizontalBarHeight = 12;
+    // The text of letter paper starts right of its margin line.
+    static constexpr double letterInset = 30;
 
 Q_SIGNALS:
     // The user changed the text, the selection or the composition.
     void edited();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void place();
+    void userEdit();
+
     WritingPaper paper_ = WritingPaper::tianzige;
     PracticeFont font_ = PracticeFont::kaiti;
     double textScale_ = 1.0;
     PaperMetrics metrics_;
-    QTextEdit* field_ = nullptr;
+    GridTextEditingController controller_;
+    PaperField* field_ = nullptr;
+    PaperLayout* layout_ = nullptr;
+    QScrollBar* hbar_ = nullptr;
+    bool applying_ = false;
 };
 
 } // namespace keyquill

@@ -22,6 +22,10 @@ struct PaperMetrics {
     int pageHeight = 900;  // R × P
     double unitWidth = 18; // half a cell: one unit of occupancy
 
+    // Where a row's cells begin below the row's top: half the row gap, on a whole pixel (an odd
+    // gap leaves its extra pixel below the cells).
+    int cellInset() const { return rowGap / 2; }
+
     static PaperMetrics of(WritingPaper paper, double textScale);
     friend bool operator==(const PaperMetrics&, const PaperMetrics&) = default;
 };
