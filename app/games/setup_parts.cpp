@@ -24,14 +24,6 @@ QColor white(double opacity) {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
-// A focused control is outlined, so that a keyboard user sees where Space or Return lands.
-void paintFocusRing(QPainter& p, const QRectF& r, double radius, const QColor& color) {
-    p.setPen(QPen(color, 1.5));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = r.adjusted(1.25, 1.25, -1.25, -1.25);
-    p.drawRoundedRect(ring, std::max(0.0, radius - 1.25), std::max(0.0, radius - 1.25));
-}
-
 QString scriptIcon(GameScript script) {
     return script == GameScript::chinese ? QStringLiteral("book-open")
                                          : QStringLiteral("letter-text");

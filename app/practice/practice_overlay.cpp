@@ -125,6 +125,9 @@ void PracticeOverlay::addActions(std::vector<Action> actions) {
                       : static_cast<ClickableWidget*>(new SecondaryButton(a.label, card_));
         button->setObjectName(a.objectName);
         button->setAction(std::move(a.run));
+        button->setKeyboardFocusable(true);
+        if (a.primary && !default_)
+            default_ = button;
         row->addWidget(button, 0, Qt::AlignTop); // bodies line up; the primary's shadow hangs below
     }
     row->addStretch(1);

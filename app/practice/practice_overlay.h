@@ -25,6 +25,10 @@ public:
     static PracticeOverlay* nothingToType(const QString& lessonTitle, std::vector<Action> actions,
                                           QWidget* parent);
 
+    // The card's primary button: it takes the keyboard focus when the card shows, so Enter or
+    // Space runs it; Tab moves to the others.
+    QWidget* defaultButton() const { return default_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -36,6 +40,7 @@ private:
 
     double dim_;
     QWidget* card_;
+    QWidget* default_ = nullptr;
 };
 
 } // namespace keyquill

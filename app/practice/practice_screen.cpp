@@ -17,6 +17,7 @@
 #include "theme/app_theme.h"
 #include "ui/keyboard_focus.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -163,7 +164,20 @@ void PracticeScreen::togglePause() {
 }
 
 void PracticeScreen::refocus() {
+    // Over a card the keys go to its default button; in a run, to the typing.
+    if (overlay_ && overlay_->defaultButton()) {
+        focusDefaultButton();
+        return;
+    }
     focus_->setRefocusToken(++focusToken_);
+}
+
+void PracticeScreen::focusDefaultButton() {
+    // After the typing area's own pending request for the focus.
+    QTimer::singleShot(0, overlay_, [overlay = QPointer<PracticeOverlay>(overlay_)] {
+        if (overlay && overlay->defaultButton() && !QApplication::activeModalWidget())
+            overlay->defaultButton()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void PracticeScreen::showDisplaySettings() {
@@ -294,6 +308,7 @@ void PracticeScreen::updatePhase() {
         overlay_->setGeometry(rect());
         overlay_->show();
         overlay_->raise();
+        focusDefaultButton();
     }
 }
 

@@ -57,6 +57,9 @@ protected:
 
 private:
     void sessionChanged();
+    // Gives the card's default button the keyboard focus, once the typing area's pending
+    // request for it has run.
+    void focusDefaultButton();
     // Brings every part of the screen up to the session's state; stores nothing.
     void showSession();
     // The lesson holds no unit to type (an article without a character that has pinyin).

@@ -89,6 +89,33 @@ void ClickableWidget::setAction(std::function<void()> action) {
     update();
 }
 
+void ClickableWidget::setKeyboardFocusable(bool focusable) {
+    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void ClickableWidget::paintFocusRing(QPainter& painter, const QRectF& body, double radius,
+                                     const QColor& color) const {
+    if (!hasFocus())
+        return;
+    const QRectF ring = body.adjusted(1.25, 1.25, -1.25, -1.25);
+    const double r = radius < 0 ? ring.height() / 2 : std::max(0.0, radius - 1.25);
+    painter.save();
+    painter.setPen(QPen(color, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, r, r);
+    painter.restore();
+}
+
+void ClickableWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ClickableWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void ClickableWidget::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     if (!action_)
@@ -363,6 +390,7 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(255, 255, 255, 24));
         p.drawRoundedRect(body, radius, radius);
     }
+    paintFocusRing(p, body, -1, QColor(255, 255, 255, 220));
 
     const QFont font = labelFont();
     const QFontMetricsF fm(font);
@@ -410,6 +438,7 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(pal.border, 1));
     p.setBrush(isHovered() ? pal.border : pal.muted);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    paintFocusRing(p, QRectF(rect()), -1, AppColors::accent());
     p.setFont(appText(13, QFont::DemiBold));
     p.setPen(pal.textPrimary);
     p.drawText(rect(), Qt::AlignCenter, label_);

@@ -33,8 +33,18 @@ public:
     bool isHovered() const { return hovered_; }
     bool isPressed() const { return pressed_; }
     void setToolTipText(const QString& text) { setToolTip(text); }
+    // Takes the keyboard focus by Tab or by the program (a card's default button); while it has
+    // it, a focus ring shows and Enter or Space runs the action.
+    void setKeyboardFocusable(bool focusable);
 
 protected:
+    // The ring drawn while the widget has the keyboard focus, so that a keyboard user sees
+    // where Space or Return lands: `color` just inside `body`, whose corners have `radius`
+    // (negative: fully rounded).
+    void paintFocusRing(QPainter& painter, const QRectF& body, double radius,
+                        const QColor& color) const;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

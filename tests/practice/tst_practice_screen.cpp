@@ -10,6 +10,7 @@
 #include "ui/components.h"
 #include "ui/keyboard_focus.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -202,6 +203,31 @@ private Q_SLOTS:
             for (int x = 0; x < fresh.width(); ++x)
                 differing += changed.pixel(x, y) != fresh.pixel(x, y);
         QVERIFY2(differing < 50, qPrintable(QString::number(differing)));
+    }
+
+    // The cards answer the keyboard: their primary button has the focus, Enter or Space runs
+    // it; Escape does nothing while paused.
+    void cardsAnswerTheKeyboard() {
+        const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
+        Screen s(l);
+        QApplication::setActiveWindow(&s.root.root());
+        QVERIFY(QTest::qWaitForWindowActive(&s.root.root()));
+        type(*s.screen, keysOf(l).left(3));
+        QVERIFY(handled(*s.screen, Qt::Key_Escape, {}, "\x1b"));
+        QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+        QTRY_COMPARE(QApplication::focusWidget(), button(*s.screen, "resume"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(s.screen->session().phase(), SessionPhase::paused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(s.screen->session().phase(), SessionPhase::running);
+        QTRY_COMPARE(QApplication::focusWidget(), s.screen->keyboardFocus());
+
+        type(*s.screen, keysOf(l).mid(3));
+        QVERIFY(s.screen->session().finished());
+        QTRY_COMPARE(QApplication::focusWidget(), button(*s.screen, "nextLesson"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(s.routes.size(), std::size_t(1));
+        QVERIFY(std::holds_alternative<PracticeRoute>(s.routes.back()));
     }
 
     void leavingMidRunSavesNothing() {
