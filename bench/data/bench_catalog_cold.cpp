@@ -4,6 +4,7 @@
 //   bench_catalog_cold           runs several children and prints the medians
 //   bench_catalog_cold --child   one load; prints "wall-ms cpu-ms minor-faults heap-kb"
 #include "data/catalog.h"
+#include "support/bench_clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,12 +18,6 @@
 
 namespace {
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
 long minorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -34,12 +29,12 @@ int child(int argc, char** argv) {
     const QString root = QStringLiteral(KEYQUILL_SOURCE_DIR);
     const size_t heapBefore = mallinfo2().uordblks;
     const long faultsBefore = minorFaults();
-    const double cpuBefore = cpuMs();
+    const double cpuBefore = keyquill::bench::cpuMs();
     QElapsedTimer wall;
     wall.start();
     const auto catalog = keyquill::Catalog::loadFrom(root);
     const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-    const double cpu = cpuMs() - cpuBefore;
+    const double cpu = keyquill::bench::cpuMs() - cpuBefore;
     const long faults = minorFaults() - faultsBefore;
     const size_t heap = mallinfo2().uordblks - heapBefore;
     if (!catalog.ok()) {

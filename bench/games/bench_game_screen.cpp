@@ -6,6 +6,7 @@
 #include "engine/game_engine.h"
 #include "games/game_screen.h"
 #include "store/app_store.h"
+#include "support/bench_clock.h"
 #include "support/bench_support.h"
 #include "support/shell_fixture.h"
 #include "theme/text_styles.h"
@@ -23,26 +24,6 @@
 using namespace keyquill;
 
 namespace {
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// CPU time of the calling thread: what a key costs the UI thread, whatever else runs.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// Runs a plain event loop for `ms` (qWait would poll and spend CPU of its own).
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The next letter a player types: the next one of the word aimed at, else the first of the
 // lowest word on the board.
@@ -69,12 +50,12 @@ int activeTimers(const QObject& root) {
 }
 
 double idleCpuPerSecond(int ms) {
-    runFor(300);
-    const double before = cpuMs();
+    bench::runFor(300);
+    const double before = bench::cpuMs();
     QElapsedTimer wall;
     wall.start();
-    runFor(ms);
-    return (cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
+    bench::runFor(ms);
+    return (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
 }
 
 } // namespace
@@ -92,7 +73,7 @@ int main(int argc, char** argv) {
     screen->resize(fixture.root().size());
     screen->show();
     auto& game = static_cast<GameEngine&>(*screen->game());
-    runFor(300);
+    bench::runFor(300);
 
     // A key to the end of its repaint, in a run with words on the board.
     screen->start();
@@ -102,17 +83,17 @@ int main(int argc, char** argv) {
     while (samples.size() < 400) {
         if (game.state() != GameState::playing)
             screen->start();
-        runFor(40); // the board moves on between keys, as in play
+        bench::runFor(40); // the board moves on between keys, as in play
         const std::optional<QString> letter = nextLetter(game);
         if (!letter)
             continue;
         QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, *letter);
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = bench::threadCpuMs();
         timer.start();
         screen->handleKey(event);
         QApplication::processEvents(); // the repaint the key asked for
         samples.push_back(timer.nsecsElapsed() / 1e6);
-        cpuSamples.push_back(threadCpuMs() - cpuStart);
+        cpuSamples.push_back(bench::threadCpuMs() - cpuStart);
     }
     std::printf("falling words, key press to end of repaint: median %.3f ms, p99 %.3f ms "
                 "(budget 1 ms / 3 ms); CPU of the UI thread: median %.3f ms, p99 %.3f ms\n",
@@ -134,13 +115,13 @@ int main(int argc, char** argv) {
         }
     });
     player.start();
-    const double cpuBefore = cpuMs();
+    const double cpuBefore = bench::cpuMs();
     QElapsedTimer wall;
     wall.start();
-    runFor(20000);
+    bench::runFor(20000);
     player.stop();
     const double seconds = wall.nsecsElapsed() / 1e9;
-    const double cpu = cpuMs() - cpuBefore;
+    const double cpu = bench::cpuMs() - cpuBefore;
     std::printf("falling words, 20 s run: %.1f ms CPU in %.1f s, %.1f %% of one core (budget "
                 "10 %%), %d words cleared\n",
                 cpu, seconds, cpu / seconds / 10, game.hits());
@@ -159,8 +140,8 @@ int main(int argc, char** argv) {
     idle("set-up");
     screen->start();
     while (game.state() == GameState::playing)
-        runFor(500); // words reach the bottom untouched until the lives run out
-    runFor(1000);    // the last burst fades
+        bench::runFor(500); // words reach the bottom untouched until the lives run out
+    bench::runFor(1000);    // the last burst fades
     idle("finished");
     delete screen;
     return 0;

@@ -5,6 +5,7 @@
 #include "engine/typing_session.h"
 #include "practice/practice_screen.h"
 #include "store/app_store.h"
+#include "support/bench_clock.h"
 #include "support/bench_support.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
@@ -25,12 +26,6 @@
 using namespace keyquill;
 
 namespace {
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& lesson) {
     auto* screen = new PracticeScreen(lesson, fixture.context(), &fixture.root());
@@ -64,13 +59,13 @@ void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& 
                     screen->session().nextKey().value_or(QStringLiteral("a")));
     screen->handleKey(event);
     QTest::qWait(500);
-    const double before = cpuMs();
+    const double before = bench::cpuMs();
     QElapsedTimer wall;
     wall.start();
     QEventLoop idle; // a plain event loop: qWait would poll and spend CPU of its own
     QTimer::singleShot(5000, &idle, &QEventLoop::quit);
     idle.exec();
-    const double perSecond = (cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
+    const double perSecond = (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
     std::printf("idle CPU mid-run, %s: %.2f ms per second (budget 2)\n", name, perSecond);
     delete screen;
 }

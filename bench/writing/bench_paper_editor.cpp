@@ -3,6 +3,7 @@
 // 20,000-character entry (setting the text and its first frame), scrolling by a page and by a
 // few rows, and the CPU of the idle editor with its caret blinking. Prints medians, the 99th
 // percentile and CPU time, each beside its budget.
+#include "support/bench_clock.h"
 #include "support/bench_support.h"
 #include "theme/text_styles.h"
 #include "writing/paper_editor.h"
@@ -21,18 +22,6 @@
 using namespace keyquill;
 
 namespace {
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Mixed writing as a pupil would type it: Chinese sentences with some English, in paragraphs
 // of about `paragraph` characters (0: one paragraph).
@@ -64,7 +53,7 @@ void keystrokes(PaperEditor& editor, const char* name, const QString& text) {
     cursor.setPosition(int(text.size() / 2));
     field->setTextCursor(cursor);
     field->ensureCursorVisible();
-    runFor(100);
+    bench::runFor(100);
     std::vector<double> samples;
     QElapsedTimer timer;
     const QString keys = QStringLiteral("abc d");
@@ -78,7 +67,7 @@ void keystrokes(PaperEditor& editor, const char* name, const QString& text) {
         QApplication::processEvents(); // the repaint the key asked for
         samples.push_back(timer.nsecsElapsed() / 1e6);
         if (i % 40 == 39)
-            runFor(5);
+            bench::runFor(5);
     }
     std::printf("%s, key to end of repaint: median %.3f ms, p99 %.3f ms (budget 2 ms / 6 ms)\n",
                 name, bench::percentile(samples, 0.5), bench::percentile(samples, 0.99));
@@ -98,7 +87,7 @@ int main(int argc, char** argv) {
     editor->setLook(WritingPaper::tianzige, PracticeFont::kaiti, 1.0);
     window.show();
     QApplication::setActiveWindow(&window);
-    runFor(200);
+    bench::runFor(200);
 
     keystrokes(*editor, "5,000 characters in paragraphs", entry(5000, 120));
     keystrokes(*editor, "5,000 characters in one paragraph", entry(5000, 0));
@@ -147,12 +136,12 @@ int main(int argc, char** argv) {
     // blinking and an empty window: a timer's wake-ups alone cost CPU on these machines.
     const auto idleCpu = [](QWidget& shown) {
         QApplication::setActiveWindow(&shown);
-        runFor(500);
-        const double before = cpuMs();
+        bench::runFor(500);
+        const double before = bench::cpuMs();
         QElapsedTimer wall;
         wall.start();
-        runFor(5000);
-        return (cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
+        bench::runFor(5000);
+        return (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
     };
     editor->setText(entry(20000, 120));
     editor->continueWriting();

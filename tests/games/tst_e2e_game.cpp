@@ -15,6 +15,7 @@
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
 #include "shell/sidebar.h"
+#include "support/offscreen_root_view.h"
 #include "support/program_window.h"
 #include "support/shell_fixture.h"
 
@@ -43,18 +44,11 @@ struct Points {
 // Where to click: the same root view laid out offscreen at the window's size over an empty
 // data folder, as the program lays it out on screen.
 std::optional<Points> locate(const GameLevel& level) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
     const PluginRegistry host;
-    layout->addWidget(createRootView(host, &window));
-    window.resize(windowSize);
-    window.show();
-    RootShell* shell = nullptr;
-    if (!QTest::qWaitFor([&] { return (shell = window.findChild<RootShell*>()) != nullptr; },
-                         15000))
+    QWidget window;
+    RootShell* shell = test::showRootViewOffscreen(window, host, windowSize);
+    if (!shell)
         return std::nullopt;
-    QTest::qWait(RootShell::crossFadeMs + 200);
     const auto centre = [&window](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
     Points points;
     points.sidebarEntry = centre(shell->sidebar()->item(gameKindTitle(GameKind::falling)));

@@ -5,6 +5,7 @@
 #include "services/plugin_registry.h"
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
+#include "support/offscreen_root_view.h"
 #include "support/program_window.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
@@ -31,16 +32,10 @@ constexpr QSize windowSize(1180, 780); // the host window's initial size
 // Where a button with this label sits in the window: the same root view, laid out offscreen at
 // the window's size over an empty data folder, as the program lays it out on screen.
 std::optional<QPoint> locateButton(const QString& label) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
     const PluginRegistry host; // no audio, URL launcher or user-data host
-    layout->addWidget(createRootView(host, &window));
-    window.resize(windowSize);
-    window.show();
-    if (!QTest::qWaitFor([&] { return window.findChild<RootShell*>() != nullptr; }, 15000))
+    QWidget window;
+    if (!test::showRootViewOffscreen(window, host, windowSize))
         return std::nullopt;
-    QTest::qWait(RootShell::crossFadeMs + 200);
     for (ClickableWidget* b : window.findChildren<ClickableWidget*>())
         if (b->accessibleName() == label && b->isVisible())
             return b->mapTo(&window, b->rect().center());

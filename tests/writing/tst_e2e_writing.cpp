@@ -11,6 +11,7 @@
 #include "shell/root_view.h"
 #include "shell/sidebar.h"
 #include "shell/title_bar.h"
+#include "support/offscreen_root_view.h"
 #include "support/program_window.h"
 #include "support/shell_fixture.h"
 #include "ui/components.h"
@@ -50,18 +51,11 @@ struct Layout {
 // Where things are: the same root view laid out offscreen at the window's size over the data
 // folder that XDG_DATA_HOME names, as the program lays it out on screen.
 std::optional<Layout> locate() {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
     const PluginRegistry host;
-    layout->addWidget(createRootView(host, &window));
-    window.resize(windowSize);
-    window.show();
-    RootShell* shell = nullptr;
-    if (!QTest::qWaitFor([&] { return (shell = window.findChild<RootShell*>()) != nullptr; },
-                         15000))
+    QWidget window;
+    RootShell* shell = test::showRootViewOffscreen(window, host, windowSize);
+    if (!shell)
         return std::nullopt;
-    QTest::qWait(RootShell::crossFadeMs + 200);
     const auto centre = [&window](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
     Layout found;
     found.sidebarEntry = centre(shell->sidebar()->item(QStringLiteral("自由打字")));

@@ -1,0 +1,32 @@
+#pragma once
+// Time as the benchmarks read it: CPU time of the process or of the calling thread, and a plain
+// event loop run for a while.
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
+
+namespace keyquill::bench {
+
+// CPU time of the whole process, in milliseconds.
+inline double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// CPU time of the calling thread: what the UI thread spends, whatever else runs.
+inline double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Runs a plain event loop for `ms` (qWait would poll and spend CPU of its own).
+inline void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace keyquill::bench
