@@ -5,6 +5,7 @@
 #include "games/board_speed.h"
 #include "games/board_tile.h"
 #include "games/game_boards.h"
+#include "support/paint_spy.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 
@@ -33,35 +34,6 @@ QString describe(const std::vector<LetterRun>& runs) {
     }
     return out.join(QLatin1Char(' '));
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Collects the regions of the paint events a widget gets.
-class PaintRegions : public QObject {
-public:
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
 
 // The widget as a whole repaint draws it now.
 QImage rendered(QWidget& widget) {
@@ -501,8 +473,7 @@ void TestGameBoards::keysRepaintOnlyWhatChanged() {
                 : boardLevel(GameScript::english, gamefix::words({"abc", "def", "ghi"})),
         std::chrono::milliseconds(40));
     QWidget* board = rig.stage->board();
-    PaintRegions paints;
-    board->installEventFilter(&paints);
+    test::PaintSpy paints(board);
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     rig.engine.start();
@@ -514,8 +485,7 @@ void TestGameBoards::keysRepaintOnlyWhatChanged() {
     gamefix::typeAll(rig.engine, keys.chopped(1));
     QCoreApplication::processEvents();
     const QImage before = rendered(*board);
-    paints.painted = {};
-    paints.paints = 0;
+    paints.reset();
     rig.engine.type(keys.right(1));
     QTRY_VERIFY(paints.paints > 0);
     const QRegion region = paints.painted;
@@ -536,8 +506,7 @@ void TestGameBoards::keysRepaintOnlyWhatChanged() {
     QVERIFY(changed > 0);
 
     // A tick moves the words: the whole board.
-    paints.painted = {};
-    paints.paints = 0;
+    paints.reset();
     gamefix::tick(rig.engine, rig.clock, 16'000);
     QTRY_VERIFY(paints.paints > 0);
     QCOMPARE(paints.painted.boundingRect(), whole);
@@ -734,8 +703,7 @@ void TestGameBoards::stageSizesOnlyTheBoard() {
 // The speed and tile boards change only on a key, though the ticker notifies all the time.
 void TestGameBoards::unchangedTicksDoNotRepaint() {
     Rig<SpeedRunEngine> rig(boardLevel(GameScript::english));
-    PaintCounter counter;
-    rig.stage->board()->installEventFilter(&counter);
+    test::PaintSpy counter(rig.stage->board());
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     rig.engine.start();
@@ -758,8 +726,7 @@ void TestGameBoards::anotherLevelRepaints() {
     std::vector<GameWord> ws = chineseWords();
     ws.resize(4);
     Rig<TileEngine> rig(boardLevel(GameScript::chinese, ws));
-    PaintCounter counter;
-    rig.stage->board()->installEventFilter(&counter);
+    test::PaintSpy counter(rig.stage->board());
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
     QTRY_VERIFY(counter.paints > 0);

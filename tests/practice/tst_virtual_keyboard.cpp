@@ -1,4 +1,5 @@
 #include "practice/virtual_keyboard.h"
+#include "support/paint_spy.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
@@ -12,6 +13,7 @@
 #include <optional>
 
 using namespace keyquill;
+using test::PaintSpy;
 
 namespace {
 
@@ -32,23 +34,6 @@ QRectF capRect(const VirtualKeyboard& kb, const QString& id) {
             return cap.rect;
     return {};
 }
-
-// Records the regions the widget repaints.
-class PaintSpy final : public QObject {
-public:
-    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
 
 OptString none() {
     return std::nullopt;
