@@ -7,6 +7,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/dialog_frame.h"
 #include "ui/theme_change.h"
 
 #include <QFontMetricsF>
@@ -147,7 +148,7 @@ int ArticleEditorDialog::cjkCount(QStringView text) {
 
 ArticleEditorDialog::ArticleEditorDialog(const std::optional<CustomArticle>& article,
                                          QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogFrameFlags)
     , isNew_(!article)
     , countTimer_(new QTimer(this)) {
     setWindowTitle(isNew_ ? QStringLiteral("新增文章") : QStringLiteral("编辑文章"));

@@ -9,6 +9,7 @@
 #include "ui/app_slider.h"
 #include "ui/choice_chip.h"
 #include "ui/components.h"
+#include "ui/dialog_frame.h"
 #include "ui/divider.h"
 #include "ui/icon_view.h"
 #include "ui/theme_change.h"
@@ -171,15 +172,13 @@ void PracticeDisplaySettings::refresh() {
 }
 
 DisplaySettingsDialog::DisplaySettingsDialog(AppStore& store, bool chinese, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent, dialogFrameFlags)
     , panel_(nullptr) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
     setWindowTitle(QStringLiteral("练习显示"));
-    const QMargins shadow = cardShadowMargins();
-    setFixedWidth(440 + shadow.left() + shadow.right());
+    setFixedWidth(440);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(shadow + QMargins(24, 20, 24, 22));
+    column->setContentsMargins(24, 20, 24, 22);
     column->setSpacing(16);
 
     auto* head = new QHBoxLayout;
@@ -191,10 +190,6 @@ DisplaySettingsDialog::DisplaySettingsDialog(AppStore& store, bool chinese, QWid
     tp.setColor(QPalette::WindowText, activePalette().textPrimary);
     title->setPalette(tp);
     head->addWidget(title, 1);
-    auto* close = new IconBtn(QStringLiteral("x"), QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAction([this] { accept(); });
-    head->addWidget(close);
     column->addLayout(head);
 
     panel_ = new PracticeDisplaySettings(store, chinese, this);
@@ -211,7 +206,7 @@ DisplaySettingsDialog::DisplaySettingsDialog(AppStore& store, bool chinese, QWid
 
 void DisplaySettingsDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintCard(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowMargins())), 20);
+    p.fillRect(rect(), activePalette().card);
 }
 
 } // namespace keyquill

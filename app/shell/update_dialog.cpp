@@ -5,6 +5,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/dialog_frame.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 
 UpdateDialog::UpdateDialog(const QString& version, const QString& runningVersion,
                            const QString& notes, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent, dialogFrameFlags) {
     setWindowTitle(QStringLiteral("KeyQuill 更新"));
     setModal(true);
     const AppPalette& pal = activePalette();

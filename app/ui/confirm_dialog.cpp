@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "ui/dialog_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,7 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, Q
 ConfirmDialog::ConfirmDialog(const QString& title, const QString& message,
                              const QString& cancelLabel, const QString& confirmLabel,
                              ColorSource confirmColor, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent, dialogFrameFlags) {
     setWindowTitle(title);
     setModal(true);
     const AppPalette& pal = activePalette();

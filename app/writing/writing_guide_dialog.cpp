@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "ui/components.h"
+#include "ui/dialog_frame.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ QString guideHtml(double textSize) {
 } // namespace
 
 WritingGuideDialog::WritingGuideDialog(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogFrameFlags)
     , scroll_(new QScrollArea(this))
     , body_(new QLabel)
     , close_(new PrimaryButton(QStringLiteral("知道了"), {}, this, true)) {

@@ -69,18 +69,12 @@ private Q_SLOTS:
         QCOMPARE(panel->pinyinSwitch()->isChecked(), pinyin);
     }
 
-    void dialogClosesWithEitherButton_data() {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("close") << "close";
-        QTest::newRow("done") << "done";
-    }
-    void dialogClosesWithEitherButton() {
-        QFETCH(QString, button);
+    void dialogClosesWithDone() {
         test::StoreRoot root;
         auto* dialog = new DisplaySettingsDialog(root.store(), false, &root.root());
         dialog->open();
         QVERIFY(dialog->isVisible());
-        auto* b = dialog->findChild<ClickableWidget*>(button);
+        auto* b = dialog->findChild<ClickableWidget*>("done");
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
