@@ -7,6 +7,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/compositing.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -517,6 +518,7 @@ void LibraryPopupMenu::popupBelow(QRect anchor) {
             at.setY(anchor.top() - height() - 4);
     }
     move(at);
+    maskUnlessComposited(this, QRectF(rect()), 10);
     show();
 }
 

@@ -6,6 +6,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/compositing.h"
 #include "ui/soft_shadow.h"
 
 #include <QFontMetricsF>
@@ -84,6 +85,7 @@ void KeyboardVariantMenu::popup(QPoint bodyTopLeft) {
             std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() + 1)));
     }
     move(pos);
+    maskUnlessComposited(this, QRectF(rect()).marginsRemoved(QMarginsF(m)), radius);
     show();
     setFocus(Qt::PopupFocusReason);
 }
