@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -530,8 +531,10 @@ ConfirmDialog* FreeTypingScreen::deleteEntry(const QString& id) {
     dialog->setObjectName(QStringLiteral("deleteEntry"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, id](int result) {
-        if (result != QDialog::Accepted || !store_)
+        if (result != QDialog::Accepted || !store_) {
+            refocusPaper();
             return;
+        }
         const bool wasCurrent = currentID_ && *currentID_ == id;
         if (wasCurrent) {
             // What was typed into the entry goes with it.
@@ -554,8 +557,18 @@ ConfirmDialog* FreeTypingScreen::deleteEntry(const QString& id) {
 WritingGuideDialog* FreeTypingScreen::openGuide() {
     auto* dialog = new WritingGuideDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &FreeTypingScreen::refocusPaper);
     dialog->open();
     return dialog;
+}
+
+void FreeTypingScreen::refocusPaper() {
+    // Back from a dialog, the keys go on into the text where the caret was: once the dialog
+    // has handed the window's focus back.
+    QTimer::singleShot(0, this, [this] {
+        if (currentID_ && isVisible())
+            editor_->field()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void FreeTypingScreen::hideEvent(QHideEvent* event) {

@@ -111,6 +111,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Gives the paper the keyboard focus again when an entry is open.
+    void refocusPaper();
     QWidget* buildHeader();
     QWidget* buildEmptyState();
     QWidget* buildWorkspace();

@@ -546,6 +546,9 @@ void TestFreeTypingScreen::guideDialogShowsTheRules() {
     QVERIFY(guide->body()->height() > guide->scrollArea()->viewport()->height());
     QTest::mouseClick(guide->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!guide);
+    // Back from the guide, the keys go on into the text (the window's focus widget; this
+    // platform does not hand the activation back after a dialog).
+    QTRY_COMPARE(page.body()->window()->focusWidget(), page.body());
 }
 
 void TestFreeTypingScreen::theShellOpensTheScreenForItsRoute() {
