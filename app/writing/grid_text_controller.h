@@ -60,7 +60,8 @@ public:
     GridTypesetting typeset(QStringView text, qsizetype composingStart = -1,
                             qsizetype composingEnd = -1);
 
-    // The natural width of one character in the spec's font, measured once per spec.
+    // The natural width of one character in the typesetting parameters' font, measured once per
+    // font, size and cell.
     double naturalWidth(QStringView character);
     // How many widths were measured since the parameters were set (each one a cache miss).
     int measurements() const { return measurements_; }
