@@ -120,6 +120,21 @@ PracticeRecord record(const QString& lessonID, double speed,
     return r;
 }
 
+// The library as the program shows it: in the picker's page of the Chinese mode.
+ChineseLibraryScreen* openInPicker(RootShell& shell) {
+    shell.navigate(PickerRoute{PracticeMode::chinese});
+    QTest::qWait(RootShell::crossFadeMs + 100);
+    return shell.findChild<ChineseLibraryScreen*>();
+}
+
+// The page's scroll area around a widget.
+QScrollArea* scrollAreaOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return nullptr;
+}
+
 } // namespace
 
 class TestChineseLibrary final : public QObject {
@@ -304,9 +319,7 @@ private Q_SLOTS:
     void emptyArticlesStateGetsItsHeightInThePicker() {
         test::StoreRoot fixture;
         RootShell* shell = test::showShell(fixture, {1180, 780});
-        shell->navigate(PickerRoute{PracticeMode::chinese});
-        QTest::qWait(RootShell::crossFadeMs + 100);
-        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        auto* library = openInPicker(*shell);
         QVERIFY(library);
         click(library->tabButton(ChineseTab::mine));
         QTest::qWait(100);
@@ -324,19 +337,11 @@ private Q_SLOTS:
     void libraryIsAsItWasLeft() {
         test::StoreRoot fixture;
         RootShell* shell = test::showShell(fixture, {1180, 780});
-        shell->navigate(PickerRoute{PracticeMode::chinese});
-        QTest::qWait(RootShell::crossFadeMs + 100);
-        auto* library = shell->findChild<ChineseLibraryScreen*>();
+        auto* library = openInPicker(*shell);
         QVERIFY(library);
         click(library->tabButton(ChineseTab::poems));
         library->selectDynasty(QStringLiteral("唐"));
         library->searchField()->setText(QStringLiteral("月"));
-        const auto scrollAreaOf = [](QWidget* w) -> QScrollArea* {
-            for (; w; w = w->parentWidget())
-                if (auto* area = qobject_cast<QScrollArea*>(w))
-                    return area;
-            return nullptr;
-        };
         auto* area = scrollAreaOf(library);
         QVERIFY(area);
         QTRY_VERIFY(area->verticalScrollBar()->maximum() > 200);
@@ -344,9 +349,7 @@ private Q_SLOTS:
 
         shell->navigate(PracticeRoute{PracticeMode::chinese, QStringLiteral("poem-001")});
         QTest::qWait(RootShell::crossFadeMs + 100);
-        shell->navigate(PickerRoute{PracticeMode::chinese});
-        QTest::qWait(RootShell::crossFadeMs + 100);
-        library = shell->findChild<ChineseLibraryScreen*>();
+        library = openInPicker(*shell);
         QVERIFY(library);
         QCOMPARE(library->currentTab(), ChineseTab::poems);
         QCOMPARE(library->searchField()->text(), QStringLiteral("月"));
