@@ -4,6 +4,7 @@
 #include "games/game_card.h"
 #include "games/setup_parts.h"
 #include "models/game_kind.h"
+#include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/text_styles.h"
 #include "ui/choice_chip.h"
@@ -216,7 +217,9 @@ void GameSetupPanel::updateTerms(const GameSetupChoices& choices) {
 void GameSetupPanel::updateLevels(const GameSetupChoices& choices) {
     if (!built_ || choices.textbook != levelsOf_) {
         // A new grid in the old one's place; the old one goes once the tap that got here is over.
-        auto* grid = new ResponsiveGrid(levelMinWidth, levelSpacing, levelColumns, this);
+        // Larger interface text needs wider tiles for a level's name to show.
+        auto* grid = new ResponsiveGrid(levelMinWidth * activeInterfaceTextScale(), levelSpacing,
+                                        levelColumns, this);
         levelCards_.clear();
         if (choices.textbook) {
             for (const GameLevelPtr& level : choices.textbook->levels) {

@@ -84,14 +84,25 @@ public:
     HeroCard(std::function<void()> start, QWidget* parent)
         : QWidget(parent)
         , button_(new HeroButton(std::move(start), this)) {
-        setFixedHeight(cardHeight + shadowRoom);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
+
+    // At least `cardHeight`; taller when large interface text needs the room for the chip, the
+    // title, two lines of text and the button.
+    QSize sizeHint() const override {
+        const double chip = QFontMetricsF(appText(11, QFont::DemiBold)).height() + 6;
+        const double title = QFontMetricsF(appText(24, QFont::Bold)).height();
+        const QFontMetricsF line(appText(13));
+        const double content = 22 + chip + 8 + title + 2 + line.lineSpacing() + line.height() + 8 +
+                               button_->sizeHint().height() + 20;
+        return {480, std::max(cardHeight, int(std::ceil(content))) + shadowRoom};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
         const QSize hint = button_->sizeHint();
-        button_->setGeometry(QRect(QPoint(padding, cardHeight - 20 - hint.height()), hint));
+        button_->setGeometry(QRect(QPoint(padding, bodyHeight() - 20 - hint.height()), hint));
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -103,10 +114,11 @@ protected:
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 4; ++i) {
             p.setBrush(QColor(47, 107, 255, 10));
-            p.drawRoundedRect(QRectF(6 - i, 10 - i, r.width() - 12 + 2 * i, cardHeight + 2 * i - 6),
-                              radius, radius);
+            p.drawRoundedRect(
+                QRectF(6 - i, 10 - i, r.width() - 12 + 2 * i, bodyHeight() + 2 * i - 6), radius,
+                radius);
         }
-        const QRectF body(0, 0, r.width(), cardHeight);
+        const QRectF body(0, 0, r.width(), bodyHeight());
         QPainterPath shape;
         shape.addRoundedRect(body, radius, radius);
         QLinearGradient gradient(body.topLeft(), body.bottomRight());
@@ -167,6 +179,8 @@ protected:
     }
 
 private:
+    int bodyHeight() const { return height() - shadowRoom; }
+
     static constexpr int padding = 28;
     static constexpr int shadowRoom = 10;
     HeroButton* button_;

@@ -8,6 +8,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace keyquill {
@@ -39,20 +41,38 @@ PracticeHeader::PracticeHeader(const LessonData& lesson, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(back);
-    row->addWidget(new Pill(
+    modePill_ = new Pill(
         practiceModeTitle(mode), practiceModeIcon(mode), [mode] { return practiceModeTint(mode); },
-        this));
+        this);
+    row->addWidget(modePill_);
     row->addSpacing(2);
-    auto* title = new TitleBlock(lesson.title(), lesson.subtitle(), TitleBlock::compact, this);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setMinimumWidth(60);
-    row->addWidget(title, 1);
+    title_ = new TitleBlock(lesson.title(), lesson.subtitle(), TitleBlock::compact, this);
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setMinimumWidth(60);
+    row->addWidget(title_, 1);
     row->addSpacing(6);
     for (HeaderStat* s : {time, speed, accuracy})
         row->addWidget(s);
     row->addSpacing(8);
     for (IconBtn* b : {sound, keyboard, restart, pause})
         row->addWidget(b);
+}
+
+void PracticeHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The title bar names the mode too: in a narrow window the pill gives its room to the
+    // lesson's title rather than leave it a letter or two.
+    const auto* row = static_cast<QHBoxLayout*>(layout());
+    int others = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        if (item->widget() != title_ && item->widget() != modePill_)
+            others += item->sizeHint().width();
+        others += row->spacing();
+    }
+    const int titleRoom = width() - others - modePill_->sizeHint().width();
+    const int wanted = std::min(title_->sizeHint().width(), titleWanted);
+    modePill_->setVisible(titleRoom >= wanted);
 }
 
 void PracticeHeader::setFigures(const TypingSession& session) {

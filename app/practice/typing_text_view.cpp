@@ -28,6 +28,10 @@ namespace keyquill {
 namespace {
 
 constexpr double verticalPadding = 20; // above the first row and below the last
+constexpr double scrollingPadding = 8; // the least above and below the rows of a long lesson
+// Handwriting never gets smaller than this share of its size, however long a line: lines of the
+// shipped lessons fit the narrowest panel well above it.
+constexpr double minimumShrink = 0.2;
 // The panel's shadow: 6 down, fading over 14.
 const SoftShadow panelShadow{TypingTextView::panelRadius, 14, 6, QColor(0, 0, 0, 14)};
 // Ranges this long are repainted as one area instead of cell by cell (a restart, for example).
@@ -145,7 +149,7 @@ void TypingTextView::setDisplay(const Display& display) {
     // The width setting moves the panel, and with it the rows' own widget; both repaint whole.
     rows_->setGeometry(rowsRect());
     relayout();
-    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
+    snapScroll();
     update();
     rows_->update();
     scheduleScrollToCurrent();
@@ -221,23 +225,48 @@ QRectF TypingTextView::contentRect() const {
 }
 
 double TypingTextView::rowTop(int line) const {
-    return contentRect().top() + verticalPadding + line * lineExtent() - std::round(scroll_);
+    return contentRect().top() + topPad() + line * lineExtent() - std::round(scroll_);
+}
+
+int TypingTextView::visibleRows() const {
+    // A lesson that scrolls keeps less padding, so that a short panel shows one more row.
+    const double room = contentRect().height() - 2 * scrollingPadding + lineSpacing();
+    return std::max(1, int(std::floor(room / lineExtent())));
+}
+
+bool TypingTextView::scrolls() const {
+    return session_ && int(session_->lesson().lines().size()) > visibleRows();
+}
+
+double TypingTextView::topPad() const {
+    if (!scrolls())
+        return verticalPadding;
+    const double rows = visibleRows() * lineExtent() - lineSpacing();
+    return std::max(0.0, (contentRect().height() - rows) / 2);
+}
+
+QRectF TypingTextView::rowsBand() const {
+    const QRectF content = contentRect();
+    if (!scrolls())
+        return content;
+    const double rows = visibleRows() * lineExtent() - lineSpacing();
+    const double top = content.top() + topPad();
+    const double gap = lineSpacing() / 2;
+    return QRectF(content.left(), top - gap, content.width(), rows + 2 * gap) & content;
 }
 
 double TypingTextView::maxScrollOffset() const {
-    if (!session_)
+    if (!scrolls())
         return 0;
     const int lines = int(session_->lesson().lines().size());
-    if (lines == 0)
-        return 0;
-    const double content = 2 * verticalPadding + lines * lineExtent() - lineSpacing();
-    return std::max(0.0, content - contentRect().height());
+    return (lines - visibleRows()) * lineExtent();
 }
 
 double TypingTextView::scrollTargetFor(int line) const {
-    const double extent = lineExtent();
-    const double target = line * extent - contentRect().height() / 2 + extent / 2;
-    return std::clamp(target, 0.0, maxScrollOffset());
+    if (!scrolls())
+        return 0;
+    const int first = line - (visibleRows() - 1) / 2;
+    return std::clamp(first * lineExtent(), 0.0, maxScrollOffset());
 }
 
 TypingTextView::Snapshot TypingTextView::snapshot() const {
@@ -349,11 +378,17 @@ void TypingTextView::rebuild() {
         latinFont_ = practiceLatinText(28 * s);
         cells_.resize(lesson.units().size());
     } else {
-        const QFontMetricsF metrics(handwritingFont(23 * s));
-        for (const LessonLine& line : lesson.lines())
-            widest_ = std::max(widest_, metrics.horizontalAdvance(joinedText(line)));
+        widest_ = std::max(1.0, widestAt(23 * s));
         lineTexts_.resize(lesson.lines().size());
     }
+}
+
+double TypingTextView::widestAt(double size) const {
+    const QFontMetricsF metrics(handwritingFont(size));
+    double widest = 0;
+    for (const LessonLine& line : session_->lesson().lines())
+        widest = std::max(widest, metrics.horizontalAdvance(joinedText(line)));
+    return widest;
 }
 
 void TypingTextView::ensureLayout() const {
@@ -376,8 +411,19 @@ void TypingTextView::relayout() const {
                 cell.reset();
         }
     } else {
+        // The longest line decides the size of every line: it must fit whole, since the
+        // learner types every character of it. Glyph advances do not scale exactly with the
+        // size, so the shrunk line is measured again.
         const double w = usableWidth();
-        const double shrink = w < widest_ ? std::clamp(w / widest_, 0.4, 1.0) : 1.0;
+        double shrink = w < widest_ ? std::clamp(w / widest_, minimumShrink, 1.0) : 1.0;
+        if (shrink != shrink_ || handLineHeight_ == 0) {
+            for (int attempt = 0; attempt < 3 && shrink < 1.0; ++attempt) {
+                const double wide = widestAt(23 * s * shrink);
+                if (wide <= w)
+                    break;
+                shrink = std::max(minimumShrink, shrink * w / wide * 0.995);
+            }
+        }
         if (shrink != shrink_ || handLineHeight_ == 0) {
             shrink_ = shrink;
             handFont_ = handwritingFont(23 * s * shrink_);
@@ -521,7 +567,7 @@ void TypingTextView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     rows_->setGeometry(rowsRect());
     relayout();
-    scroll_ = std::clamp(scroll_, 0.0, maxScrollOffset());
+    snapScroll();
 }
 
 void TypingTextView::showEvent(QShowEvent* event) {
@@ -545,9 +591,20 @@ void TypingTextView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    scrollAnimation_->stop();
-    setScroll(scroll_ + delta);
+    // The wheel moves by whole rows, so that it too leaves no row cut.
+    wheelRest_ += delta;
+    const int rows = int(wheelRest_ / lineExtent());
+    if (rows != 0) {
+        wheelRest_ -= rows * lineExtent();
+        scrollAnimation_->stop();
+        setScroll(std::round(scroll_ / lineExtent()) * lineExtent() + rows * lineExtent());
+    }
     event->accept();
+}
+
+void TypingTextView::snapScroll() {
+    const double extent = lineExtent();
+    scroll_ = std::clamp(std::round(scroll_ / extent) * extent, 0.0, maxScrollOffset());
 }
 
 void TypingTextView::paintEvent(QPaintEvent* event) {
@@ -564,7 +621,7 @@ void TypingTextView::paintRows(QPainter& painter, const QRect& dirty) {
     ensureLayout();
     if (!session_)
         return;
-    painter.setClipRect(contentRect() & QRectF(dirty));
+    painter.setClipRect(rowsBand() & QRectF(dirty));
     if (isChinese())
         paintChineseRows(painter, dirty);
     else
@@ -597,7 +654,7 @@ void TypingTextView::paintChineseRows(QPainter& painter, const QRect& dirty) {
     const double h = cellHeight();
     const double left = panelRect().left() + panelPadding;
     const double w = usableWidth();
-    const QRectF area = QRectF(dirty) & contentRect();
+    const QRectF area = QRectF(dirty) & rowsBand();
     if (area.isEmpty())
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -732,7 +789,7 @@ void TypingTextView::paintCell(QPainter& painter, int unit, const QRectF& cellRe
 
 void TypingTextView::paintHandwritingRows(QPainter& painter, const QRect& dirty) {
     const auto& lines = session_->lesson().lines();
-    const QRectF area = QRectF(dirty) & contentRect();
+    const QRectF area = QRectF(dirty) & rowsBand();
     if (area.isEmpty() || handLineHeight_ <= 0)
         return;
     const double left = panelRect().left() + panelPadding;

@@ -68,7 +68,7 @@ public:
     double cellWidth() const;  // Chinese lessons
     double squareSide() const; // Chinese lessons: the tian-zi-ge square
     double squareFontSize() const;
-    double handwritingShrink() const;   // other lessons: 0.4..1
+    double handwritingShrink() const;   // other lessons: 0.2..1, so that the longest line fits
     double handwritingFontSize() const; // other lessons, shrink applied
     UnitState unitState(int unit) const;
     // The area a unit occupies in the view (Chinese: its cell; others: its characters on the row).
@@ -80,8 +80,14 @@ public:
 
     double scrollOffset() const { return scroll_; }
     double maxScrollOffset() const;
-    // Where the list scrolls to show `line` in the middle of the panel.
+    // Where the list scrolls to show `line` in the middle of the panel. When the lesson does
+    // not fit, targets are whole rows, so that at rest no row is cut by the band's edges.
     double scrollTargetFor(int line) const;
+    // Rows wholly shown at once (at least one).
+    int visibleRows() const;
+    // Where rows are shown, in view coordinates: the panel's inside when the whole lesson fits;
+    // otherwise as many whole rows as fit, centred in the panel, with half a row gap around them.
+    QRectF rowsBand() const;
 
     // Panel width for the available width: min(W, max(240, factor × W)).
     static double panelWidthFor(double available, double widthFactor);
@@ -109,13 +115,17 @@ private:
 
     void attach(TypingSession& session);
     void onSessionChanged();
-    void rebuild();            // lesson or display changed: fonts, widest line, cached texts
-    void relayout() const;     // size changed: cell size, handwriting shrink
-    void ensureLayout() const; // relayout when the usable width changed since the last one
+    void rebuild();        // lesson or display changed: fonts, widest line, cached texts
+    void relayout() const; // size changed: cell size, handwriting shrink
+    double widestAt(double size) const; // the widest handwriting line at that font size
+    void ensureLayout() const;          // relayout when the usable width changed since the last one
     void invalidateUnits(int from, int to);
     void scrollToCurrent();
     void scheduleScrollToCurrent();
     void setScroll(double offset);
+    void snapScroll();             // to the nearest whole row, after a change of size or display
+    bool scrolls() const;          // the lesson has more rows than fit
+    double topPad() const;         // from the panel's inside to the top of the first shown row
     QRectF contentRect() const;    // the panel's inside, where rows are painted
     double rowTop(int line) const; // in view coordinates, scroll applied
     int lineOfUnit(int unit) const;
@@ -153,6 +163,7 @@ private:
     mutable double handLineHeight_ = 0; // measured; 0 until the first layout
 
     double scroll_ = 0;
+    double wheelRest_ = 0; // wheel movement not yet a whole row
     QVariantAnimation* scrollAnimation_ = nullptr;
     Rows* rows_ = nullptr;
 };

@@ -10,10 +10,12 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/mode_presentation.h"
+#include "ui/theme_change.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace keyquill {
@@ -55,9 +57,11 @@ constexpr const char* streakIcon = "flame";
 // The logo, the product name and its caption.
 class LogoRow final : public QWidget {
 public:
+    static constexpr int rowHeight = 58;
+
     explicit LogoRow(QWidget* parent)
         : QWidget(parent) {
-        setFixedHeight(58);
+        setFixedHeight(rowHeight);
     }
 
 protected:
@@ -164,17 +168,20 @@ Sidebar::Sidebar(const AppContext& context, QWidget* parent)
     outer->addWidget(new LogoRow(this));
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
     auto* items = new QVBoxLayout(list);
     items->setContentsMargins(12, 6, 12, 6);
     items->setSpacing(2);
+    items_ = items;
 
     addItem(items, QStringLiteral("首页"), QString::fromLatin1(homeIcon), HomeRoute{},
             [](const AppRoute& r) { return std::holds_alternative<HomeRoute>(r); });
     auto section = [&](const QString& text) {
-        items->addSpacing(10);
+        items->addSpacing(sectionGap);
+        sectionGaps_.push_back(items->itemAt(items->count() - 1)->spacerItem());
         auto* label = new SectionLabel(text, list);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(8, 0, 0, 4);
@@ -207,6 +214,7 @@ Sidebar::Sidebar(const AppContext& context, QWidget* parent)
     outer->addWidget(scroll, 1);
 
     auto* foot = new QVBoxLayout;
+    foot_ = foot;
     foot->setContentsMargins(12, 8, 12, 0);
     foot->setSpacing(10);
     streak_ = new StreakCard(this);
@@ -250,6 +258,40 @@ void Sidebar::refresh() {
     streak_->setStreak(context_.store.currentStreak());
 }
 
+void Sidebar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit();
+}
+
+bool Sidebar::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == themeChangeEventType())
+        fit(); // the interface text size may have changed
+    return handled;
+}
+
+void Sidebar::fit() {
+    const QMargins margins = layout()->contentsMargins();
+    const auto fitsWith = [&](bool compact, bool streak) {
+        for (const auto& entry : entries_)
+            entry.item->setCompact(compact);
+        for (QSpacerItem* gap : sectionGaps_)
+            gap->changeSize(0, compact ? sectionGap / 2 : sectionGap, QSizePolicy::Minimum,
+                            QSizePolicy::Fixed);
+        streak_->setVisible(streak);
+        items_->setSpacing(compact ? 0 : 2);
+        items_->invalidate();
+        foot_->invalidate();
+        const int room = height() - margins.top() - margins.bottom() - LogoRow::rowHeight -
+                         foot_->sizeHint().height();
+        return items_->sizeHint().height() <= room;
+    };
+    // Roomy rows with the streak card first, then tighter rows, then without the card; when even
+    // that is too tall, the list scrolls.
+    if (!fitsWith(false, true) && !fitsWith(true, true))
+        fitsWith(true, false);
+}
+
 SidebarItem* Sidebar::item(const QString& label) const {
     for (const auto& entry : entries_)
         if (entry.item->label() == label)
@@ -278,9 +320,17 @@ void SidebarItem::setSelected(bool selected) {
     update();
 }
 
+void SidebarItem::setCompact(bool compact) {
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    updateGeometry();
+}
+
 QSize SidebarItem::sizeHint() const {
     const QFontMetricsF fm(appText(12.5));
-    return QSize(180, std::max(34, int(std::ceil(fm.height())) + 12));
+    const int text = int(std::ceil(fm.height()));
+    return QSize(180, compact_ ? std::max(26, text + 4) : std::max(34, text + 12));
 }
 
 void SidebarItem::paintEvent(QPaintEvent*) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace keyquill {
 
@@ -25,7 +27,9 @@ QString streakTitle(int days);
 QString streakCaption(int days);
 
 // The fixed navigation column: logo, the entries of every mode and game, statistics and
-// settings, the streak card and the version line.
+// settings, the streak card and the version line. When the window is short or the interface
+// text large, the entries move closer together and then the streak card gives up its place, so
+// that every entry stays in view; only beyond that does the list scroll.
 class Sidebar final : public QWidget {
 public:
     static constexpr int columnWidth = 212;
@@ -38,11 +42,18 @@ public:
     static QStringList iconNames();
     // The entry with that label, for tests.
     SidebarItem* item(const QString& label) const;
+    // The scrolling list of entries, for tests.
+    QScrollArea* list() const { return scroll_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    static constexpr int sectionGap = 10;
+    void fit();
+
     struct Entry {
         SidebarItem* item;
         std::function<bool(const AppRoute&)> selectedFor;
@@ -52,6 +63,10 @@ private:
 
     AppContext context_;
     std::vector<Entry> entries_;
+    std::vector<QSpacerItem*> sectionGaps_;
+    QVBoxLayout* items_ = nullptr;
+    QVBoxLayout* foot_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     class StreakCard* streak_;
 };
 
@@ -61,6 +76,8 @@ public:
     SidebarItem(QString label, QString icon, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
+    // Tighter rows for a short window.
+    void setCompact(bool compact);
     const QString& label() const { return label_; }
     QSize sizeHint() const override;
 
@@ -70,6 +87,7 @@ protected:
 private:
     QString label_, icon_;
     bool selected_ = false;
+    bool compact_ = false;
 };
 
 } // namespace keyquill

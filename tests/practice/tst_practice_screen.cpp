@@ -370,6 +370,23 @@ private Q_SLOTS:
         QCOMPARE(s.root.store().practiceKeyboardHeight(), before + 30);
     }
 
+    // In a narrow window the mode pill gives its room to the lesson title; a wide one has both.
+    void headerTitleKeepsItsRoom_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("pill");
+        QTest::newRow("wide") << 1100 << true;
+        QTest::newRow("smallest window") << 700 << false;
+    }
+    void headerTitleKeepsItsRoom() {
+        QFETCH(int, width);
+        QWidget host;
+        PracticeHeader header(lesson(PracticeMode::keyboard, "kb-home"), &host);
+        header.resize(width, header.sizeHint().height());
+        host.show();
+        QCoreApplication::processEvents();
+        QTEST(header.showsModePill(), "pill");
+    }
+
     void headerButtonsWriteTheStore() {
         Screen s(lesson(PracticeMode::keyboard, "kb-home"));
         const bool sound = s.root.store().soundEnabled();

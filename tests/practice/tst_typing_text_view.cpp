@@ -1,7 +1,9 @@
+#include "data/catalog.h"
 #include "engine/typing_session.h"
 #include "practice/four_line_grid.h"
 #include "practice/tian_zi_ge.h"
 #include "practice/typing_text_view.h"
+#include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "ui/theme_change.h"
@@ -120,6 +122,8 @@ private Q_SLOTS:
     void everyLetterKeepsItsOwnGlyphs();
     void keyPressRepaintsOnlyTheChangedCells();
     void currentLineIsScrolledToTheMiddle();
+    void everyLineFitsTheView_data();
+    void everyLineFitsTheView();
     void latinLettersAmongChineseInSans();
     void practiceFacesResolve_data();
     void practiceFacesResolve();
@@ -226,7 +230,8 @@ void TestTypingTextView::longEnglishLinesShrinkTheHandwriting_data() {
     QTest::addColumn<bool>("shrinks");
     QTest::newRow("fits") << 20 << 900 << false;
     QTest::newRow("a little too long") << 90 << 800 << true;
-    QTest::newRow("far too long stops at 40 %") << 600 << 500 << true;
+    QTest::newRow("far too long") << 200 << 500 << true;
+    QTest::newRow("absurdly long stops at 20 %") << 600 << 500 << true;
 }
 
 void TestTypingTextView::longEnglishLinesShrinkTheHandwriting() {
@@ -237,19 +242,24 @@ void TestTypingTextView::longEnglishLinesShrinkTheHandwriting() {
     TypingTextView view(session);
     view.resize(viewWidth, 400);
     const double w = viewWidth - 44;
-    const double widest = QFontMetricsF(handText(23)).horizontalAdvance([&] {
+    const QString line = [&] {
         QString text;
         for (const PracticeUnit& u : session.lesson().lines()[1].units)
             text += u.c;
         return text;
-    }());
-    const double expected = shrinks ? std::clamp(w / widest, 0.4, 1.0) : 1.0;
+    }();
+    const double widest = QFontMetricsF(handText(23)).horizontalAdvance(line);
     QVERIFY2(shrinks == (widest > w), "the case does not test what its name says");
-    QCOMPARE(view.handwritingShrink(), expected);
-    QCOMPARE(view.handwritingFontSize(), 23 * expected);
+    const double shrink = view.handwritingShrink();
+    const double proportional = std::clamp(w / widest, 0.2, 1.0);
+    QVERIFY2(shrink <= proportional && shrink >= 0.97 * proportional,
+             qPrintable(QString::number(shrink)));
+    if (proportional > 0.2) // the longest line fits, measured at the size it is drawn at
+        QVERIFY(QFontMetricsF(handText(23 * shrink)).horizontalAdvance(line) <= w);
+    QCOMPARE(view.handwritingFontSize(), 23 * shrink);
     // The whole lesson shrinks: every row is as high as the shrunk line, plus the gap.
-    QCOMPARE(view.lineExtent(), 23 * expected * 1.45 + 26);
-    QCOMPARE(view.rowPainterFor(0).lineHeight, 23 * expected * 1.45);
+    QCOMPARE(view.lineExtent(), 23 * shrink * 1.45 + 26);
+    QCOMPARE(view.rowPainterFor(0).lineHeight, 23 * shrink * 1.45);
 }
 
 void TestTypingTextView::displayStatesFollowTheSession() {
@@ -455,11 +465,19 @@ void TestTypingTextView::currentLineIsScrolledToTheMiddle() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.scrollOffset(), 0.0);
-    const double extent = 59 + 10, viewport = 300; // the panel's inside, within its 1-unit border
+    // The panel's inside is 300 high (within its 1-unit border): four whole rows of 59 with
+    // gaps of 10 need 266 and a padding of 8 above and below; the current row is the second.
+    const double extent = 59 + 10;
+    QCOMPARE(view.visibleRows(), 4);
     QCOMPARE(view.scrollTargetFor(0), 0.0);
-    QCOMPARE(view.scrollTargetFor(20), 20 * extent - viewport / 2 + extent / 2);
+    QCOMPARE(view.scrollTargetFor(1), 0.0);
+    QCOMPARE(view.scrollTargetFor(20), 19 * extent);
     QCOMPARE(view.scrollTargetFor(39), view.maxScrollOffset()); // clamped at the end
-    QCOMPARE(view.maxScrollOffset(), 2 * 20 + 40 * extent - 10 - viewport);
+    QCOMPARE(view.maxScrollOffset(), 36 * extent);
+    // The four rows are centred in the panel, the band half a gap around them.
+    const double rows = 4 * extent - 10;
+    QCOMPARE(view.rowsBand(), QRectF(view.panelRect().left() + 1, 1 + (300 - rows) / 2 - 5,
+                                     view.panelRect().width() - 2, rows + 10));
 
     typeKeys(session, 20 * 4 * 3); // 20 lines done: line 20 is current
     QCOMPARE(session.currentLineID(), 20);
@@ -488,6 +506,82 @@ void TestTypingTextView::currentLineIsScrolledToTheMiddle() {
 
     session.restart();
     QTRY_COMPARE(view.scrollOffset(), 0.0);
+}
+
+void TestTypingTextView::everyLineFitsTheView_data() {
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("widthFactor");
+    QTest::addColumn<QSize>("size");
+    const std::tuple<const char*, PracticeMode, const char*> lessons[] = {
+        {"words", PracticeMode::words, "words-capitals"},
+        {"article", PracticeMode::articles, "art-panda"},
+        {"poem", PracticeMode::chinese, "poem-001"},
+        {"keys", PracticeMode::keyboard, "kb-home"}};
+    for (const auto& [name, mode, id] : lessons) {
+        QTest::addRow("%s, 135 %%, width 80 %%", name)
+            << QString::fromLatin1(id) << int(mode) << 1.35 << 0.8 << QSize(700, 211);
+        QTest::addRow("%s, largest, narrowest", name)
+            << QString::fromLatin1(id) << int(mode) << 1.6 << 0.55 << QSize(690, 170);
+        QTest::addRow("%s, default, roomy", name)
+            << QString::fromLatin1(id) << int(mode) << 1.0 << 1.0 << QSize(1100, 400);
+    }
+}
+
+// Every character of every line lies inside the panel, whatever the text size and width; as the
+// learner goes through the lesson, the current line is scrolled whole into view, and no line is
+// shown cut through at the panel's edges once the scroll has come to rest.
+void TestTypingTextView::everyLineFitsTheView() {
+    QFETCH(QString, lesson);
+    QFETCH(int, mode);
+    QFETCH(double, scale);
+    QFETCH(double, widthFactor);
+    QFETCH(QSize, size);
+    const auto data = test::shippedCatalog()->resolveLesson(PracticeMode(mode), lesson, {});
+    QVERIFY(data);
+    TypingSession session(*data);
+    TypingTextView view(session);
+    view.setDisplay({scale, widthFactor, true, PracticeFont::kaiti});
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRectF panel = view.panelRect();
+    const QRectF inside = panel.adjusted(1, 1, -1, -1);
+    for (const LessonLine& line : session.lesson().lines()) {
+        for (int k = 0; k < int(line.units.size()); ++k) {
+            const QRectF r = view.unitRect(line.firstUnit + k);
+            if (r.isNull() || line.units[size_t(k)].nl)
+                continue;
+            QVERIFY2(r.left() >= inside.left() && r.right() <= inside.right(),
+                     qPrintable(QStringLiteral("line %1 unit %2 at %3..%4 outside %5..%6")
+                                    .arg(line.index)
+                                    .arg(k)
+                                    .arg(r.left())
+                                    .arg(r.right())
+                                    .arg(inside.left())
+                                    .arg(inside.right())));
+        }
+    }
+    const int lines = int(session.lesson().lines().size());
+    for (int target : {lines / 2, lines - 1}) {
+        while (session.currentLineID() < target && !session.finished())
+            session.input(*session.nextKey());
+        QTRY_COMPARE(view.scrollOffset(), view.scrollTargetFor(session.currentLineID()));
+        const QRectF current = view.unitRect(session.index());
+        QVERIFY2(inside.contains(current),
+                 qPrintable(QStringLiteral("line %1 not in view").arg(session.currentLineID())));
+        // At rest, every row is either wholly inside the shown band or wholly outside it.
+        const QRectF band = view.rowsBand();
+        for (const LessonLine& line : session.lesson().lines()) {
+            const QRectF r = view.unitRect(line.firstUnit);
+            if (r.isNull())
+                continue;
+            const bool whole = r.top() >= band.top() && r.bottom() <= band.bottom();
+            const bool away = r.bottom() <= band.top() || r.top() >= band.bottom();
+            QVERIFY2(whole || away, qPrintable(QStringLiteral("line %1 cut").arg(line.index)));
+        }
+    }
 }
 
 // In a Chinese lesson a Kai "l" reads as "1": letters and digits take the sans face, while

@@ -1,6 +1,6 @@
 // Renders the application shell offscreen to PNG files for a person to look at: every
-// route family in light and dark, both skins, interface scales 1.0 and 1.25, the smallest
-// window, and the update dialog.
+// route family in light and dark, both skins, interface scales 1.0 and 1.25, every screen in
+// the smallest window at the largest text size, and the update dialog.
 //
 //   keyquill_screenshots <output folder>
 #include "shell/root_shell.h"
@@ -65,11 +65,29 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The smallest window, at the larger text size.
+    // The smallest window at the largest text size, on every screen: nothing may be cut.
     fixture.theme().apply(AppearanceMode::light, QStringLiteral("default"), 1.25);
-    shell->navigate(PracticeRoute{PracticeMode::chinese, QStringLiteral("custom-404")});
+    for (QWidget* w : root.findChildren<QWidget*>())
+        w->updateGeometry();
     root.resize(960, 640);
-    ok &= save(root, out + QStringLiteral("/shell-min-size-1.25.png"));
+    const std::pair<AppRoute, const char*> everyScreen[] = {
+        {HomeRoute{}, "home"},
+        {PickerRoute{PracticeMode::keyboard}, "picker-keyboard"},
+        {PickerRoute{PracticeMode::chinese}, "picker-chinese"},
+        {PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}, "practice-keyboard"},
+        {PracticeRoute{PracticeMode::articles, QStringLiteral("article-001")}, "practice-articles"},
+        {PracticeRoute{PracticeMode::chinese, QStringLiteral("poem-001")}, "practice-chinese"},
+        {PracticeRoute{PracticeMode::chinese, QStringLiteral("custom-404")}, "missing-lesson"},
+        {FreeTypingRoute{}, "free-typing"},
+        {GameRoute{GameKind::falling}, "game-falling"},
+        {StatsRoute{}, "stats"},
+        {SettingsRoute{}, "settings"}};
+    for (const auto& [route, name] : everyScreen) {
+        shell->navigate(route);
+        ok &= save(
+            root,
+            QStringLiteral("%1/shell-min-size-1.25-%2.png").arg(out, QString::fromLatin1(name)));
+    }
 
     for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
         fixture.theme().apply(mode, QStringLiteral("default"), 1.0);

@@ -6,6 +6,8 @@
 #include "theme/app_theme.h"
 
 #include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void sameKeyKeepsTheScreen();
     void missingLessonShowsThePicker();
     void sidebarFollowsTheRoute();
+    void sidebarShowsEveryEntry_data();
+    void sidebarShowsEveryEntry();
     void themeButtonLeavesSystemMode();
     void automaticUpdateCheck_data();
     void automaticUpdateCheck();
@@ -105,6 +109,40 @@ void TestRootShell::sidebarFollowsTheRoute() {
     QVERIFY(!sidebar->item("落字成词")->isSelected());
     QTest::mouseClick(sidebar->item("设置"), Qt::LeftButton);
     QCOMPARE(shell.titleBar()->title(), QStringLiteral("设置"));
+}
+
+void TestRootShell::sidebarShowsEveryEntry_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("textScale");
+    QTest::newRow("roomy") << QSize(1280, 800) << 1.0;
+    QTest::newRow("smallest window") << QSize(960, 640) << 1.0;
+    QTest::newRow("smallest window, largest text") << QSize(960, 640) << 1.25;
+}
+
+// Every entry lies whole inside the list without scrolling, in a short window with large text
+// too; the streak card only stays where there is room for it.
+void TestRootShell::sidebarShowsEveryEntry() {
+    QFETCH(QSize, size);
+    QFETCH(double, textScale);
+    test::StoreRoot fixture;
+    auto* layout = new QVBoxLayout(&fixture.root());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new RootShell(fixture.context(), &fixture.root());
+    layout->addWidget(shell);
+    fixture.theme().apply(AppearanceMode::light, QStringLiteral("default"), textScale);
+    fixture.root().resize(size);
+    fixture.root().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
+    QTest::qWait(20);
+    QScrollArea* list = shell->sidebar()->list();
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    const QRect viewport = list->viewport()->rect();
+    for (const char* label : {"首页", "键位练习", "词块消消乐", "成绩统计", "设置"}) {
+        SidebarItem* item = shell->sidebar()->item(QString::fromUtf8(label));
+        const QRect on(item->mapTo(list->viewport(), QPoint(0, 0)), item->size());
+        QVERIFY2(viewport.contains(on), label);
+    }
 }
 
 void TestRootShell::themeButtonLeavesSystemMode() {
