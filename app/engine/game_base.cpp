@@ -28,7 +28,7 @@ GameEngineBase::GameEngineBase(GameKind kind, GameLevel level, GameEnvironment e
     , clock_(env.clock ? env.clock : &Clock::system())
     , random_(env.random ? std::move(env.random) : ownRandom())
     , burstDuration_(env.burstDuration)
-    , lastTick_(clock_->nowMicros()) {
+    , lastTick_(clock_->steadyMicros()) {
     ticker_.setTimerType(Qt::PreciseTimer);
     ticker_.setInterval(tickInterval);
     connect(&ticker_, &QTimer::timeout, this, &GameEngineBase::runTick);
@@ -72,7 +72,7 @@ void GameEngineBase::setSpeedMultiplier(double multiplier) {
 
 PracticeRecord GameEngineBase::makeRecord() const {
     const double d = std::max(elapsed_, 1.0);
-    const qint64 micros = now();
+    const qint64 micros = clock_->nowMicros();
     PracticeRecord r;
     r.id = idFromMicros(micros);
     r.date = DateTime::fromMicros(micros);

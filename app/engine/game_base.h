@@ -154,7 +154,8 @@ protected:
 private:
     void endRun();
     void endFlash();
-    qint64 now() const { return clock_->nowMicros(); }
+    // The steady clock: durations and ticks never follow a change of the wall clock.
+    qint64 now() const { return clock_->steadyMicros(); }
 
     const GameKind kind_;
     const Clock* clock_;

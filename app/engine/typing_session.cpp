@@ -76,7 +76,7 @@ InputResult TypingSession::input(QStringView character) {
 void TypingSession::ensureStarted() {
     if (phase_ == SessionPhase::ready) {
         phase_ = SessionPhase::running;
-        startedAt_ = clock_.nowMicros();
+        startedAt_ = clock_.steadyMicros();
     }
 }
 
@@ -99,7 +99,7 @@ void TypingSession::finish() {
     if (finished_)
         return;
     if (startedAt_)
-        accumulated_ += clock_.nowMicros() - *startedAt_;
+        accumulated_ += clock_.steadyMicros() - *startedAt_;
     startedAt_.reset();
     finalElapsedMs_ = std::max<qint64>(accumulated_ / 1000, 500);
     phase_ = SessionPhase::finished;
@@ -136,7 +136,7 @@ void TypingSession::pause() {
     if (phase_ != SessionPhase::running)
         return;
     if (startedAt_)
-        accumulated_ += clock_.nowMicros() - *startedAt_;
+        accumulated_ += clock_.steadyMicros() - *startedAt_;
     startedAt_.reset();
     phase_ = SessionPhase::paused;
     notify();
@@ -145,7 +145,7 @@ void TypingSession::pause() {
 void TypingSession::resume() {
     if (phase_ != SessionPhase::paused)
         return;
-    startedAt_ = clock_.nowMicros();
+    startedAt_ = clock_.steadyMicros();
     phase_ = SessionPhase::running;
     notify();
 }
@@ -190,7 +190,7 @@ double TypingSession::elapsed() const {
         return double(finalElapsedMs_) / 1000.0;
     qint64 micros = accumulated_;
     if (startedAt_)
-        micros += clock_.nowMicros() - *startedAt_;
+        micros += clock_.steadyMicros() - *startedAt_;
     return double(std::max<qint64>(micros, 0) / 1000) / 1000.0;
 }
 

@@ -150,12 +150,12 @@ void FallingBoard::trackBursts() {
     for (const WordBurst& b : bursts)
         if (std::none_of(seen_.begin(), seen_.end(),
                          [&b](const SeenBurst& s) { return s.id == b.id; }))
-            seen_.push_back({b.id, clock_.nowMicros()});
+            seen_.push_back({b.id, clock_.steadyMicros()});
     syncFrameTimer();
 }
 
 double FallingBoard::ageMs(const SeenBurst& seen) const {
-    return double(clock_.nowMicros() - seen.firstSeen) / 1000.0;
+    return double(clock_.steadyMicros() - seen.firstSeen) / 1000.0;
 }
 
 void FallingBoard::syncFrameTimer() {

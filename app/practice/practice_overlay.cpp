@@ -10,6 +10,7 @@
 #include "ui/icon_view.h"
 #include "ui/page_column.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -156,8 +157,8 @@ PracticeOverlay* PracticeOverlay::paused(double progress, std::vector<Action> ac
 }
 
 PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const QString& lessonTitle,
-                                           bool chinese, std::vector<Action> actions,
-                                           QWidget* parent) {
+                                           bool chinese, QFuture<Result<void>> saved,
+                                           std::vector<Action> actions, QWidget* parent) {
     auto* o = new PracticeOverlay(0.30, 420, parent);
     o->setObjectName(QStringLiteral("finishedOverlay"));
     auto* column = static_cast<QVBoxLayout*>(o->card_->layout());
@@ -167,9 +168,29 @@ PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const Q
     column->addWidget(centredLine(
         QStringLiteral("练习完成"), [] { return appText(19, QFont::Bold); },
         [] { return activePalette().textPrimary; }, o->card_));
-    column->addWidget(centredLine(
-        lessonTitle + QStringLiteral(" · 成绩已保存"), [] { return appText(12); },
-        [] { return activePalette().textSecondary; }, o->card_));
+    // The save is usually done before the card shows; a failure is said in the error colour.
+    auto failed = std::make_shared<bool>(false);
+    o->saveLine_ = centredLine(
+        lessonTitle + QStringLiteral(" · 正在保存…"), [] { return appText(12); },
+        [failed] { return *failed ? AppColors::red() : activePalette().textSecondary; }, o->card_);
+    column->addWidget(o->saveLine_);
+    const auto showSaved = [line = o->saveLine_, lessonTitle, failed](const Result<void>& result) {
+        *failed = !result.ok();
+        line->setText(result.ok() ? lessonTitle + QStringLiteral(" · 成绩已保存")
+                                  : QStringLiteral("成绩未能保存：") + result.error() +
+                                        QStringLiteral("。记录仍在，稍后会再试。"));
+        line->update();
+    };
+    if (saved.isFinished() && saved.resultCount() > 0) {
+        showSaved(saved.result());
+    } else if (saved.isValid()) {
+        auto* watcher = new QFutureWatcher<Result<void>>(o);
+        connect(watcher, &QFutureWatcherBase::finished, o, [watcher, showSaved] {
+            if (watcher->future().resultCount() > 0)
+                showSaved(watcher->result());
+        });
+        watcher->setFuture(saved);
+    }
     column->addSpacing(14);
     auto* metrics = new QHBoxLayout;
     metrics->setSpacing(0);
@@ -193,6 +214,10 @@ PracticeOverlay* PracticeOverlay::finished(const PracticeRecord& record, const Q
         [] { return appText(11.5); }, [] { return activePalette().textFaint; }, o->card_));
     o->addActions(std::move(actions));
     return o;
+}
+
+QString PracticeOverlay::saveLine() const {
+    return saveLine_ ? saveLine_->text() : QString();
 }
 
 PracticeOverlay* PracticeOverlay::nothingToType(const QString& lessonTitle,

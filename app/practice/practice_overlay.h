@@ -5,6 +5,9 @@
 #include "models/record.h"
 #include "ui/components.h"
 
+#include "base/result.h"
+
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -18,9 +21,14 @@ public:
     using Action = CardAction;
     // Paused: progress 0..1.
     static PracticeOverlay* paused(double progress, std::vector<Action> actions, QWidget* parent);
-    // Finished: the record of the run, whether the lesson is Chinese.
+    // Finished: the record of the run, whether the lesson is Chinese, and the save of the
+    // record: the card says "正在保存…" until it is done, then that the record was saved, or
+    // that it could not be and why.
     static PracticeOverlay* finished(const PracticeRecord& record, const QString& lessonTitle,
-                                     bool chinese, std::vector<Action> actions, QWidget* parent);
+                                     bool chinese, QFuture<Result<void>> saved,
+                                     std::vector<Action> actions, QWidget* parent);
+    // The line under the title of the finished card.
+    QString saveLine() const;
     // A lesson with nothing to type: says so; there is no run and no record.
     static PracticeOverlay* nothingToType(const QString& lessonTitle, std::vector<Action> actions,
                                           QWidget* parent);
@@ -40,6 +48,7 @@ private:
 
     double dim_;
     QWidget* card_;
+    class TextLine* saveLine_ = nullptr;
     QWidget* default_ = nullptr;
 };
 

@@ -211,7 +211,7 @@ void PracticeScreen::sessionChanged() {
     // "finishes" as soon as it starts and leaves nothing behind.
     if (session_->finished() && !recordSaved_ && session_->correctKeys() > 0) {
         recordSaved_ = true;
-        context_.store.addRecord(session_->makeRecord());
+        recordSave_ = context_.store.addRecord(session_->makeRecord());
     }
     showSession();
 }
@@ -288,9 +288,9 @@ void PracticeScreen::updatePhase() {
                 {QStringLiteral("再练一次"), QStringLiteral("again"), true, [this] { restart(); }});
         }
         actions.push_back(backToLessons);
-        overlay_ =
-            PracticeOverlay::finished(session_->makeRecord(), lesson_.title(),
-                                      mode == PracticeMode::chinese, std::move(actions), this);
+        overlay_ = PracticeOverlay::finished(session_->makeRecord(), lesson_.title(),
+                                             mode == PracticeMode::chinese, recordSave_,
+                                             std::move(actions), this);
     } else if (paused && !pausedForSettings_) {
         overlay_ =
             PracticeOverlay::paused(session_->progress(),

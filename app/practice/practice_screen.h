@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/result.h"
 #include "models/lesson.h"
 #include "models/routes.h"
 #include "ui/app_context.h"
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -80,7 +82,8 @@ private:
     PracticeOverlay* overlay_ = nullptr;
     QTimer* clock_;
     bool recordSaved_ = false;
-    bool pausedForSettings_ = false; // the display dialog rests the run, without the paused card
+    QFuture<Result<void>> recordSave_; // the finished card says how the save went
+    bool pausedForSettings_ = false;   // the display dialog rests the run, without the paused card
     int focusToken_ = 0;
     int shownPhase_ = -1;
 };

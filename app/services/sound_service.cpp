@@ -46,7 +46,8 @@ QFuture<void> SoundService::init() {
 void SoundService::play(bool correct) {
     if (!enabled_ || !prepared_)
         return;
-    const qint64 now = clock_.nowMicros();
+    // The steady clock: after the wall clock is set back, sounds must not stay silent.
+    const qint64 now = clock_.steadyMicros();
     if (now - lastPlayedMicros_ < holdBackMicros)
         return;
     lastPlayedMicros_ = now;

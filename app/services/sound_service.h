@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 namespace keyquill {
@@ -40,7 +41,8 @@ private:
     const Clock& clock_;
     std::unique_ptr<AudioPlayer> clickPlayer_;
     std::unique_ptr<AudioPlayer> errorPlayer_;
-    qint64 lastPlayedMicros_ = 0; // the epoch: the first sound is never held back
+    // Long before any steady time: the first sound is never held back.
+    qint64 lastPlayedMicros_ = std::numeric_limits<qint64>::min() / 2;
     bool prepared_ = false;
     bool preparing_ = false;
     bool enabled_ = true;

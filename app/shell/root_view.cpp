@@ -15,7 +15,9 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "ui/app_context.h"
+#include "ui/confirm_dialog.h"
 #include "ui/theme_change.h"
+#include "ui/toast.h"
 #include "ui/view_memory.h"
 
 #include <QDir>
@@ -104,6 +106,10 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window() && event->type() == QEvent::Close && !confirmQuit()) {
+            event->ignore();
+            return true;
+        }
         // After the shell's first frame the window controls are bound, once.
         if (watched == shell_ && event->type() == QEvent::Paint) {
             shell_->removeEventFilter(this);
@@ -166,6 +172,8 @@ private:
                                  .memory = &memory_};
         shell_ = new RootShell(context, this);
         shell_->installEventFilter(this);
+        window()->installEventFilter(this); // a quit with unsaved data asks first
+        connect(store_, &AppStore::saveStateChanged, this, &KeyQuillApp::tellSaveProblems);
         layout()->addWidget(shell_);
         startupMark("shell-built");
     }
@@ -173,6 +181,35 @@ private:
     void applySettings() {
         applyAppearance(*theme_, *store_, this);
     }
+
+    // Why the files that could not be saved were not, in one line each.
+    QString saveProblems() const {
+        QStringList lines;
+        for (auto it = store_->failedSaves().begin(); it != store_->failedSaves().end(); ++it)
+            lines << it.key() + QStringLiteral("：") + it.value();
+        return lines.join(u'\n');
+    }
+
+    // A save that failed is said at once, wherever the learner is; the data stays in memory
+    // and the store tries again.
+    void tellSaveProblems() {
+        if (store_->hasUnsavedData())
+            showToast(this, QStringLiteral("数据未能保存，稍后会再试。\n") + saveProblems(),
+                      saveProblemHold);
+    }
+
+    // Closing the window while data could not be saved loses it: the learner decides.
+    bool confirmQuit() {
+        if (!store_ || !store_->hasUnsavedData())
+            return true;
+        ConfirmDialog dialog(QStringLiteral("有数据还没能保存"),
+                             saveProblems() + QStringLiteral("\n现在退出，这些内容会丢失。"),
+                             QStringLiteral("取消"), QStringLiteral("仍然退出"), &AppColors::red,
+                             this);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    static constexpr std::chrono::milliseconds saveProblemHold{6000};
 
     const PluginRegistry host_;
     ViewMemory memory_;

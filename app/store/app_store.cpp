@@ -7,6 +7,7 @@
 #include "store/record_stats.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -63,6 +64,10 @@ AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
         options_.clock = &Clock::system();
     if (!options_.isSkinId)
         options_.isSkinId = isBuiltInSkinId;
+    retryTimer_ = new QTimer(this);
+    retryTimer_->setSingleShot(true);
+    retryTimer_->setInterval(retryDelayMs);
+    connect(retryTimer_, &QTimer::timeout, this, &AppStore::retryFailedSaves);
 }
 
 AppStore::~AppStore() = default;
@@ -196,7 +201,47 @@ QFuture<Result<void>> AppStore::queueWrite(const QString& fileName, WriteQueue::
     if (!dataDirectory_)
         return QtFuture::makeReadyFuture(
             Result<void>::failure(QStringLiteral("用户数据目录不可用")));
-    return writeQueue_->enqueue(*dataDirectory_, fileName, std::move(encode));
+    QFuture<Result<void>> saved =
+        writeQueue_->enqueue(*dataDirectory_, fileName, std::move(encode));
+    // The bookkeeping follows on this thread through a watcher, not a continuation: a future
+    // takes one continuation, and that one is the caller's.
+    auto* watcher = new QFutureWatcher<Result<void>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fileName] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0)
+            noteSave(fileName, watcher->result());
+    });
+    watcher->setFuture(saved);
+    return saved;
+}
+
+void AppStore::noteSave(const QString& fileName, const Result<void>& result) {
+    if (result.ok()) {
+        if (failedSaves_.remove(fileName) > 0)
+            Q_EMIT saveStateChanged();
+        return;
+    }
+    const bool news = failedSaves_.value(fileName) != result.error();
+    failedSaves_.insert(fileName, result.error());
+    if (!retryTimer_->isActive())
+        retryTimer_->start();
+    if (news)
+        Q_EMIT saveStateChanged();
+}
+
+void AppStore::retryFailedSaves() {
+    // Every save writes the whole file from memory, so saving again brings back all of it.
+    const QStringList files = failedSaves_.keys();
+    for (const QString& file : files) {
+        if (file == settingsFile)
+            saveSettings();
+        else if (file == recordsFile)
+            saveRecords();
+        else if (file == articlesFile)
+            saveArticles();
+        else if (file == entriesFile)
+            saveWritingEntries();
+    }
 }
 
 void AppStore::saveSettings() {
@@ -378,10 +423,16 @@ int AppStore::bestGameScoreFor(QStringView lessonID) const {
 
 // ---------------------------------------------------------------- collections
 
-void AppStore::addRecord(const PracticeRecord& record) {
+QFuture<Result<void>> AppStore::addRecord(const PracticeRecord& record) {
     records_.prepend(record);
-    saveRecords();
+    QFuture<Result<void>> saved = saveRecords();
+    if (!saved.isValid()) { // no data folder
+        const auto failure = Result<void>::failure(QStringLiteral("用户数据目录不可用"));
+        noteSave(recordsFile, failure);
+        saved = QtFuture::makeReadyFuture(failure);
+    }
     Q_EMIT changed();
+    return saved;
 }
 
 void AppStore::clearRecords() {

@@ -16,8 +16,10 @@
 
 #include <QFuture>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -166,7 +168,9 @@ public:
     int bestGameScoreFor(QStringView lessonID) const;
 
     // --- collections ---
-    void addRecord(const PracticeRecord& record);
+    // Adds the record and saves the records; the future tells whether that save reached the
+    // disk (a failure keeps the record in memory, and later saves try again).
+    QFuture<Result<void>> addRecord(const PracticeRecord& record);
     void clearRecords();
     void saveArticle(const CustomArticle& article);
     void deleteArticle(const QString& id);
@@ -188,8 +192,17 @@ public:
     // Blocks until every queued write has run.
     void waitForPendingWrites();
 
+    // --- saving ---
+    // The data files whose latest save failed, each with why. A failed file is saved again
+    // after `retryDelayMs`, and by any later change; it leaves the list when a save succeeds.
+    const QMap<QString, QString>& failedSaves() const { return failedSaves_; }
+    bool hasUnsavedData() const { return !failedSaves_.isEmpty(); }
+    static constexpr int retryDelayMs = 15'000;
+
 Q_SIGNALS:
     void changed();
+    // A save failed, or a file whose save had failed was saved after all.
+    void saveStateChanged();
 
 private:
     static LoadedFiles readDataFolder(QString root);
@@ -207,6 +220,9 @@ private:
     QFuture<Result<void>> saveArticles();
     QFuture<Result<void>> saveWritingEntries();
     QFuture<Result<void>> queueWrite(const QString& fileName, WriteQueue::Encoder encode);
+    // Keeps `failedSaves_` and the retry: runs on this object's thread when a save is done.
+    void noteSave(const QString& fileName, const Result<void>& result);
+    void retryFailedSaves();
     // The common path of the setters: stores `value` in the setting kept in `Member` as its
     // row of storeSettingsTable makes it (a number clamped to its range, an enumerated value by
     // name), saves the settings and notifies, as `change` allows.
@@ -226,6 +242,8 @@ private:
     StoreSettings settings_;
     std::optional<QString> dataDirectory_;
     std::unique_ptr<WriteQueue> writeQueue_;
+    QMap<QString, QString> failedSaves_;
+    QTimer* retryTimer_ = nullptr;
 };
 
 } // namespace keyquill

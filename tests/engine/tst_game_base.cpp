@@ -22,6 +22,7 @@ private Q_SLOTS:
     void kindTextsAndRecordNames();
     void pauseAndResume();
     void lateTicksAreClamped();
+    void wallClockChangesDoNotCount();
     void setLevel();
     void speedMultiplierIsClamped_data();
     void speedMultiplierIsClamped();
@@ -120,6 +121,24 @@ void TestGameBase::recordOfARun() {
         tick(e, clock);
     QVERIFY(qAbs(e.makeRecord().duration - 2.4) < 1e-9);
     QVERIFY(qAbs(e.makeRecord().speed - 25.0) < 1e-9);
+}
+
+// The user sets the clock back an hour, then forward a day, in the middle of a game: the game
+// clock follows the time that passed; the record is dated by the wall clock.
+void TestGameBase::wallClockChangesDoNotCount() {
+    ManualClock clock;
+    SpeedRunEngine e(level(words({"ab"}), "L7"), env(clock));
+    e.start();
+    for (int i = 0; i < 8; ++i)
+        tick(e, clock);
+    clock.jumpWallMs(-3'600'000);
+    for (int i = 0; i < 8; ++i)
+        tick(e, clock);
+    clock.jumpWallMs(86'400'000);
+    for (int i = 0; i < 8; ++i)
+        tick(e, clock);
+    QVERIFY(qAbs(e.elapsed() - 1.2) < 1e-9);
+    QCOMPARE(e.makeRecord().date, DateTime::fromMicros(clock.nowMicros()));
 }
 
 void TestGameBase::accuracy_data() {

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void flashLastsUntilAfterTheLatestWrongKey();
     void shortRunFinishesAtHalfASecond();
     void pauseAndResumeStopTheClock();
+    void wallClockChangesDoNotCount_data();
+    void wallClockChangesDoNotCount();
     void phaseGuards();
     void backspace();
     void nothingToTypeIsFinishedAtCreation();
@@ -194,6 +196,33 @@ void TestTypingSession::pauseAndResumeStopTheClock() {
     s.input(u"X");
     s.input(u"B");
     QCOMPARE(s.accuracy(), 200.0 / 3.0);
+}
+
+void TestTypingSession::wallClockChangesDoNotCount_data() {
+    QTest::addColumn<qint64>("jumpMs");
+    QTest::newRow("set back an hour") << qint64(-3'600'000);
+    QTest::newRow("set forward a day") << qint64(86'400'000);
+}
+
+// The user sets the clock in the middle of a run: the run's duration and speed follow the time
+// that passed, not the wall clock; the record is dated by the wall clock.
+void TestTypingSession::wallClockChangesDoNotCount() {
+    QFETCH(qint64, jumpMs);
+    ManualClock clock;
+    TypingSession s(abc(), clock, shortFlash);
+    s.input(u"a");
+    clock.advanceMs(1000);
+    clock.jumpWallMs(jumpMs);
+    QCOMPARE(s.elapsed(), 1.0);
+    clock.advanceMs(1000);
+    s.input(u"B");
+    s.input(u" ");
+    QVERIFY(s.finished());
+    QCOMPARE(s.elapsed(), 2.0);
+    const PracticeRecord r = s.makeRecord();
+    QCOMPARE(r.duration, 2.0);
+    QCOMPARE(r.speed, r.characters / (2.0 / 60.0));
+    QCOMPARE(r.date.microsSinceEpoch(), clock.nowMicros());
 }
 
 void TestTypingSession::phaseGuards() {

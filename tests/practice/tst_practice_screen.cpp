@@ -3,6 +3,7 @@
 #include "practice/display_settings.h"
 #include "practice/practice_area.h"
 #include "practice/practice_header.h"
+#include "practice/practice_overlay.h"
 #include "practice/practice_screen.h"
 #include "practice/virtual_keyboard.h"
 #include "support/shell_fixture.h"
@@ -11,6 +12,7 @@
 #include "ui/keyboard_focus.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -101,6 +103,27 @@ private Q_SLOTS:
         QCOMPARE(s.screen->session().phase(), SessionPhase::ready);
         type(*s.screen, keysOf(l));
         QCOMPARE(s.root.store().records().size(), 2);
+    }
+
+    // The finished card says whether the record reached the disk: saved, or not and why.
+    void finishedCardTellsHowTheSaveWent_data() {
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("saved") << false << "基准键位 · 成绩已保存";
+        QTest::newRow("a folder where the file should be") << true << "成绩未能保存：";
+    }
+    void finishedCardTellsHowTheSaveWent() {
+        QFETCH(bool, blocked);
+        QFETCH(QString, line);
+        const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
+        Screen s(l);
+        if (blocked)
+            QVERIFY(QDir().mkpath(s.root.dataRoot() + QStringLiteral("/KeyQuill/records.json")));
+        type(*s.screen, keysOf(l));
+        const auto* card = s.screen->findChild<PracticeOverlay*>("finishedOverlay");
+        QVERIFY(card);
+        QTRY_VERIFY2(card->saveLine().startsWith(line), qPrintable(card->saveLine()));
+        QCOMPARE(s.root.store().hasUnsavedData(), blocked);
     }
 
     // An article without a character that has pinyin: the screen says so, and neither opening

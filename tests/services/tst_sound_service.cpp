@@ -110,27 +110,37 @@ void TestSoundService::soundsAreHeldBackWithin25Ms_data() {
     QTest::addColumn<bool>("firstCorrect");
     QTest::addColumn<bool>("secondCorrect");
     QTest::addColumn<int>("gapMicros");
+    QTest::addColumn<qint64>("wallJumpMs"); // the user setting the clock between the two
     QTest::addColumn<QStringList>("expected");
     const QString click = QStringLiteral("kw-click"), error = QStringLiteral("kw-error");
-    QTest::newRow("two clicks 10 ms apart") << true << true << 10'000 << QStringList{click};
-    QTest::newRow("24.9 ms is still held back") << true << true << 24'900 << QStringList{click};
-    QTest::newRow("25 ms apart") << true << true << 25'000 << QStringList{click, click};
-    QTest::newRow("two clicks 30 ms apart") << true << true << 30'000 << QStringList{click, click};
-    QTest::newRow("click then buzz within 24 ms") << true << false << 20'000 << QStringList{click};
+    QTest::newRow("two clicks 10 ms apart")
+        << true << true << 10'000 << qint64(0) << QStringList{click};
+    QTest::newRow("24.9 ms is still held back")
+        << true << true << 24'900 << qint64(0) << QStringList{click};
+    QTest::newRow("25 ms apart") << true << true << 25'000 << qint64(0)
+                                 << QStringList{click, click};
+    QTest::newRow("two clicks 30 ms apart")
+        << true << true << 30'000 << qint64(0) << QStringList{click, click};
+    QTest::newRow("click then buzz within 24 ms")
+        << true << false << 20'000 << qint64(0) << QStringList{click};
     QTest::newRow("buzz then click 30 ms apart")
-        << false << true << 30'000 << QStringList{error, click};
+        << false << true << 30'000 << qint64(0) << QStringList{error, click};
+    QTest::newRow("clock set back an hour")
+        << true << true << 30'000 << qint64(-3'600'000) << QStringList{click, click};
 }
 
 void TestSoundService::soundsAreHeldBackWithin25Ms() {
     QFETCH(bool, firstCorrect);
     QFETCH(bool, secondCorrect);
     QFETCH(int, gapMicros);
+    QFETCH(qint64, wallJumpMs);
     PlayerLog log;
     ManualClock clock;
     SoundService sounds(fakeFactory(log), QStringLiteral("/a"), clock);
     waitFor(sounds.init());
     sounds.play(firstCorrect);
     clock.advanceMicros(gapMicros);
+    clock.jumpWallMs(wallJumpMs);
     sounds.play(secondCorrect);
     QTEST(plays(log), "expected");
 }

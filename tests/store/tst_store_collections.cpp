@@ -63,6 +63,7 @@ private Q_SLOTS:
     void articles();
     void writingEntries();
     void deletingTheActiveEntry();
+    void failedSaveIsKnownAndRecovered();
 };
 
 void TestStoreCollections::addedRecordsAreWrittenNewestFirst() {
@@ -275,4 +276,29 @@ void TestStoreCollections::deletingTheActiveEntry() {
 }
 
 QTEST_GUILESS_MAIN(TestStoreCollections)
+// A save that fails (here a folder stands where the file should be) is reported through the
+// future and the store's list of failed saves; the record stays in memory, and the next save
+// writes it after all.
+void TestStoreCollections::failedSaveIsKnownAndRecovered() {
+    test::StoreHarness h;
+    auto store = h.loaded();
+    QVERIFY(QDir().mkpath(h.file("records.json")));
+    QSignalSpy spy(store.get(), &AppStore::saveStateChanged);
+    QFuture<Result<void>> saved = store->addRecord(record("1", 1'000));
+    saved.waitForFinished();
+    QVERIFY(!saved.result().ok());
+    QTRY_COMPARE(spy.size(), 1);
+    QVERIFY(store->hasUnsavedData());
+    QCOMPARE(store->failedSaves().keys(), QStringList{"records.json"});
+    QCOMPARE(store->records().size(), 1);
+
+    QVERIFY(QDir(h.file("records.json")).removeRecursively());
+    saved = store->addRecord(record("2", 2'000));
+    saved.waitForFinished();
+    QVERIFY(saved.result().ok());
+    QTRY_COMPARE(spy.size(), 2);
+    QVERIFY(!store->hasUnsavedData());
+    QCOMPARE(ids(readBytes(h.file("records.json"))), (QStringList{"2", "1"}));
+}
+
 #include "tst_store_collections.moc"
