@@ -83,6 +83,10 @@ void PaperLayout::layoutBlock(const QTextBlock& block) const {
         tl->clearFormats();
     }
 
+    // The shaped glyphs are kept after the layout: without them every later question (the caret's
+    // x, the line of a position, the paint) itemizes and shapes the paragraph again.
+    tl->setCacheEnabled(true);
+
     QTextOption option = document()->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(Qt::AlignLeft);
