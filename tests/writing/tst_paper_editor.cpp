@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +109,8 @@ private Q_SLOTS:
     void pageBreaksAndRowsPaintedFromScrollOffset();
     void selectionCoversCellsOnlyWhileFocused();
     void flowingPaperPaintsItsOwnSelection();
+    void keyRepaintsTheRowsItChangesOnly_data();
+    void keyRepaintsTheRowsItChangesOnly();
     void inputMethodCompositionUnderlinedWithoutGap();
     void inputMethodStaysEnabled();
     void widthsMeasuredOncePerCharacterFontSizeAndCell();
@@ -421,6 +426,88 @@ void TestPaperEditor::flowingPaperPaintsItsOwnSelection() {
     const QPoint between(int(e.glyphLeft(3)) + 2, 3); // the space, off the glyphs
     QVERIFY(selected.pixel(between) != plain.pixel(between));
     QCOMPARE(selected.pixel(500, 3), plain.pixel(500, 3));
+}
+
+void TestPaperEditor::keyRepaintsTheRowsItChangesOnly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");  // "\b" is Backspace, "\n" Return
+    QTest::addColumn<int>("untouched"); // rows from the top that need no repaint
+    const QString han = QStringLiteral("中");
+    const QString rows = QStringLiteral("春天来了小草从地下探出头来柳树发芽了我和").repeated(8);
+    QTest::newRow("typed in a long paragraph: the rows below move")
+        << rows << 130 << QStringLiteral("a") << 5;
+    QTest::newRow("typed at the end of a full row: a row more")
+        << rows << 40 << QStringLiteral("字") << 0;
+    // No line may begin with a comma: the full row above gives its last character to the next.
+    QTest::newRow("a comma takes a character off the row above")
+        << han.repeated(25) << 20 << QStringLiteral("，") << 0;
+    QTest::newRow("a paragraph split") << rows << 130 << QStringLiteral("\n") << 5;
+    QTest::newRow("two paragraphs joined")
+        << rows.left(150) + QStringLiteral("\n") + rows << 151 << QStringLiteral("\b") << 6;
+}
+
+// What the window shows after a key, repainted only where the key asked, is what a full repaint
+// shows; and the rows above the edit are left alone.
+void TestPaperEditor::keyRepaintsTheRowsItChangesOnly() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(int, untouched);
+    // A caret that stays shown: the blink repaints nothing between the two pictures.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { QApplication::setCursorFlashTime(flashTime); });
+    Editor e(WritingPaper::tianzige, 1.0, {900, 700});
+    e.editor->setText(text);
+    e.focus();
+    QTextCursor cursor = e.field()->textCursor();
+    cursor.setPosition(caret);
+    e.field()->setTextCursor(cursor);
+    QApplication::processEvents();
+    QCOMPARE(e.field()->verticalScrollBar()->value(), 0);
+
+    QWidget* viewport = e.field()->viewport();
+    struct Spy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } spy;
+    viewport->installEventFilter(&spy);
+    for (const QChar key : keys) {
+        if (key == u'\b')
+            QTest::keyClick(e.field(), Qt::Key_Backspace);
+        else if (key == u'\n')
+            QTest::keyClick(e.field(), Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, e.field(), Qt::Key_unknown, QString(key), {});
+    }
+    QApplication::processEvents();
+    viewport->removeEventFilter(&spy);
+    QVERIFY(e.field()->document()->toPlainText() != text);
+
+    const QRect area(viewport->mapTo(&e.window, QPoint(0, 0)), viewport->size());
+    const QImage shown = e.window.screen()
+                             ->grabWindow(e.window.winId())
+                             .toImage()
+                             .copy(area)
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage full = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), full.size());
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (shown.pixel(x, y) != full.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("stale pixel at (%1, %2), row %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(y / e.editor->metrics().rowPitch)));
+    QVERIFY(!spy.painted.isEmpty());
+    QVERIFY2(
+        spy.painted.boundingRect().top() >= untouched * e.editor->metrics().rowPitch,
+        qPrintable(QStringLiteral("repainted from y = %1").arg(spy.painted.boundingRect().top())));
 }
 
 void TestPaperEditor::inputMethodCompositionUnderlinedWithoutGap() {
