@@ -52,6 +52,11 @@ void GridTextEditingController::setSpec(const GridTextSpec& spec) {
     measurements_ = 0;
     font_ = fontAtPixelSize(spec.style.families, spec.style.fontSize);
     font_.setKerning(false);
+    // Every character has its own cells, so ligatures and contextual forms of Chinese and Latin
+    // text have nothing to give, and shaping was the largest cost of laying a long paragraph out
+    // on every key. Scripts that cannot be read without shaping are shaped still; the widths
+    // measured here are taken the same way as the layout's.
+    font_.setStyleStrategy(QFont::PreferNoShaping);
 }
 
 void GridTextEditingController::clearSpec() {

@@ -52,7 +52,8 @@ public:
     void clearSpec();
     const std::optional<GridTextSpec>& spec() const { return spec_; }
     // The font the paper text is set in: the parameters' style with kerning off, so that a glyph's
-    // advance in a run is its advance alone.
+    // advance in a run is its advance alone, and without shaping where the script does not need
+    // it.
     const QFont& font() const { return font_; }
 
     // One pass over the plan of `text`; [composingStart, composingEnd) is what an input method
