@@ -343,7 +343,7 @@ void PaperLayout::draw(QPainter* painter, const PaintContext& context) {
         painter->setPen(look_.text);
         tl->draw(painter, QPointF(0, top), {}, clip);
 
-        const int cursor = context.cursorPosition;
+        const int cursor = caretOn_ ? context.cursorPosition : -1;
         if (cursor >= blockStart && cursor < blockStart + blockLength)
             paintCaret(*painter, block, top, cursor - blockStart);
         else if (cursor < -1 && !tl->preeditAreaText().isEmpty())

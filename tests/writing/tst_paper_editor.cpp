@@ -111,6 +111,7 @@ private Q_SLOTS:
     void flowingPaperPaintsItsOwnSelection();
     void keyRepaintsTheRowsItChangesOnly_data();
     void keyRepaintsTheRowsItChangesOnly();
+    void caretBlinksThenRestsShownWakingNothing();
     void inputMethodCompositionUnderlinedWithoutGap();
     void inputMethodStaysEnabled();
     void widthsMeasuredOncePerCharacterFontSizeAndCell();
@@ -508,6 +509,65 @@ void TestPaperEditor::keyRepaintsTheRowsItChangesOnly() {
     QVERIFY2(
         spy.painted.boundingRect().top() >= untouched * e.editor->metrics().rowPitch,
         qPrintable(QStringLiteral("repainted from y = %1").arg(spy.painted.boundingRect().top())));
+}
+
+// The caret blinks at the application's flash time, comes to rest shown after its blinks, and
+// then nothing repaints the field until the next key.
+void TestPaperEditor::caretBlinksThenRestsShownWakingNothing() {
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(100);
+    const auto restore = qScopeGuard([&] { QApplication::setCursorFlashTime(flashTime); });
+    Editor e;
+    e.editor->setText(QStringLiteral("春眠不觉晓"));
+    e.focus();
+    QTest::keyClick(e.field(), Qt::Key_End);
+    QWidget* viewport = e.field()->viewport();
+    const QColor caretColour = QColor::fromRgba(0xFF3F7D58);
+    const auto caretShown = [&] {
+        const QImage image = viewport->grab().toImage();
+        const QRect area = e.field()->cursorRect().adjusted(-2, 0, 2, 0) & image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == caretColour)
+                    return true;
+        return false;
+    };
+    const auto blinks = [&] {
+        bool on = false;
+        bool off = false;
+        for (int i = 0; i < 30 && !(on && off); ++i) {
+            (caretShown() ? on : off) = true;
+            QTest::qWait(10);
+        }
+        return on && off;
+    };
+    struct Spy : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } spy;
+    viewport->installEventFilter(&spy);
+
+    QVERIFY(blinks());
+    // Five blinks of 100 ms, and some time more.
+    QTest::qWait(PaperEditor::caretBlinksBeforeRest * 100 + 200);
+    QVERIFY(caretShown());
+    spy.paints = 0;
+    QTest::qWait(300);
+    QCOMPARE(spy.paints, 0); // neither this field's blink nor the text control's own
+
+    QTest::keyClicks(e.field(), QStringLiteral("a"));
+    QVERIFY(blinks());
+
+    e.field()->clearFocus();
+    QTRY_VERIFY(!e.field()->hasFocus());
+    QApplication::processEvents();
+    spy.paints = 0;
+    QTest::qWait(200);
+    QCOMPARE(spy.paints, 0);
+    viewport->removeEventFilter(&spy);
 }
 
 void TestPaperEditor::inputMethodCompositionUnderlinedWithoutGap() {
