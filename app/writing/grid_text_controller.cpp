@@ -40,17 +40,6 @@ struct Run {
     bool breaks = false; // a piece of no width: a run of its own
 };
 
-QTextLayout::FormatRange formatOf(const Run& run) {
-    QTextLayout::FormatRange range;
-    range.start = int(run.start);
-    range.length = int(run.end - run.start);
-    range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    range.format.setFontLetterSpacing(toPixels(run.spacing));
-    if (run.composing)
-        range.format.setFontUnderline(true);
-    return range;
-}
-
 } // namespace
 
 void GridTextEditingController::setSpec(const GridTextSpec& spec) {
@@ -59,9 +48,15 @@ void GridTextEditingController::setSpec(const GridTextSpec& spec) {
     spec_ = spec;
     widths_.clear();
     byCodePoint_.clear();
+    formats_.clear();
     measurements_ = 0;
     font_ = fontAtPixelSize(spec.style.families, spec.style.fontSize);
     font_.setKerning(false);
+    // Every character has its own cells, so ligatures and contextual forms of Chinese and Latin
+    // text have nothing to give, and shaping was the largest cost of laying a long paragraph out
+    // on every key. Scripts that cannot be read without shaping are shaped still; the widths
+    // measured here are taken the same way as the layout's.
+    font_.setStyleStrategy(QFont::PreferNoShaping);
 }
 
 void GridTextEditingController::clearSpec() {
@@ -70,6 +65,7 @@ void GridTextEditingController::clearSpec() {
     spec_.reset();
     widths_.clear();
     byCodePoint_.clear();
+    formats_.clear();
     measurements_ = 0;
 }
 
@@ -94,6 +90,24 @@ double GridTextEditingController::widthOf(char32_t codePoint, QStringView charac
     const double width = naturalWidth(character);
     byCodePoint_.insert(codePoint, width);
     return width;
+}
+
+QTextCharFormat GridTextEditingController::formatOf(qint64 spacing, bool composing) {
+    const qint64 key = spacing * 2 + (composing ? 1 : 0);
+    const auto found = formats_.constFind(key);
+    if (found != formats_.constEnd())
+        return *found;
+    QTextCharFormat format;
+    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    format.setFontLetterSpacing(toPixels(spacing));
+    if (composing)
+        format.setFontUnderline(true);
+    // The spacings follow from pairs of neighbouring characters: few in any text; a bound all
+    // the same.
+    if (formats_.size() >= 4096)
+        formats_.clear();
+    formats_.insert(key, format);
+    return format;
 }
 
 GridTypesetting GridTextEditingController::typeset(QStringView text, qsizetype composingStart,
@@ -163,7 +177,8 @@ GridTypesetting GridTextEditingController::typeset(QStringView text, qsizetype c
     close();
     out.runs.reserve(qsizetype(runs.size()));
     for (auto it = runs.rbegin(); it != runs.rend(); ++it)
-        out.runs.push_back(formatOf(*it));
+        out.runs.push_back(
+            {int(it->start), int(it->end - it->start), formatOf(it->spacing, it->composing)});
     return out;
 }
 

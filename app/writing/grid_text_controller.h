@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <optional>
@@ -51,7 +52,8 @@ public:
     void clearSpec();
     const std::optional<GridTextSpec>& spec() const { return spec_; }
     // The font the paper text is set in: the parameters' style with kerning off, so that a glyph's
-    // advance in a run is its advance alone.
+    // advance in a run is its advance alone, and without shaping where the script does not need
+    // it.
     const QFont& font() const { return font_; }
 
     // One pass over the plan of `text`; [composingStart, composingEnd) is what an input method
@@ -68,13 +70,18 @@ public:
 
 private:
     // The width of a piece: looked up by code point first, which spares building the text key
-    // on every character of every typesetting; both caches are emptied together.
+    // on every character of every typesetting; the caches are emptied together.
     double widthOf(char32_t codePoint, QStringView character);
+    // The format of a run of `spacing` (in 64ths of a pixel): made once and shared by every run
+    // and every typesetting, so that the text layout compares and hashes one format, not one per
+    // run.
+    QTextCharFormat formatOf(qint64 spacing, bool composing);
 
     std::optional<GridTextSpec> spec_;
     QFont font_;
     QHash<QString, double> widths_;
     QHash<char32_t, double> byCodePoint_;
+    QHash<qint64, QTextCharFormat> formats_;
     QString key_; // reused buffer: measuring key + NUL + character
     int measurements_ = 0;
 };

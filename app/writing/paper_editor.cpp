@@ -7,12 +7,16 @@
 #include "writing/paper_layout.h"
 #include "writing/paper_painter.h"
 
+#include <QBasicTimer>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -53,6 +57,10 @@ public:
         layout_ = new PaperLayout(doc);
         doc->setDocumentLayout(layout_);
         setDocument(doc);
+
+        connect(this, &QTextEdit::cursorPositionChanged, this, &PaperField::wakeCaret);
+        connect(this, &QTextEdit::textChanged, this, &PaperField::wakeCaret);
+        connect(this, &QTextEdit::selectionChanged, this, &PaperField::wakeCaret);
     }
 
     PaperLayout* paperLayout() const { return layout_; }
@@ -86,22 +94,70 @@ protected:
 
     void focusInEvent(QFocusEvent* event) override {
         layout_->setFocused(true);
-        QTextEdit::focusInEvent(event);
+        {
+            // The text control starts a blink of its own when it gets the focus, reading the
+            // flash time then and only then: a flash time of 0 for that moment keeps its timer
+            // off (the caret stays on for it) and leaves the blinking to this field. Nothing
+            // else hears of the moment.
+            QStyleHints* hints = QGuiApplication::styleHints();
+            const int flashTime = hints->cursorFlashTime();
+            const QSignalBlocker quiet(hints);
+            hints->setCursorFlashTime(0);
+            QTextEdit::focusInEvent(event);
+            hints->setCursorFlashTime(-1); // the platform's own, unless it was set otherwise
+            if (hints->cursorFlashTime() != flashTime)
+                hints->setCursorFlashTime(flashTime);
+        }
+        wakeCaret();
         viewport()->update();
     }
 
     void focusOutEvent(QFocusEvent* event) override {
         layout_->setFocused(false);
+        blink_.stop();
         QTextEdit::focusOutEvent(event);
         viewport()->update();
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != blink_.timerId()) {
+            QTextEdit::timerEvent(event);
+            return;
+        }
+        caretOn_ = !caretOn_;
+        // Rests after its last blink, shown.
+        if (caretOn_ && --blinksLeft_ <= 0)
+            blink_.stop();
+        layout_->setCaretOn(caretOn_);
+        // Painted at once: the blink asks for nothing more than its own rectangle.
+        viewport()->repaint(caretRect());
+    }
+
     void inputMethodEvent(QInputMethodEvent* event) override {
         QTextEdit::inputMethodEvent(event);
+        wakeCaret();
         Q_EMIT composed();
     }
 
 private:
+    QRect caretRect() const { return cursorRect().adjusted(-4, -1, 4, 1); }
+
+    void wakeCaret() {
+        if (!hasFocus())
+            return;
+        if (!caretOn_) {
+            caretOn_ = true;
+            layout_->setCaretOn(true);
+            viewport()->update(caretRect());
+        }
+        blinksLeft_ = PaperEditor::caretBlinksBeforeRest;
+        const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flashTime >= 2)
+            blink_.start(flashTime / 2, this);
+        else
+            blink_.stop();
+    }
+
     // "从这里开始写…" in the hint colour: one character per cell on grid papers.
     void paintHint(QPainter& painter, double offset) {
         const PaperTextLook& look = layout_->look();
@@ -129,6 +185,9 @@ private:
     PaperMetrics metrics_;
     PaperPalette palette_ = PaperPalette::of(WritingPaper::tianzige);
     QPixmap rowTile_; // one row of cells, made once per look
+    QBasicTimer blink_;
+    bool caretOn_ = true;
+    int blinksLeft_ = 0;
 };
 
 PaperEditor::PaperEditor(QWidget* parent)

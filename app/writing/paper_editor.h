@@ -57,6 +57,10 @@ public:
     static constexpr int horizontalBarHeight = 12;
     // The text of letter paper starts right of its margin line.
     static constexpr double letterInset = 30;
+    // The caret blinks at the application's flash time and comes to rest, shown, after this many
+    // blinks without an edit or a caret move: a field left alone wakes nothing. An edit, a move
+    // or the focus start the blinking again.
+    static constexpr int caretBlinksBeforeRest = 5;
 
 Q_SIGNALS:
     // The user changed the text, the selection or the composition.

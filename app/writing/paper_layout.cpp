@@ -83,6 +83,10 @@ void PaperLayout::layoutBlock(const QTextBlock& block) const {
         tl->clearFormats();
     }
 
+    // The shaped glyphs are kept after the layout: without them every later question (the caret's
+    // x, the line of a position, the paint) itemizes and shapes the paragraph again.
+    tl->setCacheEnabled(true);
+
     QTextOption option = document()->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(Qt::AlignLeft);
@@ -122,12 +126,40 @@ void PaperLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded
     QTextBlock last = doc->findBlock(from + charsAdded);
     if (!last.isValid())
         last = doc->lastBlock();
-    const int firstRow = block.firstLineNumber();
+
+    // The lines of the first paragraph as they were: those that end before the edit and break at
+    // the same places again show the same text, and need no repaint.
+    const QTextBlock first = block;
+    const int edit = from - block.position();
+    QList<std::pair<int, int>> linesBefore;
+    {
+        const QTextLayout* tl = block.layout();
+        linesBefore.reserve(tl->lineCount());
+        for (int i = 0; i < tl->lineCount(); ++i)
+            linesBefore.append({tl->lineAt(i).textStart(), tl->lineAt(i).textLength()});
+    }
+
     for (; block.isValid(); block = block.next()) {
         layoutBlock(block);
         if (block == last)
             break;
     }
+
+    int same = 0;
+    {
+        const QTextLayout* tl = first.layout();
+        const bool composing = !tl->preeditAreaText().isEmpty();
+        for (; !composing && same < tl->lineCount() && same < linesBefore.size(); ++same) {
+            const QTextLine line = tl->lineAt(same);
+            const std::pair<int, int> now{line.textStart(), line.textLength()};
+            if (now != linesBefore[same] || now.first + now.second >= edit)
+                break;
+        }
+    }
+    // The row above the first changed one as well: the cells of its last character take a
+    // mixed-script gap from the character after it.
+    const int firstRow = first.firstLineNumber() + std::max(0, same - 1);
+
     // Rows below move only when the number of rows changed.
     const double pitch = look_.metrics.rowPitch;
     const double top = firstRow * pitch;
@@ -311,7 +343,7 @@ void PaperLayout::draw(QPainter* painter, const PaintContext& context) {
         painter->setPen(look_.text);
         tl->draw(painter, QPointF(0, top), {}, clip);
 
-        const int cursor = context.cursorPosition;
+        const int cursor = caretOn_ ? context.cursorPosition : -1;
         if (cursor >= blockStart && cursor < blockStart + blockLength)
             paintCaret(*painter, block, top, cursor - blockStart);
         else if (cursor < -1 && !tl->preeditAreaText().isEmpty())

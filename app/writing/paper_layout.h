@@ -44,6 +44,8 @@ public:
     const PaperTextLook& look() const { return look_; }
     // The field's focus: grid papers paint the selection only while it has it.
     void setFocused(bool focused) { focused_ = focused; }
+    // The blink of the caret: off, the caret is not painted wherever the field puts it.
+    void setCaretOn(bool on) { caretOn_ = on; }
 
     // Rows of text; an empty text has one.
     int rowCount() const;
@@ -76,6 +78,7 @@ private:
     PaperTextLook look_;
     GridTextEditingController* controller_ = nullptr;
     bool focused_ = false;
+    bool caretOn_ = true;
 };
 
 } // namespace keyquill

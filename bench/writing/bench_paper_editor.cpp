@@ -1,8 +1,9 @@
 // The paper editor at 1440 × 900, offscreen, on 田字格: a typed key to the end of the repaint it
 // causes in a 5,000-character entry (in paragraphs, and as one long paragraph), opening a
 // 20,000-character entry (setting the text and its first frame), scrolling by a page and by a
-// few rows, and the CPU of the idle editor with its caret blinking. Prints medians, the 99th
-// percentile and CPU time, each beside its budget.
+// few rows, and the CPU of the idle editor: while its caret blinks (the first seconds after the
+// focus or an edit) and once the caret has come to rest. Prints medians, the 99th percentile and
+// CPU time, each beside its budget.
 #include "support/bench_clock.h"
 #include "support/bench_support.h"
 #include "theme/text_styles.h"
@@ -133,19 +134,25 @@ int main(int argc, char** argv) {
     }
 
     // Idle, the caret blinking; beside it, in the same run, a bare QTextEdit with its caret
-    // blinking and an empty window: a timer's wake-ups alone cost CPU on these machines.
-    const auto idleCpu = [](QWidget& shown) {
+    // blinking and an empty window: a timer's wake-ups alone cost CPU on these machines. The
+    // paper's caret blinks for its first blinks only (PaperEditor::caretBlinksBeforeRest): four
+    // seconds are measured from half a second after the focus, all within them.
+    const auto idleCpu = [](QWidget& shown, int ms) {
         QApplication::setActiveWindow(&shown);
         bench::runFor(500);
         const double before = bench::cpuMs();
         QElapsedTimer wall;
         wall.start();
-        bench::runFor(5000);
+        bench::runFor(ms);
         return (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
     };
     editor->setText(entry(20000, 120));
+    editor->field()->clearFocus();
     editor->continueWriting();
-    const double paperIdle = idleCpu(window);
+    const double paperIdle = idleCpu(window, 4000);
+    // Then the caret at rest: nothing left to wake.
+    bench::runFor(QApplication::cursorFlashTime() * PaperEditor::caretBlinksBeforeRest);
+    const double restingIdle = idleCpu(window, 4000);
     QWidget bare;
     bare.resize(1440, 900);
     auto* plain = new QTextEdit(&bare);
@@ -153,14 +160,15 @@ int main(int argc, char** argv) {
     plain->setPlainText(entry(20000, 120));
     bare.show();
     plain->setFocus();
-    const double bareIdle = idleCpu(bare);
+    const double bareIdle = idleCpu(bare, 4000);
     bare.hide();
     QWidget empty;
     empty.resize(1440, 900);
     empty.show();
-    const double emptyIdle = idleCpu(empty);
+    const double emptyIdle = idleCpu(empty, 4000);
     std::printf("idle with the caret blinking: %.3f ms CPU per second (budget 1 ms); same run: a "
                 "bare QTextEdit blinking %.3f ms, an empty window %.3f ms\n",
                 paperIdle, bareIdle, emptyIdle);
+    std::printf("idle with the caret at rest: %.3f ms CPU per second (budget 1 ms)\n", restingIdle);
     return 0;
 }

@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +109,9 @@ private Q_SLOTS:
     void pageBreaksAndRowsPaintedFromScrollOffset();
     void selectionCoversCellsOnlyWhileFocused();
     void flowingPaperPaintsItsOwnSelection();
+    void keyRepaintsTheRowsItChangesOnly_data();
+    void keyRepaintsTheRowsItChangesOnly();
+    void caretBlinksThenRestsShownWakingNothing();
     void inputMethodCompositionUnderlinedWithoutGap();
     void inputMethodStaysEnabled();
     void widthsMeasuredOncePerCharacterFontSizeAndCell();
@@ -421,6 +427,147 @@ void TestPaperEditor::flowingPaperPaintsItsOwnSelection() {
     const QPoint between(int(e.glyphLeft(3)) + 2, 3); // the space, off the glyphs
     QVERIFY(selected.pixel(between) != plain.pixel(between));
     QCOMPARE(selected.pixel(500, 3), plain.pixel(500, 3));
+}
+
+void TestPaperEditor::keyRepaintsTheRowsItChangesOnly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");  // "\b" is Backspace, "\n" Return
+    QTest::addColumn<int>("untouched"); // rows from the top that need no repaint
+    const QString han = QStringLiteral("中");
+    const QString rows = QStringLiteral("春天来了小草从地下探出头来柳树发芽了我和").repeated(8);
+    QTest::newRow("typed in a long paragraph: the rows below move")
+        << rows << 130 << QStringLiteral("a") << 5;
+    QTest::newRow("typed at the end of a full row: a row more")
+        << rows << 40 << QStringLiteral("字") << 0;
+    // No line may begin with a comma: the full row above gives its last character to the next.
+    QTest::newRow("a comma takes a character off the row above")
+        << han.repeated(25) << 20 << QStringLiteral("，") << 0;
+    QTest::newRow("a paragraph split") << rows << 130 << QStringLiteral("\n") << 5;
+    QTest::newRow("two paragraphs joined")
+        << rows.left(150) + QStringLiteral("\n") + rows << 151 << QStringLiteral("\b") << 6;
+}
+
+// What the window shows after a key, repainted only where the key asked, is what a full repaint
+// shows; and the rows above the edit are left alone.
+void TestPaperEditor::keyRepaintsTheRowsItChangesOnly() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(int, untouched);
+    // A caret that stays shown: the blink repaints nothing between the two pictures.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { QApplication::setCursorFlashTime(flashTime); });
+    Editor e(WritingPaper::tianzige, 1.0, {900, 700});
+    e.editor->setText(text);
+    e.focus();
+    QTextCursor cursor = e.field()->textCursor();
+    cursor.setPosition(caret);
+    e.field()->setTextCursor(cursor);
+    QApplication::processEvents();
+    QCOMPARE(e.field()->verticalScrollBar()->value(), 0);
+
+    QWidget* viewport = e.field()->viewport();
+    struct Spy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } spy;
+    viewport->installEventFilter(&spy);
+    for (const QChar key : keys) {
+        if (key == u'\b')
+            QTest::keyClick(e.field(), Qt::Key_Backspace);
+        else if (key == u'\n')
+            QTest::keyClick(e.field(), Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, e.field(), Qt::Key_unknown, QString(key), {});
+    }
+    QApplication::processEvents();
+    viewport->removeEventFilter(&spy);
+    QVERIFY(e.field()->document()->toPlainText() != text);
+
+    const QRect area(viewport->mapTo(&e.window, QPoint(0, 0)), viewport->size());
+    const QImage shown = e.window.screen()
+                             ->grabWindow(e.window.winId())
+                             .toImage()
+                             .copy(area)
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage full = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), full.size());
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (shown.pixel(x, y) != full.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("stale pixel at (%1, %2), row %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(y / e.editor->metrics().rowPitch)));
+    QVERIFY(!spy.painted.isEmpty());
+    QVERIFY2(
+        spy.painted.boundingRect().top() >= untouched * e.editor->metrics().rowPitch,
+        qPrintable(QStringLiteral("repainted from y = %1").arg(spy.painted.boundingRect().top())));
+}
+
+// The caret blinks at the application's flash time, comes to rest shown after its blinks, and
+// then nothing repaints the field until the next key.
+void TestPaperEditor::caretBlinksThenRestsShownWakingNothing() {
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(100);
+    const auto restore = qScopeGuard([&] { QApplication::setCursorFlashTime(flashTime); });
+    Editor e;
+    e.editor->setText(QStringLiteral("春眠不觉晓"));
+    e.focus();
+    QTest::keyClick(e.field(), Qt::Key_End);
+    QWidget* viewport = e.field()->viewport();
+    const QColor caretColour = QColor::fromRgba(0xFF3F7D58);
+    const auto caretShown = [&] {
+        const QImage image = viewport->grab().toImage();
+        const QRect area = e.field()->cursorRect().adjusted(-2, 0, 2, 0) & image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == caretColour)
+                    return true;
+        return false;
+    };
+    const auto blinks = [&] {
+        bool on = false;
+        bool off = false;
+        for (int i = 0; i < 30 && !(on && off); ++i) {
+            (caretShown() ? on : off) = true;
+            QTest::qWait(10);
+        }
+        return on && off;
+    };
+    struct Spy : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } spy;
+    viewport->installEventFilter(&spy);
+
+    QVERIFY(blinks());
+    // Five blinks of 100 ms, and some time more.
+    QTest::qWait(PaperEditor::caretBlinksBeforeRest * 100 + 200);
+    QVERIFY(caretShown());
+    spy.paints = 0;
+    QTest::qWait(300);
+    QCOMPARE(spy.paints, 0); // neither this field's blink nor the text control's own
+
+    QTest::keyClicks(e.field(), QStringLiteral("a"));
+    QVERIFY(blinks());
+
+    e.field()->clearFocus();
+    QTRY_VERIFY(!e.field()->hasFocus());
+    QApplication::processEvents();
+    spy.paints = 0;
+    QTest::qWait(200);
+    QCOMPARE(spy.paints, 0);
+    viewport->removeEventFilter(&spy);
 }
 
 void TestPaperEditor::inputMethodCompositionUnderlinedWithoutGap() {
