@@ -52,6 +52,8 @@ BackupOpenAnswer readUtf8(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return BackupOpenAnswer::failed(file.errorString());
+    if (file.size() > HostUserData::largestBackupBytes)
+        return BackupOpenAnswer::failed(QStringLiteral("The file is too large to be a backup."));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return BackupOpenAnswer::failed(file.errorString());

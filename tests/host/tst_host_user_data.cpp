@@ -88,6 +88,7 @@ private Q_SLOTS:
     void saveIntoReadOnlyFolderFails();
     void openReadsStrictUtf8_data();
     void openReadsStrictUtf8();
+    void oversizedFileIsRefusedUnread();
     void goneWindowFailsWithoutAPanel();
     void realDialogsOffscreen();
     void toolkitTextsAreChinese();
@@ -201,6 +202,22 @@ void TestHostUserData::openReadsStrictUtf8() {
     panels->answer.reset(); // cancelled
     const BackupOpenAnswer cancelled = await(host.openBackup());
     QCOMPARE(cancelled.kind, BackupOpenAnswer::Kind::cancelled);
+}
+
+// A file far larger than any backup is refused before it is read: a sparse file of 64 MB and one
+// byte costs no disk, and reading it would cost its size in memory.
+void TestHostUserData::oversizedFileIsRefusedUnread() {
+    QWidget window;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.json");
+    writeFile(path, "[");
+    QVERIFY(QFile::resize(path, HostUserData::largestBackupBytes + 1));
+    auto panels = std::make_shared<ScriptedPanels>();
+    panels->answer = path;
+    HostUserData host(&window, panels);
+    const BackupOpenAnswer r = await(host.openBackup());
+    QCOMPARE(r.kind, BackupOpenAnswer::Kind::failed);
+    QVERIFY(r.error.contains(QStringLiteral("too large")));
 }
 
 // The registry keeps the host after the window is gone; it only watches the window.
