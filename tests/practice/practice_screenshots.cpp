@@ -1,7 +1,7 @@
 // Renders the practice screen offscreen to PNG files for a person to look at: a keyboard drill,
 // an English article and a Chinese poem, ready, mid-run with a wrong-key flash, paused and
-// finished, light and dark, at 1280 × 800 and 960 × 640, with and without the keyboard, and
-// every keyboard variant.
+// finished, light and dark, at 1280 × 800 and 960 × 640, with and without the keyboard, every
+// keyboard variant, and a finished run whose record could not be saved.
 //
 //   practice_screenshots <output folder>
 #include "engine/typing_session.h"
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -142,5 +143,14 @@ int main(int argc, char** argv) {
         shot.open({PracticeMode::chinese, QStringLiteral("custom-42")});
         shot.save(QStringLiteral("practice-nothing-to-type-") + QString::number(size.width()));
     }
+
+    // A record that could not be saved: a folder stands where the records file should be.
+    root.resize(1280, 800);
+    QFile::remove(fixture.dataRoot() + QStringLiteral("/KeyQuill/records.json"));
+    QDir().mkpath(fixture.dataRoot() + QStringLiteral("/KeyQuill/records.json"));
+    screen = shot.open({PracticeMode::keyboard, QStringLiteral("kb-home")});
+    type(screen, keys(screen->lesson(), 100000));
+    QTest::qWait(100);
+    shot.save(QStringLiteral("practice-save-failed"));
     return shot.ok ? 0 : 1;
 }
