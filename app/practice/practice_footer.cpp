@@ -1,5 +1,6 @@
 #include "practice/practice_footer.h"
 
+#include "base/shortcut_text.h"
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/text_styles.h"
@@ -46,6 +47,11 @@ void PracticeFooter::setPaused(bool paused) {
     }
 }
 
+QString PracticeFooter::keyHint() const {
+    return paused_ ? QStringLiteral("已暂停")
+                   : QStringLiteral("Esc 暂停 · %1 重新开始").arg(commandShortcut(u'R'));
+}
+
 QSize PracticeFooter::sizeHint() const {
     return QSizeF(400, 5 + 7 + QFontMetricsF(appText(10.5)).height()).toSize();
 }
@@ -75,8 +81,7 @@ void PracticeFooter::paintEvent(QPaintEvent*) {
     const QFont f = appText(10.5);
     const QFontMetricsF fm(f);
     p.setFont(f);
-    const QString right =
-        paused_ ? QStringLiteral("已暂停") : QStringLiteral("Esc 暂停 · ⌘R 重新开始");
+    const QString right = keyHint();
     const double rw = fm.horizontalAdvance(right) + 2;
     const QRectF line(0, 12, width(), fm.height());
     p.setPen(paused_ ? AppColors::orange() : pal.textFaint);

@@ -16,6 +16,8 @@ public:
     PracticeFooter(PracticeMode mode, QWidget* parent);
     void setProgress(double progress); // animates over 220 ms
     void setPaused(bool paused);
+    // The hint at the right end: the keys of a run, or that it is paused.
+    QString keyHint() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 

@@ -1,5 +1,6 @@
 #include "practice/practice_header.h"
 
+#include "base/shortcut_text.h"
 #include "engine/typing_session.h"
 #include "theme/format.h"
 #include "theme/mode_colors.h"
@@ -19,7 +20,8 @@ PracticeHeader::PracticeHeader(const LessonData& lesson, QWidget* parent)
     , back(new IconBtn(QStringLiteral("chevron-left"), QStringLiteral("返回课程列表"), this))
     , sound(new IconBtn(QStringLiteral("volume-2"), {}, this))
     , keyboard(new IconBtn(QStringLiteral("keyboard"), {}, this))
-    , restart(new IconBtn(QStringLiteral("rotate-ccw"), QStringLiteral("重新开始 (⌘R)"), this))
+    , restart(new IconBtn(QStringLiteral("rotate-ccw"),
+                          QStringLiteral("重新开始 (%1)").arg(commandShortcut(u'R')), this))
     , pause(new IconBtn(QStringLiteral("pause"), QStringLiteral("暂停 (Esc)"), this))
     , time(new HeaderStat(QStringLiteral("时间"), QStringLiteral("00:00"), QStringLiteral("timer"),
                           &AppColors::indigo, this))

@@ -2,6 +2,7 @@
 #include "engine/typing_session.h"
 #include "practice/display_settings.h"
 #include "practice/practice_area.h"
+#include "practice/practice_footer.h"
 #include "practice/practice_header.h"
 #include "practice/practice_overlay.h"
 #include "practice/practice_screen.h"
@@ -408,6 +409,20 @@ private Q_SLOTS:
         host.show();
         QCoreApplication::processEvents();
         QTEST(header.showsModePill(), "pill");
+    }
+
+    // The restart key is written as this keyboard has it: Ctrl+R here, ⌘R only on macOS.
+    void shortcutsNameThisKeyboard() {
+        Screen s(lesson(PracticeMode::keyboard, "kb-home"));
+#ifdef Q_OS_MACOS
+        const QString restart = QStringLiteral("⌘R");
+#else
+        const QString restart = QStringLiteral("Ctrl+R");
+#endif
+        QCOMPARE(s.screen->findChild<PracticeHeader*>()->restart->toolTip(),
+                 QStringLiteral("重新开始 (") + restart + u')');
+        QCOMPARE(s.screen->findChild<PracticeFooter*>()->keyHint(),
+                 QStringLiteral("Esc 暂停 · ") + restart + QStringLiteral(" 重新开始"));
     }
 
     void headerButtonsWriteTheStore() {
