@@ -118,8 +118,7 @@ QString SingleInstance::holder() const {
     return QStringLiteral("cannot create ") + folder_;
 }
 
-ShowRequests::ShowRequests(const QString& dataFolder, std::function<void()> onShow,
-                           QObject* parent)
+ShowRequests::ShowRequests(const QString& dataFolder, std::function<void()> onShow, QObject* parent)
     : QObject(parent)
     , server_(new QLocalServer(this))
     , onShow_(std::move(onShow)) {

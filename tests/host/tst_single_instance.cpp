@@ -142,7 +142,8 @@ void TestSingleInstance::serverName() {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("data/KeyQuill")));
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("data/KeyQuill2")));
-    QVERIFY(QFile::link(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("link"))));
+    QVERIFY(
+        QFile::link(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("link"))));
     const QString name = SingleInstance::serverName(root.filePath(QStringLiteral("data/KeyQuill")));
     QCOMPARE(SingleInstance::serverName(root.path() + u'/' + other) == name, same);
     // Unix socket paths are short (about 100 bytes) and the name goes below the temporary folder.
