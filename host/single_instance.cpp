@@ -67,15 +67,20 @@ QString SingleInstance::serverName(const QString& dataFolder) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(path.toUtf8());
 #ifdef Q_OS_UNIX
-    // Unix sockets without a path land in the shared temporary folder: the user id keeps two
-    // users apart.
-    const QString user = QString::number(::getuid());
+    const QString digest = QString::fromLatin1(hash.result().toHex().left(16));
+    // The user's runtime folder is private and emptied at logout, so a socket left by a killed
+    // copy does not stay behind; a socket path has room for about 100 bytes.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString inRuntime = runtime + QStringLiteral("/keyquill-") + digest;
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
+        inRuntime.toUtf8().size() < 100)
+        return inRuntime;
+    // Else the shared temporary folder, where the user id keeps two users apart.
+    return QStringLiteral("keyquill-%1-%2").arg(::getuid()).arg(digest);
 #else
     hash.addData(QDir::homePath().toUtf8());
-    const QString user = QStringLiteral("u");
+    return QStringLiteral("keyquill-") + QString::fromLatin1(hash.result().toHex().left(16));
 #endif
-    return QStringLiteral("keyquill-%1-%2")
-        .arg(user, QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 SingleInstance::Start SingleInstance::start(std::chrono::milliseconds answerTime) {

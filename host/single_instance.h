@@ -36,8 +36,9 @@ public:
     // "<GenericDataLocation>/KeyQuill", where the store keeps its files; empty when the system
     // reports no such location.
     static QString defaultDataFolder();
-    // The local socket's name for `dataFolder`: short, the same for every path to one folder,
-    // and different for every user.
+    // The local socket's name for `dataFolder`: the same for every path to one folder, and
+    // different for every user. In the user's runtime folder (XDG_RUNTIME_DIR) when there is
+    // one, else in the temporary folder with the user id in the name.
     static QString serverName(const QString& dataFolder);
 
     // Creates the folder when needed and takes its lock. While another copy holds it, that copy

@@ -71,6 +71,8 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(program), qPrintable(program));
         QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
+        // The copies' sockets live in their runtime folder; the test looks for them there.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
     }
     void laterStartShowsTheFirstWindow();
     void anotherFolderRunsBesideIt();

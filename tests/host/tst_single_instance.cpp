@@ -146,8 +146,6 @@ void TestSingleInstance::serverName() {
         QFile::link(root.filePath(QStringLiteral("data")), root.filePath(QStringLiteral("link"))));
     const QString name = SingleInstance::serverName(root.filePath(QStringLiteral("data/KeyQuill")));
     QCOMPARE(SingleInstance::serverName(root.path() + u'/' + other) == name, same);
-    // Unix socket paths are short (about 100 bytes) and the name goes below the temporary folder.
-    QVERIFY2(name.size() <= 40, qPrintable(name));
 }
 
 QTEST_MAIN(TestSingleInstance)
