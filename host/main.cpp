@@ -1,15 +1,34 @@
 #include "audio_module.h"
+#include "base/debug_log.h"
 #include "base/startup_trace.h"
 #include "main_window.h"
 #include "shell/root_view.h"
+#include "single_instance.h"
 #include "toolkit_translations.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <memory>
+
 int main(int argc, char* argv[]) {
     keyquill::startupMark("main");
+    // One copy of the program per data folder, decided before anything reads the folder: a
+    // later start shows the running copy's window and ends.
+    keyquill::SingleInstance instance(keyquill::SingleInstance::defaultDataFolder());
+    const keyquill::SingleInstance::Start start = instance.start();
+    if (start == keyquill::SingleInstance::Start::handedOver)
+        return 0;
+    if (start == keyquill::SingleInstance::Start::unanswered) {
+        std::fprintf(stderr, "KeyQuill is already running on %s (%s) and did not answer\n",
+                     qPrintable(instance.dataFolder()), qPrintable(instance.holder()));
+        return 1;
+    }
+    const bool first = start == keyquill::SingleInstance::Start::first;
+    if (!first)
+        keyquill::debugLog(QStringLiteral("无法锁定用户数据目录：") + instance.holder());
     // The content, the user's files and the audio module load while the toolkit starts.
-    keyquill::prepareStartup();
+    keyquill::prepareStartup(first);
     keyquill::preloadAudioModule();
     QApplication app(argc, argv);
     keyquill::startupMark("application");
@@ -18,6 +37,10 @@ int main(int argc, char* argv[]) {
     // Closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     keyquill::MainWindow window;
+    std::unique_ptr<keyquill::ShowRequests> requests;
+    if (first)
+        requests = std::make_unique<keyquill::ShowRequests>(instance.dataFolder(),
+                                                            [&window] { window.bringToFront(); });
     window.show();
     return QApplication::exec();
 }

@@ -45,6 +45,14 @@ MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
     }
 }
 
+void MainWindow::bringToFront() {
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     WindowPlacement placement;
     placement.maximized = isMaximized();

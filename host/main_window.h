@@ -25,6 +25,10 @@ public:
 
     static constexpr QSize minimumContentSize{960, 640};
 
+    // Brings the window to the user: out of the task bar when minimised (keeping it maximised
+    // when it was), above the other windows, with the keyboard focus.
+    void bringToFront();
+
 protected:
     // Keeps where the window is for the next start.
     void closeEvent(QCloseEvent* event) override;

@@ -227,10 +227,10 @@ private:
 
 } // namespace
 
-void prepareStartup() {
+void prepareStartup(bool holdsDataFolderLock) {
     Reads& reads = startupReads();
     reads.catalog = Catalog::read();
-    reads.files = AppStore::readAhead({});
+    reads.files = AppStore::readAhead({}, holdsDataFolderLock);
 }
 
 QWidget* createRootView(const PluginRegistry& host, QWidget* parent) {

@@ -17,7 +17,8 @@ QWidget* createRootView(const PluginRegistry& host, QWidget* parent = nullptr);
 // threads. Call it first in main(), before the application object exists, so that the reading
 // runs while the toolkit starts; createRootView takes it over. Without it, createRootView starts
 // the reading itself. Nothing is published early: the catalog and the store still become visible in
-// the start-up's order.
-void prepareStartup();
+// the start-up's order. `holdsDataFolderLock`: the host holds the data folder's lock (see
+// AppStoreOptions::holdsFolderLock).
+void prepareStartup(bool holdsDataFolderLock = false);
 
 } // namespace keyquill

@@ -78,12 +78,13 @@ qint64 AppStore::nowMicros() const {
 
 // ---------------------------------------------------------------- load
 
-QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot) {
-    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot);
+QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot,
+                                                   bool holdsFolderLock) {
+    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot, holdsFolderLock);
 }
 
 QFuture<void> AppStore::load() {
-    return load(readAhead(options_.applicationDataRoot));
+    return load(readAhead(options_.applicationDataRoot, options_.holdsFolderLock));
 }
 
 QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
@@ -113,7 +114,7 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     return done;
 }
 
-AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
+AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLock) {
     startupMark("store-read-begin");
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -129,7 +130,7 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
             QString::fromLocal8Bit(error ? error.message() : "not a folder"));
     DataFolder files;
     files.directory = directory;
-    removeStaleSaveFolders(directory);
+    removeStaleSaveFolders(directory, holdsFolderLock ? 0 : 3600);
 
     // Read straight into the list the store keeps.
     auto records =

@@ -45,6 +45,10 @@ struct AppStoreOptions {
     const Clock* clock = nullptr; // none: the system clock
     // Whether a skin id names a skin; none: the built-in skins.
     std::function<bool(QStringView)> isSkinId;
+    // This process holds the data folder's lock, so no other copy of the program writes there:
+    // loading removes every unfinished save an earlier run left behind, whatever its age.
+    // Without it only those older than an hour go, as another copy may be saving right now.
+    bool holdsFolderLock = false;
 };
 
 // Everything the user owns: settings, practice records, articles and writing entries, kept in
@@ -68,8 +72,10 @@ public:
     using LoadedFiles = Result<DataFolder>;
     // Starts finding or creating the data folder and reading the three collections on a worker
     // thread. Start-up calls it before the content has loaded (the store needs the content, the
-    // reading does not) and hands the future to load(), so the two overlap.
-    static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot);
+    // reading does not) and hands the future to load(), so the two overlap. `holdsFolderLock` as
+    // in AppStoreOptions.
+    static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot,
+                                          bool holdsFolderLock = false);
 
     // Finds or creates the data folder, reads the three collections, imports the data of an
     // earlier installation once, then reads the settings. Never fails (errors are logged);
@@ -205,7 +211,7 @@ Q_SIGNALS:
     void saveStateChanged();
 
 private:
-    static LoadedFiles readDataFolder(QString root);
+    static LoadedFiles readDataFolder(QString root, bool holdsFolderLock);
     void applyLoadedFiles(DataFolder& files);
     void finishLoad();
     void loadSettings();

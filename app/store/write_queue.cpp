@@ -158,7 +158,7 @@ void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs) {
     const auto entries = dir.entryInfoList({QStringLiteral(".save-*")},
                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : entries) {
-        if (!info.isSymLink() && info.lastModified() < limit)
+        if (!info.isSymLink() && (maxAgeSecs == 0 || info.lastModified() < limit))
             QDir(info.filePath()).removeRecursively();
     }
 }

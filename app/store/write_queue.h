@@ -55,7 +55,8 @@ private:
     QSet<QString> keep_; // guarded by mutex_
 };
 
-// Removes ".save-" folders older than `maxAgeSecs` that an interrupted run left in `directory`.
+// Removes ".save-" folders older than `maxAgeSecs` that an interrupted run left in `directory`;
+// 0 removes every one, whatever its time says.
 void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs = 3600);
 
 } // namespace keyquill

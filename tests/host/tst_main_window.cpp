@@ -32,6 +32,8 @@ private Q_SLOTS:
     void setUpOnConstruction();
     void storeGetsTheUserDataHostThoughReadsFinishedFirst();
     void cannotShrinkBelowTheMinimum();
+    void bringToFront_data();
+    void bringToFront();
     void closingTheWindowQuits_data();
     void closingTheWindowQuits();
 };
@@ -179,6 +181,32 @@ void TestMainWindow::cannotShrinkBelowTheMinimum() {
     window.resize(500, 300);
     QTRY_COMPARE(window.size(), QSize(960, 640));
     QCOMPARE(window.minimumSize(), QSize(960, 640));
+}
+
+void TestMainWindow::bringToFront_data() {
+    QTest::addColumn<Qt::WindowStates>("before");
+    QTest::addColumn<Qt::WindowStates>("after");
+    QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized)
+                               << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("minimised while maximised")
+        << (Qt::WindowMinimized | Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized)
+                               << Qt::WindowStates(Qt::WindowMaximized);
+}
+
+// What a later start on the same data folder asks of the running window.
+void TestMainWindow::bringToFront() {
+    QFETCH(Qt::WindowStates, before);
+    QFETCH(Qt::WindowStates, after);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setWindowState(before);
+    QTRY_COMPARE(window.windowState(), before);
+    window.bringToFront();
+    QTRY_COMPARE(window.windowState() & ~Qt::WindowActive, after);
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(window.isActiveWindow());
 }
 
 void TestMainWindow::closingTheWindowQuits_data() {

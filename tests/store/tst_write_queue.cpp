@@ -1,3 +1,4 @@
+#include "store/app_store.h"
 #include "store/write_queue.h"
 #include "support/store_fixture.h"
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void failedWriteIsLoggedAndLaterWritesRun();
     void markedFileIsKeptAsideBeforeItsFirstWrite();
     void staleSaveFoldersAreRemoved();
+    void loadRemovesSaveFolders_data();
+    void loadRemovesSaveFolders();
 };
 
 void TestWriteQueue::atomicWriteReplacesTheFile() {
@@ -129,6 +132,33 @@ void TestWriteQueue::staleSaveFoldersAreRemoved() {
     QCOMPARE(::utimes(QFile::encodeName(dir.filePath(".save-old")).constData(), times), 0);
     removeStaleSaveFolders(dir.path());
     QCOMPARE(saveFolders(dir.path()), QStringList{".save-recent"});
+}
+
+void TestWriteQueue::loadRemovesSaveFolders_data() {
+    QTest::addColumn<bool>("holdsFolderLock");
+    QTest::addColumn<QStringList>("left");
+    // Another copy of the program may be saving into a recent one.
+    QTest::newRow("without the lock") << false << QStringList{".save-future", ".save-recent"};
+    QTest::newRow("with the lock") << true << QStringList{};
+}
+
+// What reading the data folder at start-up leaves of the unfinished saves of earlier runs: one
+// from two hours ago, one from just now and one dated ahead (the clock was set back).
+void TestWriteQueue::loadRemovesSaveFolders() {
+    QFETCH(bool, holdsFolderLock);
+    QFETCH(QStringList, left);
+    QTemporaryDir root;
+    const QDir dir(root.filePath("KeyQuill"));
+    for (const char* name : {".save-old", ".save-recent", ".save-future"})
+        writeBytes(dir.filePath(QString::fromLatin1(name) + "/records.json"), "[]");
+    for (const auto& [name, offset] : {std::pair{".save-old", -7200}, {".save-future", 7200}}) {
+        const timeval at{time(nullptr) + offset, 0};
+        const timeval times[2] = {at, at};
+        QCOMPARE(::utimes(QFile::encodeName(dir.filePath(name)).constData(), times), 0);
+    }
+    const AppStore::LoadedFiles loaded = AppStore::readAhead(root.path(), holdsFolderLock).result();
+    QVERIFY(loaded.ok());
+    QCOMPARE(saveFolders(dir.path()), left);
 }
 
 QTEST_GUILESS_MAIN(TestWriteQueue)
