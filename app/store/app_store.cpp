@@ -175,8 +175,9 @@ void AppStore::loadSettings() {
     std::optional<QByteArray> bytes;
     try {
         bytes = json::readWholeFile(*dataDirectory_ + u'/' + settingsFile);
-    } catch (const json::JsonError&) {
-        return; // unreadable settings leave the values as they are
+    } catch (const json::JsonError& e) {
+        // Unreadable settings leave the values as they are.
+        return keepUnreadable(settingsFile, e.message());
     }
     if (!bytes)
         return;
@@ -187,7 +188,13 @@ void AppStore::loadSettings() {
         [&](QStringView id) { return catalog.textbook(id) != nullptr; },
         [&](QStringView id) { return writingEntryByID(id) != nullptr; },
     };
-    applySettingsFile(settings_, *bytes, checks);
+    if (const Result<void> applied = applySettingsFile(settings_, *bytes, checks); !applied.ok())
+        keepUnreadable(settingsFile, applied.error());
+}
+
+void AppStore::keepUnreadable(const QString& fileName, const QString& error) {
+    logUnreadable(fileName, error);
+    writeQueue_->keepBeforeOverwriting(fileName);
 }
 
 // ---------------------------------------------------------------- saving

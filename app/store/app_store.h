@@ -195,7 +195,11 @@ private:
     static LoadedFiles readDataFolder(QString root);
     void applyLoadedFiles(DataFolder& files);
     void finishLoad();
+    // Reads the settings file. One that cannot be read whole is logged and kept aside when the
+    // settings are next saved, like an unreadable collection.
     void loadSettings();
+    // Logs a file that could not be read and marks it to be kept aside before its next write.
+    void keepUnreadable(const QString& fileName, const QString& error);
 
     QFuture<void> migrateLegacyData();
     QFuture<Result<void>> mergeUserData(QList<PracticeRecord> records,
