@@ -73,12 +73,13 @@ qint64 AppStore::nowMicros() const {
 
 // ---------------------------------------------------------------- load
 
-QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot) {
-    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot);
+QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot,
+                                                   qint64 fileSizeLimit) {
+    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot, fileSizeLimit);
 }
 
 QFuture<void> AppStore::load() {
-    return load(readAhead(options_.applicationDataRoot));
+    return load(readAhead(options_.applicationDataRoot, options_.fileSizeLimit));
 }
 
 QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
@@ -108,7 +109,7 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     return done;
 }
 
-AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
+AppStore::LoadedFiles AppStore::readDataFolder(QString root, qint64 fileSizeLimit) {
     startupMark("store-read-begin");
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -127,10 +128,10 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root) {
     removeStaleSaveFolders(directory);
 
     // Read straight into the list the store keeps.
-    auto records =
-        readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(directory, recordsFile);
-    auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile);
-    auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile);
+    auto records = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(
+        directory, recordsFile, fileSizeLimit);
+    auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile, fileSizeLimit);
+    auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile, fileSizeLimit);
     startupMark("store-read-end");
     if (records.unreadable)
         files.unreadable << recordsFile;
@@ -174,7 +175,7 @@ void AppStore::finishLoad() {
 void AppStore::loadSettings() {
     std::optional<QByteArray> bytes;
     try {
-        bytes = json::readWholeFile(*dataDirectory_ + u'/' + settingsFile);
+        bytes = readDataFile(*dataDirectory_ + u'/' + settingsFile, options_.fileSizeLimit);
     } catch (const json::JsonError& e) {
         // Unreadable settings leave the values as they are.
         return keepUnreadable(settingsFile, e.message());

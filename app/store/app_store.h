@@ -11,6 +11,7 @@
 #include "models/record.h"
 #include "models/writing_entry.h"
 #include "models/writing_paper.h"
+#include "store/data_file.h"
 #include "store/store_settings.h"
 #include "store/write_queue.h"
 
@@ -43,6 +44,8 @@ struct AppStoreOptions {
     const Clock* clock = nullptr; // none: the system clock
     // Whether a skin id names a skin; none: the built-in skins.
     std::function<bool(QStringView)> isSkinId;
+    // A data file larger than this is not read (see readDataFile); tests lower it.
+    qint64 fileSizeLimit = dataFileSizeLimit;
 };
 
 // Everything the user owns: settings, practice records, articles and writing entries, kept in
@@ -67,14 +70,16 @@ public:
     // Starts finding or creating the data folder and reading the three collections on a worker
     // thread. Start-up calls it before the content has loaded (the store needs the content, the
     // reading does not) and hands the future to load(), so the two overlap.
-    static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot);
+    // Files larger than `fileSizeLimit` are left unread (AppStoreOptions::fileSizeLimit).
+    static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot,
+                                          qint64 fileSizeLimit = dataFileSizeLimit);
 
     // Finds or creates the data folder, reads the three collections, imports the data of an
     // earlier installation once, then reads the settings. Never fails (errors are logged);
     // notifies once at the end. The future finishes on this object's thread.
     QFuture<void> load();
     // The same over collections whose reading already started (readAhead of this store's
-    // application-data root).
+    // application-data root and file size limit).
     QFuture<void> load(QFuture<LoadedFiles> files);
 
     // --- state ---
@@ -192,7 +197,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    static LoadedFiles readDataFolder(QString root);
+    static LoadedFiles readDataFolder(QString root, qint64 fileSizeLimit);
     void applyLoadedFiles(DataFolder& files);
     void finishLoad();
     // Reads the settings file. One that cannot be read whole is logged and kept aside when the
