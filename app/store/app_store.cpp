@@ -63,6 +63,12 @@ AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
         options_.clock = &Clock::system();
     if (!options_.isSkinId)
         options_.isSkinId = isBuiltInSkinId;
+    // The writer thread reports here; a report after the store is gone is dropped.
+    writeQueue_->setMovedAsideHandler([this](const QString& fileName, const QString& copyPath) {
+        QMetaObject::invokeMethod(
+            this, [this, fileName, copyPath] { unreadableMovedAside(fileName, copyPath); },
+            Qt::QueuedConnection);
+    });
 }
 
 AppStore::~AppStore() = default;
@@ -152,7 +158,7 @@ void AppStore::applyLoadedFiles(DataFolder& files) {
     // A file that could not be read stays on disk until the collection is saved; then it is
     // kept aside instead of being replaced by what was (not) read from it.
     for (const QString& name : std::as_const(files.unreadable))
-        writeQueue_->keepBeforeOverwriting(name);
+        keepUnreadable(name);
     if (records_.isEmpty()) {
         records_ = std::move(files.records); // read sorted; taking the list over copies nothing
     } else {
@@ -169,6 +175,8 @@ void AppStore::applyLoadedFiles(DataFolder& files) {
 void AppStore::finishLoad() {
     settings_.writingEntryID = writingEntries_.empty() ? QString() : writingEntries_.front().id;
     loadSettings();
+    if (!unreadableFiles_.isEmpty())
+        Q_EMIT unreadableFilesChanged();
     Q_EMIT changed();
 }
 
@@ -178,7 +186,8 @@ void AppStore::loadSettings() {
         bytes = readDataFile(*dataDirectory_ + u'/' + settingsFile, options_.fileSizeLimit);
     } catch (const json::JsonError& e) {
         // Unreadable settings leave the values as they are.
-        return keepUnreadable(settingsFile, e.message());
+        logUnreadable(settingsFile, e.message());
+        return keepUnreadable(settingsFile);
     }
     if (!bytes)
         return;
@@ -189,13 +198,28 @@ void AppStore::loadSettings() {
         [&](QStringView id) { return catalog.textbook(id) != nullptr; },
         [&](QStringView id) { return writingEntryByID(id) != nullptr; },
     };
-    if (const Result<void> applied = applySettingsFile(settings_, *bytes, checks); !applied.ok())
-        keepUnreadable(settingsFile, applied.error());
+    if (const Result<void> applied = applySettingsFile(settings_, *bytes, checks); !applied.ok()) {
+        logUnreadable(settingsFile, applied.error());
+        keepUnreadable(settingsFile);
+    }
 }
 
-void AppStore::keepUnreadable(const QString& fileName, const QString& error) {
-    logUnreadable(fileName, error);
+void AppStore::keepUnreadable(const QString& fileName) {
+    unreadableFiles_.append({fileName, *dataDirectory_ + u'/' + fileName});
     writeQueue_->keepBeforeOverwriting(fileName);
+}
+
+void AppStore::unreadableMovedAside(const QString& fileName, const QString& copyPath) {
+    const auto it = std::find_if(
+        unreadableFiles_.begin(), unreadableFiles_.end(),
+        [&](const UnreadableFile& f) { return f.fileName == fileName && !f.movedAside; });
+    if (it == unreadableFiles_.end())
+        return;
+    if (copyPath.isEmpty())
+        unreadableFiles_.erase(it);
+    else
+        *it = {fileName, copyPath, true};
+    Q_EMIT unreadableFilesChanged();
 }
 
 // ---------------------------------------------------------------- saving

@@ -92,6 +92,21 @@ public:
     // Set by load once the folder exists; none while the store works in memory only.
     const std::optional<QString>& dataDirectory() const { return dataDirectory_; }
 
+    // A file of the data folder that load could not read (damaged, too large, no access). Its
+    // collection or the settings started empty; the file itself stays where it is until they
+    // are first saved, which moves it aside as "<name>.unreadable-<time>" (beside the file a
+    // link leads to, for a linked file).
+    struct UnreadableFile {
+        QString fileName; // "records.json"
+        QString path;     // where the file is now: in the data folder, or the copy aside
+        bool movedAside = false;
+        friend bool operator==(const UnreadableFile&, const UnreadableFile&) = default;
+    };
+    // In the order they were found (the collections, then the settings). Filled by load and
+    // updated by the save that moves a file aside (unreadableFilesChanged()); a file that was
+    // gone by then leaves the list.
+    const QList<UnreadableFile>& unreadableFiles() const { return unreadableFiles_; }
+
     const QString& appearanceMode() const { return settings_.appearanceMode; }
     const QString& skinId() const { return settings_.skinId; }
     bool soundEnabled() const { return settings_.soundEnabled; }
@@ -195,6 +210,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // unreadableFiles() has changed: once during load when a file could not be read, and when
+    // a save has moved one aside.
+    void unreadableFilesChanged();
 
 private:
     static LoadedFiles readDataFolder(QString root, qint64 fileSizeLimit);
@@ -203,8 +221,10 @@ private:
     // Reads the settings file. One that cannot be read whole is logged and kept aside when the
     // settings are next saved, like an unreadable collection.
     void loadSettings();
-    // Logs a file that could not be read and marks it to be kept aside before its next write.
-    void keepUnreadable(const QString& fileName, const QString& error);
+    // Lists a file that could not be read and marks it to be kept aside before its next write.
+    void keepUnreadable(const QString& fileName);
+    // The writer moved an unreadable file aside to `copyPath` (empty: it was gone).
+    void unreadableMovedAside(const QString& fileName, const QString& copyPath);
 
     QFuture<void> migrateLegacyData();
     QFuture<Result<void>> mergeUserData(QList<PracticeRecord> records,
@@ -234,6 +254,7 @@ private:
     std::vector<WritingEntry> writingEntries_;
     StoreSettings settings_;
     std::optional<QString> dataDirectory_;
+    QList<UnreadableFile> unreadableFiles_;
     std::unique_ptr<WriteQueue> writeQueue_;
 };
 

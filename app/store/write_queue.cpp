@@ -188,6 +188,7 @@ Result<void> WriteQueue::moveAsideIfMarked(const QString& directory, const QStri
     if (!followed.ok())
         return Result<void>::failure(followed.error());
     const QString& target = *followed;
+    QString kept;
     if (QFileInfo::exists(target)) {
         const QString base =
             target + QStringLiteral(".unreadable-") +
@@ -200,9 +201,14 @@ Result<void> WriteQueue::moveAsideIfMarked(const QString& directory, const QStri
             aside = base + u'-' + QString::number(n);
         }
         debugLog(QStringLiteral("无法读取的 ") + fileName + QStringLiteral(" 已另存为 ") + aside);
+        kept = aside;
     }
-    QMutexLocker lock(&mutex_);
-    keep_.remove(fileName);
+    {
+        QMutexLocker lock(&mutex_);
+        keep_.remove(fileName);
+    }
+    if (movedAside_)
+        movedAside_(fileName, kept);
     return Result<void>::success();
 }
 

@@ -48,6 +48,12 @@ public:
     // linked file this is the file the link leads to, kept beside it under its own name.
     void keepBeforeOverwriting(const QString& fileName);
 
+    // Called on the writer thread with the file's name and the path of the copy each time a
+    // file marked by keepBeforeOverwriting has been moved aside, or with an empty path when
+    // there was no file left to keep. Set it before the first write.
+    using MovedAside = std::function<void(const QString& fileName, const QString& copyPath)>;
+    void setMovedAsideHandler(MovedAside handler) { movedAside_ = std::move(handler); }
+
     // Blocks until every queued write has run (shutdown, tests, benchmarks).
     void waitForIdle();
 
@@ -59,6 +65,7 @@ private:
     QThreadPool pool_;
     QMutex mutex_;
     QSet<QString> keep_; // guarded by mutex_
+    MovedAside movedAside_;
 };
 
 // Removes ".save-" folders older than `maxAgeSecs` that an interrupted run left in `directory`.

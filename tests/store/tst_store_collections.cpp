@@ -66,6 +66,7 @@ private Q_SLOTS:
     void oversizedFileIsKeptAsideUnread();
     void fileAtTheSizeLimitIsRead();
     void pipeInPlaceOfAFileIsNotOpened();
+    void unreadableFilesAreListed();
     void articles();
     void writingEntries();
     void deletingTheActiveEntry();
@@ -282,6 +283,40 @@ void TestStoreCollections::pipeInPlaceOfAFileIsNotOpened() {
     store->addRecord(record("r", 1));
     store->waitForPendingWrites();
     QCOMPARE(ids(readBytes(h.file("records.json"))), QStringList{"r"});
+}
+
+// What a screen needs to tell the learner: which files could not be read, and where each is
+// kept once a save has moved it aside.
+void TestStoreCollections::unreadableFilesAreListed() {
+    using File = AppStore::UnreadableFile;
+    test::StoreHarness h;
+    writeBytes(h.file("records.json"), "[damaged");
+    writeBytes(h.file("articles.json"), "[]");
+    writeBytes(h.file("settings.json"), "{damaged");
+    auto store = h.make();
+    QSignalSpy spy(store.get(), &AppStore::unreadableFilesChanged);
+    QVERIFY(test::waitFor(store->load()));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(store->unreadableFiles(), (QList<File>{{"records.json", h.file("records.json")},
+                                                    {"settings.json", h.file("settings.json")}}));
+
+    store->addRecord(record("r", 1));
+    store->saveArticle(article("a", "A"));
+    store->waitForPendingWrites();
+    QTRY_COMPARE(spy.size(), 2);
+    const QStringList copies = asideCopies(h.dataDir(), "records.json");
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(store->unreadableFiles(),
+             (QList<File>{{"records.json", h.dataDir() + '/' + copies[0], true},
+                          {"settings.json", h.file("settings.json")}}));
+
+    // A file removed before it was saved over has nothing left to show.
+    QFile::remove(h.file("settings.json"));
+    store->setSoundEnabled(false);
+    store->waitForPendingWrites();
+    QTRY_COMPARE(spy.size(), 3);
+    QCOMPARE(store->unreadableFiles().size(), 1);
+    QCOMPARE(store->unreadableFiles()[0].fileName, QStringLiteral("records.json"));
 }
 
 void TestStoreCollections::articles() {
