@@ -68,6 +68,12 @@ AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
     retryTimer_->setSingleShot(true);
     retryTimer_->setInterval(retryDelayMs);
     connect(retryTimer_, &QTimer::timeout, this, &AppStore::retryFailedSaves);
+    // The writer thread reports here; a report after the store is gone is dropped.
+    writeQueue_->setMovedAsideHandler([this](const QString& fileName, const QString& copyPath) {
+        QMetaObject::invokeMethod(
+            this, [this, fileName, copyPath] { unreadableMovedAside(fileName, copyPath); },
+            Qt::QueuedConnection);
+    });
 }
 
 AppStore::~AppStore() = default;
@@ -79,12 +85,15 @@ qint64 AppStore::nowMicros() const {
 // ---------------------------------------------------------------- load
 
 QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot,
-                                                   bool holdsFolderLock) {
-    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot, holdsFolderLock);
+                                                   bool holdsFolderLock,
+                                                   qint64 fileSizeLimit) {
+    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot, holdsFolderLock,
+                             fileSizeLimit);
 }
 
 QFuture<void> AppStore::load() {
-    return load(readAhead(options_.applicationDataRoot, options_.holdsFolderLock));
+    return load(
+        readAhead(options_.applicationDataRoot, options_.holdsFolderLock, options_.fileSizeLimit));
 }
 
 QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
@@ -114,7 +123,8 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     return done;
 }
 
-AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLock) {
+AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLock,
+                                               qint64 fileSizeLimit) {
     startupMark("store-read-begin");
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -133,10 +143,10 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLoc
     removeStaleSaveFolders(directory, holdsFolderLock ? 0 : 3600);
 
     // Read straight into the list the store keeps.
-    auto records =
-        readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(directory, recordsFile);
-    auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile);
-    auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile);
+    auto records = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(
+        directory, recordsFile, fileSizeLimit);
+    auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile, fileSizeLimit);
+    auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile, fileSizeLimit);
     startupMark("store-read-end");
     if (records.unreadable)
         files.unreadable << recordsFile;
@@ -157,7 +167,7 @@ void AppStore::applyLoadedFiles(DataFolder& files) {
     // A file that could not be read stays on disk until the collection is saved; then it is
     // kept aside instead of being replaced by what was (not) read from it.
     for (const QString& name : std::as_const(files.unreadable))
-        writeQueue_->keepBeforeOverwriting(name);
+        keepUnreadable(name);
     if (records_.isEmpty()) {
         records_ = std::move(files.records); // read sorted; taking the list over copies nothing
     } else {
@@ -174,15 +184,19 @@ void AppStore::applyLoadedFiles(DataFolder& files) {
 void AppStore::finishLoad() {
     settings_.writingEntryID = writingEntries_.empty() ? QString() : writingEntries_.front().id;
     loadSettings();
+    if (!unreadableFiles_.isEmpty())
+        Q_EMIT unreadableFilesChanged();
     Q_EMIT changed();
 }
 
 void AppStore::loadSettings() {
     std::optional<QByteArray> bytes;
     try {
-        bytes = json::readWholeFile(*dataDirectory_ + u'/' + settingsFile);
-    } catch (const json::JsonError&) {
-        return; // unreadable settings leave the values as they are
+        bytes = readDataFile(*dataDirectory_ + u'/' + settingsFile, options_.fileSizeLimit);
+    } catch (const json::JsonError& e) {
+        // Unreadable settings leave the values as they are.
+        logUnreadable(settingsFile, e.message());
+        return keepUnreadable(settingsFile);
     }
     if (!bytes)
         return;
@@ -193,7 +207,28 @@ void AppStore::loadSettings() {
         [&](QStringView id) { return catalog.textbook(id) != nullptr; },
         [&](QStringView id) { return writingEntryByID(id) != nullptr; },
     };
-    applySettingsFile(settings_, *bytes, checks);
+    if (const Result<void> applied = applySettingsFile(settings_, *bytes, checks); !applied.ok()) {
+        logUnreadable(settingsFile, applied.error());
+        keepUnreadable(settingsFile);
+    }
+}
+
+void AppStore::keepUnreadable(const QString& fileName) {
+    unreadableFiles_.append({fileName, *dataDirectory_ + u'/' + fileName});
+    writeQueue_->keepBeforeOverwriting(fileName);
+}
+
+void AppStore::unreadableMovedAside(const QString& fileName, const QString& copyPath) {
+    const auto it = std::find_if(
+        unreadableFiles_.begin(), unreadableFiles_.end(),
+        [&](const UnreadableFile& f) { return f.fileName == fileName && !f.movedAside; });
+    if (it == unreadableFiles_.end())
+        return;
+    if (copyPath.isEmpty())
+        unreadableFiles_.erase(it);
+    else
+        *it = {fileName, copyPath, true};
+    Q_EMIT unreadableFilesChanged();
 }
 
 // ---------------------------------------------------------------- saving

@@ -11,6 +11,7 @@
 #include "models/record.h"
 #include "models/writing_entry.h"
 #include "models/writing_paper.h"
+#include "store/data_file.h"
 #include "store/store_settings.h"
 #include "store/write_queue.h"
 
@@ -49,6 +50,8 @@ struct AppStoreOptions {
     // loading removes every unfinished save an earlier run left behind, whatever its age.
     // Without it only those older than an hour go, as another copy may be saving right now.
     bool holdsFolderLock = false;
+    // A data file larger than this is not read (see readDataFile); tests lower it.
+    qint64 fileSizeLimit = dataFileSizeLimit;
 };
 
 // Everything the user owns: settings, practice records, articles and writing entries, kept in
@@ -73,16 +76,18 @@ public:
     // Starts finding or creating the data folder and reading the three collections on a worker
     // thread. Start-up calls it before the content has loaded (the store needs the content, the
     // reading does not) and hands the future to load(), so the two overlap. `holdsFolderLock` as
-    // in AppStoreOptions.
+    // in AppStoreOptions; files larger than `fileSizeLimit` are left unread
+    // (AppStoreOptions::fileSizeLimit).
     static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot,
-                                          bool holdsFolderLock = false);
+                                          bool holdsFolderLock = false,
+                                          qint64 fileSizeLimit = dataFileSizeLimit);
 
     // Finds or creates the data folder, reads the three collections, imports the data of an
     // earlier installation once, then reads the settings. Never fails (errors are logged);
     // notifies once at the end. The future finishes on this object's thread.
     QFuture<void> load();
     // The same over collections whose reading already started (readAhead of this store's
-    // application-data root).
+    // application-data root and file size limit).
     QFuture<void> load(QFuture<LoadedFiles> files);
 
     // --- state ---
@@ -94,6 +99,21 @@ public:
     const StoreSettings& settings() const { return settings_; }
     // Set by load once the folder exists; none while the store works in memory only.
     const std::optional<QString>& dataDirectory() const { return dataDirectory_; }
+
+    // A file of the data folder that load could not read (damaged, too large, no access). Its
+    // collection or the settings started empty; the file itself stays where it is until they
+    // are first saved, which moves it aside as "<name>.unreadable-<time>" (beside the file a
+    // link leads to, for a linked file).
+    struct UnreadableFile {
+        QString fileName; // "records.json"
+        QString path;     // where the file is now: in the data folder, or the copy aside
+        bool movedAside = false;
+        friend bool operator==(const UnreadableFile&, const UnreadableFile&) = default;
+    };
+    // In the order they were found (the collections, then the settings). Filled by load and
+    // updated by the save that moves a file aside (unreadableFilesChanged()); a file that was
+    // gone by then leaves the list.
+    const QList<UnreadableFile>& unreadableFiles() const { return unreadableFiles_; }
 
     const QString& appearanceMode() const { return settings_.appearanceMode; }
     const QString& skinId() const { return settings_.skinId; }
@@ -209,12 +229,21 @@ Q_SIGNALS:
     void changed();
     // A save failed, or a file whose save had failed was saved after all.
     void saveStateChanged();
+    // unreadableFiles() has changed: once during load when a file could not be read, and when
+    // a save has moved one aside.
+    void unreadableFilesChanged();
 
 private:
-    static LoadedFiles readDataFolder(QString root, bool holdsFolderLock);
+    static LoadedFiles readDataFolder(QString root, bool holdsFolderLock, qint64 fileSizeLimit);
     void applyLoadedFiles(DataFolder& files);
     void finishLoad();
+    // Reads the settings file. One that cannot be read whole is logged and kept aside when the
+    // settings are next saved, like an unreadable collection.
     void loadSettings();
+    // Lists a file that could not be read and marks it to be kept aside before its next write.
+    void keepUnreadable(const QString& fileName);
+    // The writer moved an unreadable file aside to `copyPath` (empty: it was gone).
+    void unreadableMovedAside(const QString& fileName, const QString& copyPath);
 
     QFuture<void> migrateLegacyData();
     QFuture<Result<void>> mergeUserData(QList<PracticeRecord> records,
@@ -247,6 +276,7 @@ private:
     std::vector<WritingEntry> writingEntries_;
     StoreSettings settings_;
     std::optional<QString> dataDirectory_;
+    QList<UnreadableFile> unreadableFiles_;
     std::unique_ptr<WriteQueue> writeQueue_;
     QMap<QString, QString> failedSaves_;
     QTimer* retryTimer_ = nullptr;

@@ -3,6 +3,7 @@
 #include "base/json_read.h"
 #include "base/memory_hints.h"
 #include "base/result.h"
+#include "store/data_file.h"
 
 #include <QString>
 
@@ -27,12 +28,13 @@ List decodeCollection(simdjson::dom::element value, const json::Where& where) {
 }
 
 // Reads `directory/fileName` as a collection: a missing file or a document that is just null
-// gives an empty list; a file that cannot be read, parsed or decoded fails with the reader's
-// message.
+// gives an empty list; a file that cannot be read, parsed or decoded, or that readDataFile
+// leaves unread (larger than `sizeLimit`), fails with the reader's message.
 template <class T, class List = std::vector<T>>
-Result<List> readCollectionFile(const QString& directory, const QString& fileName) {
+Result<List> readCollectionFile(const QString& directory, const QString& fileName,
+                                qint64 sizeLimit = dataFileSizeLimit) {
     try {
-        const auto bytes = json::readWholeFile(directory + u'/' + fileName);
+        const auto bytes = readDataFile(directory + u'/' + fileName, sizeLimit);
         if (!bytes)
             return List();
         // Records repeat their lesson ids, titles and modes; equal short texts share one string.
@@ -57,8 +59,9 @@ template <class T, class List = std::vector<T>> struct CollectionRead {
 // The reading done at load: a file that cannot be read is logged as
 // "无法读取 <file>：<error>" and reads as an empty collection.
 template <class T, class List = std::vector<T>>
-CollectionRead<T, List> readCollectionLogged(const QString& directory, const QString& fileName) {
-    Result<List> read = readCollectionFile<T, List>(directory, fileName);
+CollectionRead<T, List> readCollectionLogged(const QString& directory, const QString& fileName,
+                                             qint64 sizeLimit) {
+    Result<List> read = readCollectionFile<T, List>(directory, fileName, sizeLimit);
     if (read.ok())
         return {std::move(read).value(), false};
     logUnreadable(fileName, read.error());

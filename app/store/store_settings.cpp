@@ -56,20 +56,22 @@ StoreSettings::StoreSettings() {
     forEachSetting([this](const auto& row) { this->*row.member = row.initial(); });
 }
 
-void applySettingsFile(StoreSettings& settings, const QByteArray& bytes,
-                       const SettingsChecks& checks) {
+Result<void> applySettingsFile(StoreSettings& settings, const QByteArray& bytes,
+                               const SettingsChecks& checks) {
     simdjson::dom::parser parser;
     try {
         const simdjson::dom::element doc = json::parseDocument(parser, bytes);
-        if (!doc.is_object())
-            return;
+        if (doc.is_null())
+            return Result<void>::success();
         const json::Where where("");
         const json::ObjectReader reader(doc, where);
         forEachSetting([&](const auto& row) { readKey(settings, reader, checks, row); });
-    } catch (const json::JsonError&) {
-        // Not JSON: nothing was applied. A key of a wrong type: the reading stops there, and
-        // the keys applied before it keep their new values.
+    } catch (const json::JsonError& e) {
+        // Not JSON or not an object: nothing was applied. A key of a wrong type: the reading
+        // stops there, and the keys applied before it keep their new values.
+        return Result<void>::failure(e.message());
     }
+    return Result<void>::success();
 }
 
 QByteArray encodeSettings(const StoreSettings& s) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "models/appearance_mode.h"
 #include "models/enum_names.h"
 #include "models/game.h"
@@ -203,8 +204,10 @@ template <auto Member> auto settingOption(const StoreSettings& settings) {
 // Clamp::onlyWhenSet. A text value the row does not accept (an unknown name, an id `checks`
 // rejects) takes the default too; a row saying Otherwise::keepValue keeps the field's value
 // instead, for such a value and for a missing or null key.
-void applySettingsFile(StoreSettings& settings, const QByteArray& bytes,
-                       const SettingsChecks& checks);
+// Fails with the reader's message when the document could not be read whole: not JSON, not an
+// object, or a key of a wrong type. A document that is just null holds no settings and is read.
+Result<void> applySettingsFile(StoreSettings& settings, const QByteArray& bytes,
+                               const SettingsChecks& checks);
 
 // The twenty keys in their fixed order, indented by two spaces; doubles keep a fraction part.
 QByteArray encodeSettings(const StoreSettings& settings);

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace keyquill {
 
@@ -22,13 +24,55 @@ QString errnoText() {
     return qt_error_string(errno);
 }
 
-// Writes all bytes to a new file and forces them to the device before closing it.
-Result<void> writeAndSync(const QString& path, const QByteArray& bytes) {
+// The file a path finally names: a symbolic link is followed (a relative one from the folder
+// it is in) until a path that is not a link, so that a linked data file is replaced where it
+// really is and stays linked.
+Result<QString> followLinks(const QString& path) {
+    QString current = path;
+    // The system gives up after 40 links as well; more means a loop.
+    for (int links = 0; links <= 40; ++links) {
+        const QByteArray native = QFile::encodeName(current);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current; // a file, or nothing yet: written here
+        QByteArray text(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(native.constData(), text.data(), size_t(text.size()));
+        if (n < 0 || n >= text.size())
+            return Result<QString>::failure(current + QStringLiteral(": ") + errnoText());
+        text.truncate(n);
+        const QString next = QFile::decodeName(text);
+        current = next.startsWith(u'/') ? next : current.left(current.lastIndexOf(u'/') + 1) + next;
+    }
+    return Result<QString>::failure(path + QStringLiteral(": ") + qt_error_string(ELOOP));
+}
+
+// The folder and the name of a path made by followLinks.
+std::pair<QString, QString> splitPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// Writes all bytes to a new file and forces them to the device before closing it. The file
+// gets the mode, owner and group of `replaced` (the file it is going to replace) when there is
+// one; otherwise the usual mode.
+Result<void> writeAndSync(const QString& path, const QByteArray& bytes,
+                          const struct stat* replaced) {
     const auto failure = [] { return Result<void>::failure(errnoText()); };
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return failure();
+    if (replaced) {
+        // Another owner can only be given by a privileged user; the group a member can give.
+        // Either may be refused, and the file is still written. The mode comes after them,
+        // since a change of owner may clear bits of it.
+        [[maybe_unused]] const int owned = ::fchown(fd, replaced->st_uid, replaced->st_gid);
+        if (::fchmod(fd, replaced->st_mode & 07777) != 0) {
+            const auto error = failure();
+            ::close(fd);
+            return error;
+        }
+    }
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -68,17 +112,27 @@ void syncDirectory(const QString& directory) {
 
 Result<void> writeFileAtomically(const QString& directory, const QString& fileName,
                                  const QByteArray& bytes) {
-    QTemporaryDir temp(directory + QStringLiteral("/.save-XXXXXX"));
+    const QString path = directory + u'/' + fileName;
+    const Result<QString> target = followLinks(path);
+    if (!target.ok())
+        return Result<void>::failure(target.error());
+    const auto [folder, name] = splitPath(*target);
+    QTemporaryDir temp(folder + QStringLiteral("/.save-XXXXXX"));
     if (!temp.isValid())
-        return Result<void>::failure(temp.errorString());
-    const QString tempFile = temp.filePath(fileName);
-    if (auto written = writeAndSync(tempFile, bytes); !written.ok())
+        return Result<void>::failure(*target == path
+                                         ? temp.errorString()
+                                         : folder + QStringLiteral(": ") + temp.errorString());
+    struct stat replaced {};
+    const bool replacing =
+        ::stat(QFile::encodeName(*target).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    const QString tempFile = temp.filePath(name);
+    if (auto written = writeAndSync(tempFile, bytes, replacing ? &replaced : nullptr);
+        !written.ok())
         return written;
-    const QString target = directory + u'/' + fileName;
-    if (::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(target).constData()) !=
+    if (::rename(QFile::encodeName(tempFile).constData(), QFile::encodeName(*target).constData()) !=
         0)
         return Result<void>::failure(errnoText());
-    syncDirectory(directory);
+    syncDirectory(folder);
     return Result<void>::success();
 }
 
@@ -129,7 +183,12 @@ Result<void> WriteQueue::moveAsideIfMarked(const QString& directory, const QStri
         if (!keep_.contains(fileName))
             return Result<void>::success();
     }
-    const QString target = directory + u'/' + fileName;
+    // A linked file is kept aside beside its target, so the link leads to the new content.
+    const Result<QString> followed = followLinks(directory + u'/' + fileName);
+    if (!followed.ok())
+        return Result<void>::failure(followed.error());
+    const QString& target = *followed;
+    QString kept;
     if (QFileInfo::exists(target)) {
         const QString base =
             target + QStringLiteral(".unreadable-") +
@@ -142,9 +201,14 @@ Result<void> WriteQueue::moveAsideIfMarked(const QString& directory, const QStri
             aside = base + u'-' + QString::number(n);
         }
         debugLog(QStringLiteral("无法读取的 ") + fileName + QStringLiteral(" 已另存为 ") + aside);
+        kept = aside;
     }
-    QMutexLocker lock(&mutex_);
-    keep_.remove(fileName);
+    {
+        QMutexLocker lock(&mutex_);
+        keep_.remove(fileName);
+    }
+    if (movedAside_)
+        movedAside_(fileName, kept);
     return Result<void>::success();
 }
 

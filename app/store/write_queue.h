@@ -16,6 +16,11 @@ namespace keyquill {
 // crash) sees either the old or the new complete file: the bytes go to a file in a fresh
 // ".save-" folder inside `directory`, are flushed to the device, and the file is renamed over
 // the target; the folder is removed in every case.
+// - The new file keeps the mode (and, where the system allows, the owner and group) of the
+//   file it replaces; a file that was not there gets the usual mode.
+// - When the file is a symbolic link, the link stays and the file it finally leads to is
+//   replaced, in the same way but in that file's folder. A link whose folder is missing or
+//   cannot be written fails the write; the link is never replaced by a file of its own.
 Result<void> writeFileAtomically(const QString& directory, const QString& fileName,
                                  const QByteArray& bytes);
 
@@ -39,8 +44,15 @@ public:
                                   Encoder encode);
 
     // Before the next write of `fileName` replaces it, the file present there is kept under
-    // "<fileName>.unreadable-<time>" (used for files that could not be read at load).
+    // "<fileName>.unreadable-<time>" (used for files that could not be read at load). For a
+    // linked file this is the file the link leads to, kept beside it under its own name.
     void keepBeforeOverwriting(const QString& fileName);
+
+    // Called on the writer thread with the file's name and the path of the copy each time a
+    // file marked by keepBeforeOverwriting has been moved aside, or with an empty path when
+    // there was no file left to keep. Set it before the first write.
+    using MovedAside = std::function<void(const QString& fileName, const QString& copyPath)>;
+    void setMovedAsideHandler(MovedAside handler) { movedAside_ = std::move(handler); }
 
     // Blocks until every queued write has run (shutdown, tests, benchmarks).
     void waitForIdle();
@@ -53,6 +65,7 @@ private:
     QThreadPool pool_;
     QMutex mutex_;
     QSet<QString> keep_; // guarded by mutex_
+    MovedAside movedAside_;
 };
 
 // Removes ".save-" folders older than `maxAgeSecs` that an interrupted run left in `directory`;

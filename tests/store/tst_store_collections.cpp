@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace keyquill;
 using test::readBytes;
 using test::writeBytes;
@@ -60,6 +62,11 @@ private Q_SLOTS:
     void unreadableCollection_data();
     void unreadableCollection();
     void nullDocumentIsAnEmptyCollection();
+    void oversizedFileIsKeptAsideUnread_data();
+    void oversizedFileIsKeptAsideUnread();
+    void fileAtTheSizeLimitIsRead();
+    void pipeInPlaceOfAFileIsNotOpened();
+    void unreadableFilesAreListed();
     void articles();
     void writingEntries();
     void deletingTheActiveEntry();
@@ -203,6 +210,114 @@ void TestStoreCollections::nullDocumentIsAnEmptyCollection() {
     store->waitForPendingWrites();
     QVERIFY(log.lines().isEmpty());
     QVERIFY(asideCopies(h.dataDir(), "records.json").isEmpty());
+}
+
+void TestStoreCollections::oversizedFileIsKeptAsideUnread_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    // Well-formed files, so that anything read from them would show.
+    const QByteArray padding(5000, ' ');
+    QTest::newRow("records") << "records.json"
+                             << "[" + test::recordJson("r", "2024-01-01T08:00:00.000") + "]" +
+                                    padding;
+    QTest::newRow("articles") << "articles.json"
+                              << "[" + test::articleJson("a", "A", "2024-01-01T08:00:00.000") +
+                                     "]" + padding;
+    QTest::newRow("entries") << "writing_entries.json"
+                             << "[" + test::entryJson("e", "2024-01-01T08:00:00.000") + "]" +
+                                    padding;
+    QTest::newRow("settings") << "settings.json"
+                              << R"({"soundEnabled":false,"gameKind":"mole"})" + padding;
+}
+
+// A file larger than any the program writes is not read at all: it is logged, its collection
+// (or the settings) starts empty, and it is kept aside, never overwritten, when saved.
+void TestStoreCollections::oversizedFileIsKeptAsideUnread() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    test::StoreHarness h;
+    h.setFileSizeLimit(4096);
+    writeBytes(h.file(file), content);
+    test::LogCapture log;
+    auto store = h.loaded();
+    QVERIFY(store->records().empty() && store->articles().empty() &&
+            store->writingEntries().empty());
+    QCOMPARE(store->soundEnabled(), true);
+    QCOMPARE(store->gameKind(), QStringLiteral("falling"));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines()[0].startsWith(QStringLiteral("无法读取 ") + file + QStringLiteral("：")),
+             qPrintable(log.lines()[0]));
+    QCOMPARE(readBytes(h.file(file)), content);
+
+    store->addRecord(record("r2", 2));
+    store->saveArticle(article("a2", "A"));
+    store->createWritingEntry(); // saves the settings too
+    store->waitForPendingWrites();
+    const QStringList copies = asideCopies(h.dataDir(), file);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readBytes(h.dataDir() + '/' + copies[0]), content);
+    QCOMPARE(log.lines().size(), 2);
+    QVERIFY(log.lines()[1].contains(copies[0]));
+    QVERIFY(readBytes(h.file(file)).size() < 4096);
+}
+
+void TestStoreCollections::fileAtTheSizeLimitIsRead() {
+    test::StoreHarness h;
+    const QByteArray records = "[" + test::recordJson("r", "2024-01-01T08:00:00.000") + "]";
+    h.setFileSizeLimit(records.size());
+    writeBytes(h.file("records.json"), records);
+    test::LogCapture log;
+    auto store = h.loaded();
+    QCOMPARE(ids(store->records()), QStringList{"r"});
+    QVERIFY(log.lines().isEmpty());
+}
+
+// Opening a pipe would wait for a writer for ever, and the window would never fill.
+void TestStoreCollections::pipeInPlaceOfAFileIsNotOpened() {
+    test::StoreHarness h;
+    QVERIFY(QDir().mkpath(h.dataDir()));
+    QCOMPARE(::mkfifo(QFile::encodeName(h.file("records.json")).constData(), 0600), 0);
+    test::LogCapture log;
+    auto store = h.make();
+    QVERIFY(test::waitFor(store->load(), 5000));
+    QCOMPARE(log.linesStartingWith(QStringLiteral("无法读取 records.json：")).size(), 1);
+    store->addRecord(record("r", 1));
+    store->waitForPendingWrites();
+    QCOMPARE(ids(readBytes(h.file("records.json"))), QStringList{"r"});
+}
+
+// What a screen needs to tell the learner: which files could not be read, and where each is
+// kept once a save has moved it aside.
+void TestStoreCollections::unreadableFilesAreListed() {
+    using File = AppStore::UnreadableFile;
+    test::StoreHarness h;
+    writeBytes(h.file("records.json"), "[damaged");
+    writeBytes(h.file("articles.json"), "[]");
+    writeBytes(h.file("settings.json"), "{damaged");
+    auto store = h.make();
+    QSignalSpy spy(store.get(), &AppStore::unreadableFilesChanged);
+    QVERIFY(test::waitFor(store->load()));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(store->unreadableFiles(), (QList<File>{{"records.json", h.file("records.json")},
+                                                    {"settings.json", h.file("settings.json")}}));
+
+    store->addRecord(record("r", 1));
+    store->saveArticle(article("a", "A"));
+    store->waitForPendingWrites();
+    QTRY_COMPARE(spy.size(), 2);
+    const QStringList copies = asideCopies(h.dataDir(), "records.json");
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(store->unreadableFiles(),
+             (QList<File>{{"records.json", h.dataDir() + '/' + copies[0], true},
+                          {"settings.json", h.file("settings.json")}}));
+
+    // A file removed before it was saved over has nothing left to show.
+    QFile::remove(h.file("settings.json"));
+    store->setSoundEnabled(false);
+    store->waitForPendingWrites();
+    QTRY_COMPARE(spy.size(), 3);
+    QCOMPARE(store->unreadableFiles().size(), 1);
+    QCOMPARE(store->unreadableFiles()[0].fileName, QStringLiteral("records.json"));
 }
 
 void TestStoreCollections::articles() {

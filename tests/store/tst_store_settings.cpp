@@ -1,12 +1,15 @@
 #include "store/app_store.h"
 #include "support/store_fixture.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
+
+#include <unistd.h>
 
 using namespace keyquill;
 using test::readBytes;
@@ -23,6 +26,10 @@ QVariant settingValue(const AppStore& store, const QString& key) {
 
 using StoreAction = std::function<void(AppStore&)>;
 
+QStringList asideCopies(const QString& dir, const QString& name) {
+    return QDir(dir).entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files);
+}
+
 const QByteArray twoEntries = "[" + test::entryJson("old", "2024-01-01T09:00:00.000") + "," +
                               test::entryJson("new", "2024-03-01T09:00:00.000") + "]";
 } // namespace
@@ -36,8 +43,9 @@ private Q_SLOTS:
     void settingsFileIsRead_data();
     void settingsFileIsRead();
     void wrongTypeStopsReadingAtThatKey();
-    void unusableSettingsFileChangesNothing_data();
-    void unusableSettingsFileChangesNothing();
+    void unreadableSettingsFileIsKeptAside_data();
+    void unreadableSettingsFileIsKeptAside();
+    void nullSettingsFileHoldsNothing();
     void savedFileListsTheKeysInOrder();
     void setters_data();
     void setters();
@@ -117,24 +125,64 @@ void TestStoreSettings::wrongTypeStopsReadingAtThatKey() {
     QCOMPARE(store->gameLevelID(), QStringLiteral("en-1"));
 }
 
-void TestStoreSettings::unusableSettingsFileChangesNothing_data() {
+void TestStoreSettings::unreadableSettingsFileIsKeptAside_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("array") << QByteArray(R"([{"appearanceMode":"dark"}])");
-    QTest::newRow("not json") << QByteArray(R"({"appearanceMode":"dark",)");
-    QTest::newRow("null") << QByteArray("null");
-    QTest::newRow("invalid utf-8") << QByteArray("{\"skinId\":\"\xff\"}");
-    QTest::newRow("deep nesting") << QByteArray(1 << 20, '[');
+    QTest::addColumn<bool>("locked"); // no one may read it
+    QTest::newRow("array") << QByteArray(R"([{"appearanceMode":"dark"}])") << false;
+    QTest::newRow("not json") << QByteArray(R"({"appearanceMode":"dark",)") << false;
+    QTest::newRow("invalid utf-8") << QByteArray("{\"skinId\":\"\xff\"}") << false;
+    QTest::newRow("deep nesting") << QByteArray(1 << 20, '[') << false;
+    QTest::newRow("key of a wrong type")
+        << QByteArray(R"({"soundEnabled":"no","showPinyin":false})") << false;
+    QTest::newRow("no access") << QByteArray(R"({"appearanceMode":"dark"})") << true;
 }
 
-void TestStoreSettings::unusableSettingsFileChangesNothing() {
+// A settings file that cannot be read whole is logged once at load, stays as it is, and is
+// kept aside (never overwritten) when the settings are saved for the first time.
+void TestStoreSettings::unreadableSettingsFileIsKeptAside() {
     QFETCH(QByteArray, file);
+    QFETCH(bool, locked);
+    if (locked && ::geteuid() == 0)
+        QSKIP("the superuser reads every file");
     test::StoreHarness h;
     writeBytes(h.file("settings.json"), file);
+    if (locked)
+        QFile::setPermissions(h.file("settings.json"), {});
     test::LogCapture log;
     auto store = h.loaded();
     QCOMPARE(store->appearanceMode(), QStringLiteral("system"));
+    QCOMPARE(store->showPinyin(), true);
     QCOMPARE(store->gameLevelID(), QStringLiteral("en-1"));
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines()[0].startsWith(QStringLiteral("无法读取 settings.json：")),
+             qPrintable(log.lines()[0]));
+
+    store->setSoundEnabled(false);
+    store->setGameSpeed(GameSpeed::fast);
+    store->waitForPendingWrites();
+    const QStringList copies = asideCopies(h.dataDir(), "settings.json");
+    QCOMPARE(copies.size(), 1);
+    QFile::setPermissions(h.dataDir() + '/' + copies[0], QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(readBytes(h.dataDir() + '/' + copies[0]), file);
+    QCOMPARE(log.lines().size(), 2);
+    QVERIFY(log.lines()[1].contains(copies[0]));
+    const QJsonObject saved = QJsonDocument::fromJson(readBytes(h.file("settings.json"))).object();
+    QCOMPARE(saved.value("soundEnabled"), QJsonValue(false));
+    QCOMPARE(saved.value("gameSpeed"), QJsonValue("fast"));
+}
+
+// A document that is just null holds no settings: nothing to keep, nothing to report.
+void TestStoreSettings::nullSettingsFileHoldsNothing() {
+    test::StoreHarness h;
+    writeBytes(h.file("settings.json"), "null");
+    test::LogCapture log;
+    auto store = h.loaded();
+    QCOMPARE(store->settings().soundEnabled, true);
+    store->setSoundEnabled(false);
+    store->waitForPendingWrites();
     QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join('\n')));
+    QVERIFY(asideCopies(h.dataDir(), "settings.json").isEmpty());
+    QVERIFY(QJsonDocument::fromJson(readBytes(h.file("settings.json"))).isObject());
 }
 
 void TestStoreSettings::savedFileListsTheKeysInOrder() {

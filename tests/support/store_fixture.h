@@ -172,6 +172,8 @@ public:
     // Whether stores made from now on get the fake host or none at all.
     void setHostPresent(bool present) { hostPresent_ = present; }
     ManualClock& clock() { return clock_; }
+    // The size above which stores made from now on leave a data file unread.
+    void setFileSizeLimit(qint64 bytes) { fileSizeLimit_ = bytes; }
 
     std::unique_ptr<AppStore> make(const QString& applicationDataRoot = QString()) {
         AppStoreOptions options;
@@ -179,6 +181,8 @@ public:
         if (hostPresent_)
             options.userDataHost = host_;
         options.clock = &clock_;
+        if (fileSizeLimit_)
+            options.fileSizeLimit = *fileSizeLimit_;
         return std::make_unique<AppStore>(catalog_, options);
     }
     // A store whose load has finished.
@@ -195,6 +199,7 @@ private:
     std::shared_ptr<FakeHost> host_ = std::make_shared<FakeHost>();
     bool hostPresent_ = true;
     ManualClock clock_;
+    std::optional<qint64> fileSizeLimit_;
 };
 
 } // namespace keyquill::test
