@@ -85,8 +85,7 @@ qint64 AppStore::nowMicros() const {
 // ---------------------------------------------------------------- load
 
 QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot,
-                                                   bool holdsFolderLock,
-                                                   qint64 fileSizeLimit) {
+                                                   bool holdsFolderLock, qint64 fileSizeLimit) {
     return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot, holdsFolderLock,
                              fileSizeLimit);
 }
