@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
@@ -174,6 +175,7 @@ private:
         shell_->installEventFilter(this);
         window()->installEventFilter(this); // a quit with unsaved data asks first
         connect(store_, &AppStore::saveStateChanged, this, &KeyQuillApp::tellSaveProblems);
+        tellUnreadableFiles();
         layout()->addWidget(shell_);
         startupMark("shell-built");
     }
@@ -198,6 +200,20 @@ private:
                       saveProblemHold);
     }
 
+    // A data file that could not be read is said once, at start: which file, and that it is
+    // kept, and where, rather than the learner finding their records gone.
+    void tellUnreadableFiles() {
+        QStringList lines;
+        for (const AppStore::UnreadableFile& file : store_->unreadableFiles()) {
+            const QFileInfo where(file.path);
+            lines << QStringLiteral("无法读取 %1，其中的内容这次没有载入。原文件已保留，"
+                                    "下次保存时改名为 %1.unreadable-…，位于 %2")
+                         .arg(file.fileName, QDir::toNativeSeparators(where.absolutePath()));
+        }
+        if (!lines.isEmpty())
+            showToast(this, lines.join(u'\n'), unreadableHold);
+    }
+
     // Closing the window while data could not be saved loses it: the learner decides.
     bool confirmQuit() {
         if (!store_ || !store_->hasUnsavedData())
@@ -210,6 +226,7 @@ private:
     }
 
     static constexpr std::chrono::milliseconds saveProblemHold{6000};
+    static constexpr std::chrono::milliseconds unreadableHold{12000};
 
     const PluginRegistry host_;
     ViewMemory memory_;

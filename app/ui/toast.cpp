@@ -51,8 +51,20 @@ Toast::Toast(QWidget* window, QString text, std::chrono::milliseconds hold)
 
 QSize Toast::sizeHint() const {
     const QFontMetricsF fm(toastFont());
-    return QSizeF(fm.horizontalAdvance(text_) + 2 * paddingX, fm.height() + 2 * paddingY).toSize() +
+    if (!text_.contains(u'\n') && fm.horizontalAdvance(text_) + 2 * paddingX <= maxWidth())
+        return QSizeF(fm.horizontalAdvance(text_) + 2 * paddingX, fm.height() + 2 * paddingY)
+                   .toSize() +
+               QSize(1, 1);
+    // A longer message wraps into a box of its own width.
+    const QRectF lines = fm.boundingRect(QRectF(0, 0, maxWidth() - 2 * paddingX, 1e6),
+                                         Qt::AlignCenter | Qt::TextWordWrap, text_);
+    return QSizeF(lines.width() + 2 * paddingX, lines.height() + 2 * paddingY).toSize() +
            QSize(1, 1);
+}
+
+double Toast::maxWidth() const {
+    const QWidget* window = parentWidget();
+    return std::min(640.0, (window ? window->width() : 672.0) - 32.0);
 }
 
 void Toast::place() {
@@ -80,12 +92,18 @@ void Toast::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QFontMetricsF fm(toastFont());
+    const bool oneLine = r.height() < 2 * fm.height();
+    const double radius = oneLine ? r.height() / 2 : 14;
+    p.drawRoundedRect(r, radius, radius);
     p.setFont(toastFont());
     p.setPen(ink);
-    const QFontMetricsF fm(p.font());
-    p.drawText(r.adjusted(paddingX, 0, -paddingX, 0), Qt::AlignCenter,
-               fm.elidedText(text_, Qt::ElideRight, r.width() - 2 * paddingX));
+    if (oneLine)
+        p.drawText(r.adjusted(paddingX, 0, -paddingX, 0), Qt::AlignCenter,
+                   fm.elidedText(text_, Qt::ElideRight, r.width() - 2 * paddingX));
+    else
+        p.drawText(r.adjusted(paddingX, paddingY, -paddingX, -paddingY),
+                   Qt::AlignCenter | Qt::TextWordWrap, text_);
 }
 
 Toast* showToast(QWidget* anchor, const QString& text, std::chrono::milliseconds hold) {

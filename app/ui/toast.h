@@ -9,9 +9,9 @@ class QVariantAnimation;
 
 namespace keyquill {
 
-// A short message in a small rounded box at the bottom centre of a window. It stays for a
-// moment, then fades out and deletes itself. A window shows one at a time: a new message
-// replaces the one still on screen.
+// A short message in a small rounded box at the bottom centre of a window; a long one wraps
+// into lines. It stays for a moment, then fades out and deletes itself. A window shows one at a
+// time: a new message replaces the one still on screen.
 class Toast final : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ private:
     friend Toast* showToast(QWidget*, const QString&, std::chrono::milliseconds);
     Toast(QWidget* window, QString text, std::chrono::milliseconds hold);
     void place();
+    double maxWidth() const; // a longer message wraps
 
     QString text_;
     double opacity_ = 1.0;

@@ -6,6 +6,10 @@
 #include "shell/root_shell.h"
 #include "shell/root_view.h"
 #include "store/app_store.h"
+#include "ui/toast.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QStandardPaths>
 #include <QTest>
@@ -21,6 +25,7 @@ private Q_SLOTS:
     }
     void showsTheShellAfterLoading();
     void takesOverReadsStartedBeforeIt();
+    void unreadableFileIsSaidOnce();
 };
 
 void TestStartup::showsTheShellAfterLoading() {
@@ -49,6 +54,31 @@ void TestStartup::takesOverReadsStartedBeforeIt() {
     root->show();
     QTRY_VERIFY_WITH_TIMEOUT(root->findChild<RootShell*>(), 10000);
     QVERIFY(root->findChild<RootShell*>()->context().store.dataDirectory());
+}
+
+// A records file that cannot be read: the learner is told at start which file it is and that it
+// is kept, instead of finding their records gone.
+void TestStartup::unreadableFileIsSaidOnce() {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/KeyQuill";
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + "/records.json");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[{\"id\": ");
+    file.close();
+    std::unique_ptr<QWidget> root(createRootView(PluginRegistry{}));
+    root->resize(1100, 720);
+    root->show();
+    QTRY_VERIFY_WITH_TIMEOUT(root->findChild<RootShell*>(), 10000);
+    QTRY_VERIFY(root->findChild<Toast*>());
+    const QString said = root->findChild<Toast*>()->text();
+    QVERIFY2(said.startsWith("无法读取 records.json") &&
+                 said.contains(QDir::toNativeSeparators(folder)),
+             qPrintable(said));
+    root.reset();
+    QFile::remove(folder + "/records.json");
+    for (const QString& copy : QDir(folder).entryList({"records.json.unreadable-*"}))
+        QFile::remove(folder + '/' + copy);
 }
 
 QTEST_MAIN(TestStartup)

@@ -40,9 +40,13 @@ private Q_SLOTS:
         QTRY_COMPARE(toast->geometry().bottom() + 1, 700 - Toast::bottomMargin);
         QVERIFY(qAbs(toast->geometry().center().x() - 500) <= 1);
 
-        // A text wider than the window is cut to fit inside it.
+        // A text wider than the window wraps inside it, every line shown: 400 characters of
+        // about 14 px take ten lines or so within 640.
         Toast* wide = showToast(deep, QString(400, QChar(u'长')), 10s);
         QVERIFY(wide->geometry().left() >= 0 && wide->geometry().right() < window.width());
+        QVERIFY(wide->width() <= 640);
+        QVERIFY2(wide->height() > 150, qPrintable(QString::number(wide->height())));
+        QCOMPARE(wide->geometry().bottom() + 1, 700 - Toast::bottomMargin);
     }
 
     void fadesOutAndGoesAway() {
