@@ -49,20 +49,11 @@ int activeTimers(const QObject& root) {
     return n;
 }
 
-double idleCpuPerSecond(int ms) {
-    bench::runFor(300);
-    const double before = bench::cpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    bench::runFor(ms);
-    return (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installApplicationFont();
     test::StoreRoot fixture;
@@ -130,7 +121,7 @@ int main(int argc, char** argv) {
     const auto idle = [&](const char* state) {
         std::printf("%s: %d timers running, idle CPU %.2f ms per second (budget 0 timers)\n", state,
                     activeTimers(fixture.root()) + game.tickerTimerActive(),
-                    idleCpuPerSecond(3000));
+                    bench::idleCpuPerSecond(3000));
     };
     if (game.state() != GameState::playing)
         screen->start();

@@ -59,13 +59,7 @@ void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& 
                     screen->session().nextKey().value_or(QStringLiteral("a")));
     screen->handleKey(event);
     QTest::qWait(500);
-    const double before = bench::cpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop idle; // a plain event loop: qWait would poll and spend CPU of its own
-    QTimer::singleShot(5000, &idle, &QEventLoop::quit);
-    idle.exec();
-    const double perSecond = (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
+    const double perSecond = bench::idleCpuPerSecond(5000, 0);
     std::printf("idle CPU mid-run, %s: %.2f ms per second (budget 2)\n", name, perSecond);
     delete screen;
 }
@@ -73,8 +67,8 @@ void keyToRepaint(test::StoreRoot& fixture, const char* name, const LessonData& 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installApplicationFont();
     test::StoreRoot fixture;

@@ -1,6 +1,6 @@
 #pragma once
-// Time as the benchmarks read it: CPU time of the process or of the calling thread, and a plain
-// event loop run for a while.
+// Time as the benchmarks read it: CPU time of the process or of the calling thread, a plain
+// event loop run for a while, and the CPU an idle stretch of it costs.
 #include <QEventLoop>
 #include <QTimer>
 
@@ -27,6 +27,20 @@ inline void runFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// CPU of the whole process per second of wall time while a plain event loop runs for `ms`,
+// after `settleMs` to let what is under way finish first.
+inline double idleCpuPerSecond(int ms, int settleMs = 300) {
+    runFor(settleMs);
+    const double before = cpuMs();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    runFor(ms);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const double seconds =
+        double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+    return (cpuMs() - before) / seconds;
 }
 
 } // namespace keyquill::bench

@@ -77,8 +77,8 @@ void keystrokes(PaperEditor& editor, const char* name, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installApplicationFont();
     QWidget window;
@@ -139,12 +139,7 @@ int main(int argc, char** argv) {
     // seconds are measured from half a second after the focus, all within them.
     const auto idleCpu = [](QWidget& shown, int ms) {
         QApplication::setActiveWindow(&shown);
-        bench::runFor(500);
-        const double before = bench::cpuMs();
-        QElapsedTimer wall;
-        wall.start();
-        bench::runFor(ms);
-        return (bench::cpuMs() - before) / (wall.nsecsElapsed() / 1e9);
+        return bench::idleCpuPerSecond(ms, 500);
     };
     editor->setText(entry(20000, 120));
     editor->field()->clearFocus();
