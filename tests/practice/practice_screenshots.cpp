@@ -148,9 +148,12 @@ int main(int argc, char** argv) {
     root.resize(1280, 800);
     QFile::remove(fixture.dataRoot() + QStringLiteral("/KeyQuill/records.json"));
     QDir().mkpath(fixture.dataRoot() + QStringLiteral("/KeyQuill/records.json"));
-    screen = shot.open({PracticeMode::keyboard, QStringLiteral("kb-home")});
-    type(screen, keys(screen->lesson(), 100000));
-    QTest::qWait(100);
-    shot.save(QStringLiteral("practice-save-failed"));
+    for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
+        fixture.theme().apply(mode, QStringLiteral("default"), 1.0);
+        screen = shot.open({PracticeMode::keyboard, QStringLiteral("kb-home")});
+        type(screen, keys(screen->lesson(), 100000));
+        QTest::qWait(100);
+        shot.save(QStringLiteral("practice-save-failed-") + appearanceModeName(mode));
+    }
     return shot.ok ? 0 : 1;
 }
