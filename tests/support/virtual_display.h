@@ -26,7 +26,11 @@ public:
         xvfb_.start(QStringLiteral("Xvfb"),
                     QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                 QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                // Without it the server resets whenever its last client
+                                // leaves (a probe such as xdotool), and a program that
+                                // connects during the reset is refused.
+                                QStringLiteral("-noreset")} +
                         extra);
         if (!xvfb_.waitForStarted(timeoutMs))
             return {};
