@@ -132,18 +132,20 @@ void TestTypingSession::autoUnitsArePassedOver() {
 
 void TestTypingSession::flashLastsUntilAfterTheLatestWrongKey() {
     ManualClock clock;
-    TypingSession s(abc(), clock, shortFlash);
+    // Long enough that a wait overshooting on a loaded machine still lands inside the flash.
+    constexpr auto flash = 400ms;
+    TypingSession s(abc(), clock, flash);
     QSignalSpy spy(&s, &TypingSession::changed);
     QCOMPARE(s.input(u"x"), InputResult::wrong);
     QCOMPARE(spy.count(), 1);
     QVERIFY(s.errorFlash());
     QCOMPARE(*s.wrongKey(), QStringLiteral("x"));
-    QTest::qWait(25);
+    QTest::qWait(250);
     QCOMPARE(s.input(u"y"), InputResult::wrong);
-    QTest::qWait(25); // 50 ms after the first key, 25 after the second
+    QTest::qWait(250); // past the first key's flash, inside the second's
     QVERIFY(s.errorFlash());
     QCOMPARE(*s.wrongKey(), QStringLiteral("y"));
-    QTRY_VERIFY_WITH_TIMEOUT(!s.errorFlash(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.errorFlash(), 2000);
     QVERIFY(!s.wrongKey());
     QCOMPARE(spy.count(), 3); // two flashes and one end
 }

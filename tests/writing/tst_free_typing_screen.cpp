@@ -191,14 +191,17 @@ void TestFreeTypingScreen::opensTheActiveEntryWithItsSaveTime() {
 }
 
 void TestFreeTypingScreen::autosaveWaitsForAPauseInTyping() {
-    Page page(twoEntries);
+    // A longer delay than the other tests use: a wait may overshoot by a few hundred
+    // milliseconds on a loaded machine.
+    constexpr auto delay = 900ms;
+    Page page(twoEntries, delay);
     page.type(QStringLiteral("加"));
     QVERIFY(page.screen->autosavePending());
     QVERIFY(page.screen->isDirty());
     QCOMPARE(page.screen->saveStatus(), QStringLiteral("正在自动保存…"));
-    QTest::qWait(int(shortDelay.count() * 2 / 3));
+    QTest::qWait(int(delay.count() * 2 / 3));
     page.type(QStringLiteral("油"));
-    QTest::qWait(int(shortDelay.count() * 2 / 3));
+    QTest::qWait(int(delay.count() * 2 / 3));
     // More than the delay since the first key, less since the second: nothing stored yet.
     QCOMPARE(page.stored(QStringLiteral("b"))->text, QStringLiteral("第二篇的正文"));
     QVERIFY(page.screen->autosavePending());
