@@ -87,6 +87,8 @@ public:
     bool waitForExit(int timeoutMs) {
         return app_.state() == QProcess::NotRunning || app_.waitForFinished(timeoutMs);
     }
+    // Asks the program to end from outside, as a logout or `kill` does (SIGTERM).
+    void terminate() { app_.terminate(); }
     int exitCode() const { return app_.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return app_.exitStatus(); }
 
