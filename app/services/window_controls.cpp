@@ -1,5 +1,7 @@
 #include "services/window_controls.h"
 
+#include "services/window_resizer.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -71,6 +73,9 @@ void WindowControls::configureTitleBar() {
         line(QStringLiteral("configuration failed: the window kept its frame"));
         return;
     }
+    // Without the system frame the border resizes through the window's own margins.
+    if (!window->findChild<WindowResizer*>(QString(), Qt::FindDirectChildrenOnly))
+        new WindowResizer(window);
     configured_ = true;
     line(QStringLiteral("native chrome hidden"));
 }

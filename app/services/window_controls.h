@@ -18,9 +18,10 @@ struct WindowControlsOptions {
 };
 
 // The window chrome of the main window, driven by the library: it hides the system's title
-// bar and buttons (the window becomes frameless) and moves, maximises, minimises and closes
-// the window when the custom title bar asks. When it cannot bind, the window keeps its system
-// chrome and the custom buttons do nothing.
+// bar and buttons (the window becomes frameless, and a `WindowResizer` makes its border
+// resize it) and moves, maximises, minimises and closes the window when the custom title bar
+// asks. When it cannot bind, the window keeps its system chrome and the custom buttons do
+// nothing.
 //
 // Automated test runs set KEYQUILL_TEST_HARNESS=true, which turns all of it off.
 class WindowControls final : public QObject {

@@ -1,0 +1,60 @@
+#include "services/window_resizer.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace keyquill {
+
+WindowResizer::WindowResizer(QWindow* window, ResizeMargins margins)
+    : QObject(window)
+    , window_(window)
+    , margins_(margins) {
+    window_->installEventFilter(this);
+    // Maximised or full screen it has no margins; back to normal, the pointer has to move first.
+    connect(window_, &QWindow::windowStateChanged, this, [this] { hover({}); });
+}
+
+Qt::Edges WindowResizer::edgesAt(QPointF position) const {
+    return margins_.edgesAt(position, window_->size(), window_->windowStates());
+}
+
+void WindowResizer::hover(Qt::Edges edges) {
+    if (edges == hovered_)
+        return;
+    if (!hovered_)
+        contentCursor_ = window_->cursor();
+    hovered_ = edges;
+    window_->setCursor(edges ? QCursor(resizeCursorFor(edges)) : contentCursor_);
+}
+
+bool WindowResizer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() != Qt::NoButton)
+            return false; // a drag goes to whoever took the press
+        hover(edgesAt(mouse->position()));
+        return bool(hovered_);
+    }
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::Edges edges =
+            mouse->button() == Qt::LeftButton ? edgesAt(mouse->position()) : Qt::Edges();
+        resizing_ = edges && window_->startSystemResize(edges);
+        return resizing_;
+    }
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click already went to the window manager.
+        return resizing_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        hover({});
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace keyquill

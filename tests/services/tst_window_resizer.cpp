@@ -1,0 +1,114 @@
+// The resizer on a real (offscreen) window: which events reach the content and which cursor
+// shows. The offscreen platform cannot resize a window, so a press in a margin shows the
+// fallback; the hand-over to a real window manager is covered end to end.
+#include "services/window_resizer.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+using namespace keyquill;
+
+namespace {
+
+// A window whose content shows the I-beam and records the mouse events it is given.
+class ContentWindow final : public QWindow {
+public:
+    ContentWindow() {
+        resize(1000, 700);
+        setCursor(Qt::IBeamCursor);
+    }
+    QList<QPoint> moves, presses;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override { moves << e->position().toPoint(); }
+    void mousePressEvent(QMouseEvent* e) override { presses << e->position().toPoint(); }
+};
+
+} // namespace
+
+class TestWindowResizer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hoverShowsTheResizeCursorOverTheMarginsOnly();
+    void dragsAndPressesReachTheContent();
+    void aMaximisedWindowHasNoMargins();
+};
+
+void TestWindowResizer::hoverShowsTheResizeCursorOverTheMarginsOnly() {
+    ContentWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowResizer resizer(&window);
+
+    QTest::mouseMove(&window, QPoint(500, 350));
+    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(window.moves, QList<QPoint>{QPoint(500, 350)});
+
+    QTest::mouseMove(&window, QPoint(998, 350));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges(Qt::RightEdge));
+    QCOMPARE(window.cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(&window, QPoint(998, 695));
+    QCOMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
+    QTest::mouseMove(&window, QPoint(500, 2));
+    QCOMPARE(window.cursor().shape(), Qt::SizeVerCursor);
+    QCOMPARE(window.moves.size(), 1); // the margin's hover is the frame's, not the content's
+
+    QTest::mouseMove(&window, QPoint(500, 300));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
+    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(window.moves.last(), QPoint(500, 300));
+
+    // Leaving the window from a margin puts the content's cursor back.
+    QTest::mouseMove(&window, QPoint(1, 350));
+    QCOMPARE(window.cursor().shape(), Qt::SizeHorCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
+    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
+}
+
+void TestWindowResizer::dragsAndPressesReachTheContent() {
+    ContentWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowResizer resizer(&window);
+
+    // A drag begun in the content stays the content's across a margin.
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(500, 350));
+    QTest::mouseMove(&window, QPoint(999, 350));
+    QCOMPARE(window.moves.last(), QPoint(999, 350));
+    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(999, 350));
+
+    // Other buttons in a margin, and a left press the window system cannot turn into a
+    // resize (as offscreen), go on to the content.
+    QTest::mousePress(&window, Qt::RightButton, {}, QPoint(999, 350));
+    QTest::mouseRelease(&window, Qt::RightButton, {}, QPoint(999, 350));
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(window.presses, (QList<QPoint>{QPoint(500, 350), QPoint(999, 350), QPoint(1, 1)}));
+}
+
+void TestWindowResizer::aMaximisedWindowHasNoMargins() {
+    ContentWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowResizer resizer(&window);
+
+    QTest::mouseMove(&window, QPoint(2, 350));
+    QCOMPARE(window.cursor().shape(), Qt::SizeHorCursor);
+    window.showMaximized(); // while the pointer is on a margin
+    QVERIFY(window.windowStates().testFlag(Qt::WindowMaximized));
+    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+
+    const int right = window.width() - 1;
+    QTest::mouseMove(&window, QPoint(right, 350));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
+    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(window.moves.last(), QPoint(right, 350));
+}
+
+QTEST_MAIN(TestWindowResizer)
+#include "tst_window_resizer.moc"
