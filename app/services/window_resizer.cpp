@@ -27,6 +27,20 @@ void WindowResizer::hover(Qt::Edges edges) {
     window_->setCursor(edges ? QCursor(resizeCursorFor(edges)) : contentCursor_);
 }
 
+// The content sets the window's cursor when the pointer passes from one widget to another,
+// which can happen inside a margin: that cursor is the content's new one, and the margin's
+// shows again.
+void WindowResizer::keepResizeCursor() {
+    recheckPending_ = false;
+    if (!hovered_)
+        return;
+    const Qt::CursorShape shape = resizeCursorFor(hovered_);
+    if (window_->cursor().shape() == shape)
+        return;
+    contentCursor_ = window_->cursor();
+    window_->setCursor(shape);
+}
+
 bool WindowResizer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_)
         return false;
@@ -36,7 +50,11 @@ bool WindowResizer::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->buttons() != Qt::NoButton)
             return false; // a drag goes to whoever took the press
         hover(edgesAt(mouse->position()));
-        return bool(hovered_);
+        if (hovered_ && !recheckPending_) {
+            recheckPending_ = true; // once the content has seen this move
+            QMetaObject::invokeMethod(this, &WindowResizer::keepResizeCursor, Qt::QueuedConnection);
+        }
+        return false;
     }
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);

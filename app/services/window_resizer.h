@@ -11,9 +11,10 @@ namespace keyquill {
 
 // Lets the user resize a frameless window by its border, as a system frame would. It watches
 // the window's own events (an event filter on the QWindow, ahead of the widgets):
-// - hovering a margin (`ResizeMargins`) with no button down shows the matching resize cursor;
-//   the margin is the frame's, so the content does not see that hover. Leaving the margin, the
-//   window or the normal state puts back the cursor the content had;
+// - hovering a margin (`ResizeMargins`) with no button down shows the matching resize cursor,
+//   even when the content under it sets its own (the content still gets the move, so its
+//   hover ends as usual). Leaving the margin, the window or the normal state puts back the
+//   content's cursor;
 // - a left press in a margin hands the resize to the window manager
 //   (`QWindow::startSystemResize`), which keeps the window's minimum size. When the window
 //   system cannot do it, the press goes on to the content;
@@ -35,11 +36,13 @@ protected:
 private:
     Qt::Edges edgesAt(QPointF position) const;
     void hover(Qt::Edges edges);
+    void keepResizeCursor();
 
     QWindow* window_;
     ResizeMargins margins_;
     Qt::Edges hovered_;
     bool resizing_ = false; // the last press went to the window manager
+    bool recheckPending_ = false;
     QCursor contentCursor_;
 };
 

@@ -12,7 +12,9 @@ using namespace keyquill;
 
 namespace {
 
-// A window whose content shows the I-beam and records the mouse events it is given.
+// A window whose content records the mouse events it is given and, as widgets do, sets the
+// cursor when the pointer passes from one part to another: the I-beam left of x = 900, the
+// pointing hand right of it.
 class ContentWindow final : public QWindow {
 public:
     ContentWindow() {
@@ -22,8 +24,17 @@ public:
     QList<QPoint> moves, presses;
 
 protected:
-    void mouseMoveEvent(QMouseEvent* e) override { moves << e->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        moves << e->position().toPoint();
+        const bool right = e->position().x() > 900;
+        if (right != right_)
+            setCursor(right ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        right_ = right;
+    }
     void mousePressEvent(QMouseEvent* e) override { presses << e->position().toPoint(); }
+
+private:
+    bool right_ = false;
 };
 
 } // namespace
@@ -44,28 +55,32 @@ void TestWindowResizer::hoverShowsTheResizeCursorOverTheMarginsOnly() {
 
     QTest::mouseMove(&window, QPoint(500, 350));
     QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
-    QCOMPARE(window.moves, QList<QPoint>{QPoint(500, 350)});
-
-    QTest::mouseMove(&window, QPoint(998, 350));
-    QCOMPARE(resizer.hoveredEdges(), Qt::Edges(Qt::RightEdge));
-    QCOMPARE(window.cursor().shape(), Qt::SizeHorCursor);
-    QTest::mouseMove(&window, QPoint(998, 695));
-    QCOMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
     QTest::mouseMove(&window, QPoint(500, 2));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges(Qt::TopEdge));
     QCOMPARE(window.cursor().shape(), Qt::SizeVerCursor);
-    QCOMPARE(window.moves.size(), 1); // the margin's hover is the frame's, not the content's
-
-    QTest::mouseMove(&window, QPoint(500, 300));
+    QTest::mouseMove(&window, QPoint(3, 10));
+    QCOMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
+    QTest::mouseMove(&window, QPoint(300, 350));
     QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
     QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
-    QCOMPARE(window.moves.last(), QPoint(500, 300));
+    // The content still sees every move, so its own hover ends as usual.
+    QCOMPARE(window.moves, (QList<QPoint>{{500, 350}, {500, 2}, {3, 10}, {300, 350}}));
+
+    // Into the margin over another part of the content, which sets its cursor after the
+    // resizer: the margin's cursor comes back, and leaving the margin shows the new part's.
+    QTest::mouseMove(&window, QPoint(998, 350));
+    QTRY_COMPARE(window.cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(&window, QPoint(998, 695));
+    QTRY_COMPARE(window.cursor().shape(), Qt::SizeFDiagCursor);
+    QTest::mouseMove(&window, QPoint(950, 350));
+    QCOMPARE(window.cursor().shape(), Qt::PointingHandCursor);
 
     // Leaving the window from a margin puts the content's cursor back.
-    QTest::mouseMove(&window, QPoint(1, 350));
-    QCOMPARE(window.cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(&window, QPoint(999, 350));
+    QTRY_COMPARE(window.cursor().shape(), Qt::SizeHorCursor);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&window, &leave);
-    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(window.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
 }
 
@@ -79,7 +94,8 @@ void TestWindowResizer::dragsAndPressesReachTheContent() {
     QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(500, 350));
     QTest::mouseMove(&window, QPoint(999, 350));
     QCOMPARE(window.moves.last(), QPoint(999, 350));
-    QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
+    QCOMPARE(window.cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(999, 350));
 
     // Other buttons in a margin, and a left press the window system cannot turn into a
@@ -103,11 +119,9 @@ void TestWindowResizer::aMaximisedWindowHasNoMargins() {
     QVERIFY(window.windowStates().testFlag(Qt::WindowMaximized));
     QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
 
-    const int right = window.width() - 1;
-    QTest::mouseMove(&window, QPoint(right, 350));
+    QTest::mouseMove(&window, QPoint(500, window.height() - 1));
     QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
     QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
-    QCOMPARE(window.moves.last(), QPoint(right, 350));
 }
 
 QTEST_MAIN(TestWindowResizer)
