@@ -94,20 +94,24 @@ void TestE2EResize::dragsTheBorderToResize() {
              "the window keeps its system frame");
     QTest::qWait(500); // the frame's removal settles in the window manager
 
-    // Presses at `from` on the screen, moves to `to` and lets go, with pauses for the program
-    // to hand the press over and for the window manager to follow the pointer.
-    const auto drag = [&](QPoint from, QPoint to) {
-        const QPoint half = (from + to) / 2;
-        program.xdotool(QStringLiteral("mousemove %1 %2 sleep 0.3 mousedown 1 sleep 0.5 "
-                                       "mousemove %3 %4 sleep 0.3 mousemove %5 %6 sleep 0.5 "
-                                       "mouseup 1")
-                            .arg(from.x())
-                            .arg(from.y())
-                            .arg(half.x())
-                            .arg(half.y())
-                            .arg(to.x())
-                            .arg(to.y())
-                            .split(QLatin1Char(' ')));
+    const auto pointer = [&](const QString& action, QPoint at) {
+        program.xdotool(action.arg(at.x()).arg(at.y()).split(QLatin1Char(' ')));
+    };
+    // Presses at `from` on the screen and moves the pointer to `to` until the window is
+    // `expected` in size, then lets go; false when it does not get there. The program hands the
+    // press to the window manager, which then follows the pointer: until it does (a while on a
+    // busy machine) the pointer keeps moving, as motion is what it follows.
+    const auto drag = [&](QPoint from, QPoint to, QSize expected) {
+        pointer(QStringLiteral("mousemove %1 %2 mousedown 1"), from);
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                pointer(QStringLiteral("mousemove %1 %2"), to + QPoint(1, 1));
+                pointer(QStringLiteral("mousemove %1 %2"), to);
+                return program.geometry().size() == expected;
+            },
+            15000);
+        program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        return reached;
     };
     const auto settlesAt = [&](QSize size) {
         return QTest::qWaitFor([&] { return program.geometry().size() == size; }, 10000);
@@ -118,38 +122,36 @@ void TestE2EResize::dragsTheBorderToResize() {
         start.width() >= minimumSize.width() && start.height() >= minimumSize.height(),
         qPrintable(QStringLiteral("window at %1 × %2").arg(start.width()).arg(start.height())));
 
+    const auto size = [&] {
+        const QSize now = program.geometry().size();
+        return QStringLiteral("%1 × %2").arg(now.width()).arg(now.height());
+    };
+
     // The right side, 2 px inside the window, dragged 150 px out: only the width grows.
     const QPoint rightSide(start.right() - 1, start.center().y());
-    drag(rightSide, rightSide + QPoint(150, 40));
-    QVERIFY2(settlesAt(start.size() + QSize(150, 0)),
-             qPrintable(QStringLiteral("right side dragged: %1 × %2")
-                            .arg(program.geometry().width())
-                            .arg(program.geometry().height())));
+    const QSize wider = start.size() + QSize(150, 0);
+    QVERIFY2(drag(rightSide, rightSide + QPoint(150, 40), wider), qPrintable(size()));
+    QVERIFY2(settlesAt(wider), qPrintable(size()));
+    QCOMPARE(program.geometry().topLeft(), start.topLeft());
 
     // The bottom-right corner dragged out: both grow, the top left stays.
-    const QRect wider = program.geometry();
-    const QPoint corner = wider.bottomRight() - QPoint(2, 2);
-    drag(corner, corner + QPoint(100, 80));
-    QVERIFY2(settlesAt(wider.size() + QSize(100, 80)),
-             qPrintable(QStringLiteral("corner dragged: %1 × %2")
-                            .arg(program.geometry().width())
-                            .arg(program.geometry().height())));
-    QCOMPARE(program.geometry().topLeft(), wider.topLeft());
+    const QPoint corner = program.geometry().bottomRight() - QPoint(2, 2);
+    const QSize larger = wider + QSize(100, 80);
+    QVERIFY2(drag(corner, corner + QPoint(100, 80), larger), qPrintable(size()));
+    QVERIFY2(settlesAt(larger), qPrintable(size()));
+    QCOMPARE(program.geometry().topLeft(), start.topLeft());
 
     // Dragged far in, it stops at its minimum.
-    const QRect larger = program.geometry();
-    const QPoint farCorner = larger.bottomRight() - QPoint(2, 2);
-    drag(farCorner, larger.topLeft() + QPoint(200, 150));
-    QVERIFY2(settlesAt(minimumSize), qPrintable(QStringLiteral("dragged below the minimum: %1 × %2")
-                                                    .arg(program.geometry().width())
-                                                    .arg(program.geometry().height())));
+    const QPoint farCorner = program.geometry().bottomRight() - QPoint(2, 2);
+    QVERIFY2(drag(farCorner, start.topLeft() + QPoint(200, 150), minimumSize), qPrintable(size()));
+    QVERIFY2(settlesAt(minimumSize), qPrintable(size()));
 
-    // A press inside the content resizes nothing.
-    const QRect least = program.geometry();
-    const QPoint inside = least.center();
-    drag(inside, inside + QPoint(120, 90));
+    // A drag begun inside the content resizes nothing.
+    const QPoint inside = program.geometry().topLeft() + QPoint(700, 300);
+    pointer(QStringLiteral("mousemove %1 %2 mousedown 1"), inside);
+    pointer(QStringLiteral("mousemove %1 %2 mouseup 1"), inside + QPoint(120, 90));
     QTest::qWait(500);
-    QCOMPARE(program.geometry().size(), least.size());
+    QCOMPARE(program.geometry().size(), minimumSize);
 }
 
 QTEST_GUILESS_MAIN(TestE2EResize)
