@@ -74,8 +74,12 @@ void WindowControls::configureTitleBar() {
         return;
     }
     // Without the system frame the border resizes through the window's own margins.
-    if (!window->findChild<WindowResizer*>(QString(), Qt::FindDirectChildrenOnly))
-        new WindowResizer(window);
+    if (!window->findChild<WindowResizer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        WindowResizer::ContentKeeps keeps;
+        if (contentKeeps_)
+            keeps = [keeps = contentKeeps_, window](QPointF at) { return keeps(window, at); };
+        new WindowResizer(window, {}, std::move(keeps));
+    }
     configured_ = true;
     line(QStringLiteral("native chrome hidden"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <chrono>
@@ -47,6 +48,11 @@ public:
     void minimize();
     void close();
 
+    // Whether the content keeps the pointer at a point of the window's resize margins (see
+    // WindowResizer); none without it. Set it before the window is configured.
+    using ContentKeeps = std::function<bool(QWindow* window, QPointF position)>;
+    void setContentKeeps(ContentKeeps keeps) { contentKeeps_ = std::move(keeps); }
+
     bool isBound() const { return bound_; }
     bool isDisabled() const { return disabled_; }
     bool isConfigured() const { return configured_; }
@@ -60,6 +66,7 @@ private:
     void line(const QString& text) const;
 
     Options options_;
+    ContentKeeps contentKeeps_;
     bool bound_ = false;
     bool disabled_ = false;
     bool configured_ = false;

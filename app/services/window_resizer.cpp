@@ -5,17 +5,21 @@
 
 namespace keyquill {
 
-WindowResizer::WindowResizer(QWindow* window, ResizeMargins margins)
+WindowResizer::WindowResizer(QWindow* window, ResizeMargins margins, ContentKeeps contentKeeps)
     : QObject(window)
     , window_(window)
-    , margins_(margins) {
+    , margins_(margins)
+    , contentKeeps_(std::move(contentKeeps)) {
     window_->installEventFilter(this);
     // Maximised or full screen it has no margins; back to normal, the pointer has to move first.
     connect(window_, &QWindow::windowStateChanged, this, [this] { hover({}); });
 }
 
 Qt::Edges WindowResizer::edgesAt(QPointF position) const {
-    return margins_.edgesAt(position, window_->size(), window_->windowStates());
+    const Qt::Edges edges = margins_.edgesAt(position, window_->size(), window_->windowStates());
+    if (edges && contentKeeps_ && contentKeeps_(position))
+        return {};
+    return edges;
 }
 
 void WindowResizer::hover(Qt::Edges edges) {

@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QObject>
 
+#include <functional>
+
 class QWindow;
 
 namespace keyquill {
@@ -20,12 +22,18 @@ namespace keyquill {
 //   system cannot do it, the press goes on to the content;
 // - everything else goes on untouched: presses inside, and drags begun in the content even when
 //   they cross a margin.
-// A maximised or full-screen window has no margins. It belongs to the window (its parent) and
-// ends with it.
+// A maximised or full-screen window has no margins, and a point the content keeps (`ContentKeeps`
+// answers true: say, a scroll bar's handle along the window's side) is not one. It belongs to
+// the window (its parent) and ends with it.
 class WindowResizer final : public QObject {
     Q_OBJECT
 public:
-    explicit WindowResizer(QWindow* window, ResizeMargins margins = {});
+    // Whether the content keeps the pointer at a position (in the window's coordinates) that
+    // lies in a margin.
+    using ContentKeeps = std::function<bool(QPointF position)>;
+
+    explicit WindowResizer(QWindow* window, ResizeMargins margins = {},
+                           ContentKeeps contentKeeps = {});
 
     // The sides under the pointer while it hovers a margin; none otherwise.
     Qt::Edges hoveredEdges() const { return hovered_; }
@@ -40,6 +48,7 @@ private:
 
     QWindow* window_;
     ResizeMargins margins_;
+    ContentKeeps contentKeeps_;
     Qt::Edges hovered_;
     bool resizing_ = false; // the last press went to the window manager
     bool recheckPending_ = false;

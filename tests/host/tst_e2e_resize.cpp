@@ -127,8 +127,9 @@ void TestE2EResize::dragsTheBorderToResize() {
         return QStringLiteral("%1 × %2").arg(now.width()).arg(now.height());
     };
 
-    // The right side, 2 px inside the window, dragged 150 px out: only the width grows.
-    const QPoint rightSide(start.right() - 1, start.center().y());
+    // The right side, 2 px inside the window beside the title bar, dragged 150 px out: only the
+    // width grows.
+    const QPoint rightSide(start.right() - 1, start.top() + 30);
     const QSize wider = start.size() + QSize(150, 0);
     QVERIFY2(drag(rightSide, rightSide + QPoint(150, 40), wider), qPrintable(size()));
     QVERIFY2(settlesAt(wider), qPrintable(size()));
@@ -145,6 +146,16 @@ void TestE2EResize::dragsTheBorderToResize() {
     const QPoint farCorner = program.geometry().bottomRight() - QPoint(2, 2);
     QVERIFY2(drag(farCorner, start.topLeft() + QPoint(200, 150), minimumSize), qPrintable(size()));
     QVERIFY2(settlesAt(minimumSize), qPrintable(size()));
+
+    // The page's scroll bar runs along the right side, its handle at the top: dragging the handle
+    // scrolls and resizes nothing.
+    const QRect least = program.geometry();
+    pointer(QStringLiteral("mousemove %1 %2 mousedown 1"),
+            QPoint(least.right() - 1, least.top() + 66));
+    pointer(QStringLiteral("mousemove %1 %2 mouseup 1"),
+            QPoint(least.right() - 1, least.top() + 166));
+    QTest::qWait(500);
+    QCOMPARE(program.geometry().size(), minimumSize);
 
     // A drag begun inside the content resizes nothing.
     const QPoint inside = program.geometry().topLeft() + QPoint(700, 300);

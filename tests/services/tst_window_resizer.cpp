@@ -45,6 +45,7 @@ private Q_SLOTS:
     void hoverShowsTheResizeCursorOverTheMarginsOnly();
     void dragsAndPressesReachTheContent();
     void aMaximisedWindowHasNoMargins();
+    void aPointTheContentKeepsIsNoMargin();
 };
 
 void TestWindowResizer::hoverShowsTheResizeCursorOverTheMarginsOnly() {
@@ -122,6 +123,24 @@ void TestWindowResizer::aMaximisedWindowHasNoMargins() {
     QTest::mouseMove(&window, QPoint(500, window.height() - 1));
     QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
     QCOMPARE(window.cursor().shape(), Qt::IBeamCursor);
+}
+
+void TestWindowResizer::aPointTheContentKeepsIsNoMargin() {
+    ContentWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Say, a scroll bar's handle along the right side.
+    const QRect kept(990, 100, 10, 100);
+    WindowResizer resizer(&window, {}, [&](QPointF at) { return kept.contains(at.toPoint()); });
+
+    QTest::mouseMove(&window, QPoint(998, 150));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
+    QCOMPARE(window.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&window, QPoint(998, 400));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges(Qt::RightEdge));
+    QTest::mouseMove(&window, QPoint(998, 150));
+    QCOMPARE(resizer.hoveredEdges(), Qt::Edges());
+    QCOMPARE(window.cursor().shape(), Qt::PointingHandCursor);
 }
 
 QTEST_MAIN(TestWindowResizer)
