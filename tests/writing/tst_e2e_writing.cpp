@@ -177,7 +177,10 @@ private Q_SLOTS:
             QCOMPARE(made.first().toObject().value("text").toString(), QString());
 
             focus();
-            first.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+            // A character without a key of its own is typed by remapping a spare key; on a
+            // loaded machine a short delay lets the program read a key after the mapping has
+            // moved on, and the character is lost.
+            first.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
                            sentence + word});
             QElapsedTimer sinceTyping;
             sinceTyping.start();
