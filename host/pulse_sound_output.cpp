@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include <cerrno>
+#include <csignal>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -252,10 +254,32 @@ private:
 
     void becomeReady() {
         state_ = State::ready;
+        if (pa_operation* operation =
+                pa_context_get_sample_info_list(context_, &Engine::onCachedSample, this))
+            pa_operation_unref(operation);
         std::vector<Upload> waiting;
         waiting.swap(waiting_);
         for (Upload& upload : waiting)
             startUpload(std::move(upload));
+    }
+
+    // The cache belongs to the server and outlives the program: samples of a copy of it that
+    // ended without closing (killed, crashed) are removed by the next one to connect.
+    static void onCachedSample(pa_context* context, const pa_sample_info* info, int end, void*) {
+        if (end || !info || !info->name)
+            return;
+        const QByteArray name(info->name);
+        static const QByteArray prefix("keyquill-");
+        if (!name.startsWith(prefix))
+            return;
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size(), name.indexOf('-', prefix.size()) - prefix.size())
+                               .toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == getpid() || kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            return;
+        if (pa_operation* operation =
+                pa_context_remove_sample(context, info->name, nullptr, nullptr))
+            pa_operation_unref(operation);
     }
 
     // Once silent, always silent: every waiting answer is false and later requests are dropped.

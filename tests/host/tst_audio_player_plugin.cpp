@@ -5,6 +5,7 @@
 #include "support/sound_server.h"
 
 #include <QMutex>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void damagedOrMissingClipIsNotLoaded();
     void stopEndsTheCopyStillSounding();
     void removesItsSamplesWhenClosed();
+    void removesSamplesLeftByAnEndedCopy();
     void staysSilentWithoutAServer();
     void staysSilentWhenTheServerGoesAway();
 
@@ -208,6 +210,29 @@ void TestAudioPlayerPlugin::removesItsSamplesWhenClosed() {
     }
     // The cache belongs to the server and would otherwise keep them after the program ends.
     QCOMPARE(ours(server_.samples()), QStringList());
+}
+
+void TestAudioPlayerPlugin::removesSamplesLeftByAnEndedCopy() {
+    // A process that has ended: its pid is free.
+    QProcess ran;
+    ran.start(QStringLiteral("true"));
+    QVERIFY(ran.waitForStarted());
+    const qint64 endedPid = ran.processId();
+    QVERIFY(ran.waitForFinished());
+    const QString clip = assetsDir + QStringLiteral("/sounds/click.wav");
+    const QString left = QStringLiteral("keyquill-%1-0-kw-click").arg(endedPid);
+    const QString running = QStringLiteral("keyquill-1-0-kw-click"); // pid 1 always runs
+    const QString other = QStringLiteral("another-program-sound");
+    for (const QString& name : {left, running, other})
+        QVERIFY(server_.pactlSucceeds({QStringLiteral("upload-sample"), clip, name}));
+    QVERIFY(server_.samples().contains(left));
+
+    SoundFixture fixture;
+    QVERIFY(fixture.prepare());
+    QTRY_VERIFY_WITH_TIMEOUT(!server_.samples().contains(left), 20000);
+    const QStringList samples = server_.samples();
+    QVERIFY(samples.contains(running));
+    QVERIFY(samples.contains(other));
 }
 
 void TestAudioPlayerPlugin::staysSilentWithoutAServer() {

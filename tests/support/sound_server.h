@@ -74,12 +74,21 @@ public:
 
     // Runs pactl against this server; its output, or an empty string when it failed.
     QString pactl(const QStringList& arguments) const {
+        QString out;
+        pactlSucceeds(arguments, &out);
+        return out;
+    }
+
+    bool pactlSucceeds(const QStringList& arguments, QString* out = nullptr) const {
         QProcess p;
         p.start(QStringLiteral("pactl"),
                 QStringList{QStringLiteral("--server=") + address()} + arguments);
-        if (!p.waitForFinished(20000) || p.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0)
+            return false;
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput());
+        return true;
     }
 
     // The names in the server's sample cache.
