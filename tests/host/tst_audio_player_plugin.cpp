@@ -89,6 +89,7 @@ private Q_SLOTS:
     void stopEndsTheCopyStillSounding();
     void removesItsSamplesWhenClosed();
     void removesSamplesLeftByAnEndedCopy();
+    void aHungServerNeverHoldsUpTheCaller();
     void staysSilentWithoutAServer();
     void staysSilentWhenTheServerGoesAway();
 
@@ -233,6 +234,29 @@ void TestAudioPlayerPlugin::removesSamplesLeftByAnEndedCopy() {
     const QStringList samples = server_.samples();
     QVERIFY(samples.contains(running));
     QVERIFY(samples.contains(other));
+}
+
+void TestAudioPlayerPlugin::aHungServerNeverHoldsUpTheCaller() {
+    ManualClock clock;
+    QFuture<bool> loaded;
+    {
+        SoundFixture fixture(clock);
+        QVERIFY(fixture.prepare());
+        server_.freeze();
+        // Plays and a load only queue requests; nothing here waits for an answer.
+        for (int i = 0; i < 200; ++i) {
+            fixture.sounds->play(i % 2 == 0);
+            clock.advanceMs(30);
+        }
+        loaded = PulsePlayer(fixture.output, QStringLiteral("late"))
+                     .load(assetsDir + QStringLiteral("/sounds/click.wav"));
+        QVERIFY(!loaded.isFinished());
+        // Closing gives up waiting for the server to drop the samples.
+    }
+    // The load the server never answered is answered false.
+    QVERIFY(loaded.isFinished());
+    QVERIFY(!loaded.result());
+    server_.stop();
 }
 
 void TestAudioPlayerPlugin::staysSilentWithoutAServer() {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 namespace keyquill::test {
 
 class SoundServer {
@@ -112,7 +114,19 @@ public:
         }
     }
 
+    // Stops the server's process without ending it: connections stay open and nothing is
+    // answered, as with a server that hangs.
+    void freeze() {
+        if (server_.state() == QProcess::Running)
+            ::kill(pid_t(server_.processId()), SIGSTOP);
+    }
+    void thaw() {
+        if (server_.state() == QProcess::Running)
+            ::kill(pid_t(server_.processId()), SIGCONT);
+    }
+
     void stop() {
+        thaw();
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
             if (!server_.waitForFinished(5000)) {
