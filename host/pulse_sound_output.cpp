@@ -362,11 +362,13 @@ private:
                                   pa_usec_t(clip.rate * clip.channels * (clip.bits / 8));
                 upload->answer->settle(true);
             }
+            upload->clip.pcm = QByteArray(); // the server keeps its own copy
             break;
         case PA_STREAM_FAILED:
             if (!self->closing_ && self->state_ == State::ready)
                 debugLog(QStringLiteral("声音无法上传：") + self->contextError());
             upload->answer->settle(false);
+            upload->clip.pcm = QByteArray();
             break;
         default:
             break;
