@@ -43,12 +43,12 @@ namespace {
 // A user-data host that answers the backup calls as the test says and keeps what it was given.
 class ScriptedUserData final : public UserDataHost {
 public:
-    // done: saved, or the text of `openText`; dropped: a promise destroyed unfinished; threw:
+    // done: saved, or the bytes of `openBytes`; dropped: a promise destroyed unfinished; threw:
     // a future holding an exception; later: the futures of `laterSave`/`laterOpen`, which the
     // test finishes itself.
     enum class Reply { done, cancelled, failed, dropped, threw, later };
     Reply reply = Reply::done;
-    QString openText;
+    QByteArray openBytes;
     QString savedText;
     int saves = 0, opens = 0;
     QPromise<BackupSaveAnswer> laterSave;
@@ -64,7 +64,7 @@ public:
     }
     QFuture<BackupOpenAnswer> openBackup() override {
         ++opens;
-        return answer(laterOpen, BackupOpenAnswer::read(openText), BackupOpenAnswer::cancelled());
+        return answer(laterOpen, BackupOpenAnswer::read(openBytes), BackupOpenAnswer::cancelled());
     }
 
 private:
@@ -352,9 +352,9 @@ private Q_SLOTS:
     void importMergesTheChosenBackup() {
         Screen s;
         s.addRecords(1);
-        s.userData.openText = QString::fromUtf8(
-            backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
-                     test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]"));
+        s.userData.openBytes =
+            (backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
+                      test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]"));
         click(s.screen->importButton());
         QCOMPARE(s.userData.opens, 1);
         QTRY_COMPARE(s.toastText(), SettingsScreen::importedMessage());
@@ -387,7 +387,7 @@ private Q_SLOTS:
         s.addRecords(2);
         const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
         s.userData.reply = ScriptedUserData::Reply(reply);
-        s.userData.openText = QString::fromUtf8(backupOf("[]")); // never handed over
+        s.userData.openBytes = backupOf("[]"); // never handed over
         click(s.screen->importButton());
         QTRY_COMPARE(s.toastText(), SettingsScreen::importFailedMessage());
         QVERIFY(!s.screen->isBackupRunning());
@@ -483,7 +483,7 @@ private Q_SLOTS:
             host.laterSave.addResult(BackupSaveAnswer::saved());
             host.laterSave.finish();
         } else {
-            host.laterOpen.addResult(BackupOpenAnswer::read(QString::fromUtf8(backupOf("[]"))));
+            host.laterOpen.addResult(BackupOpenAnswer::read(backupOf("[]")));
             host.laterOpen.finish();
         }
         QTest::qWait(50);

@@ -84,7 +84,7 @@ void TestStoreBackup::exportOfAnEmptyStore() {
 void TestStoreBackup::exportImportRoundTripAndRepeat() {
     test::StoreHarness from;
     auto source = seeded(from);
-    const QString text = source->exportUserData();
+    const QByteArray text = source->exportUserData().toUtf8();
 
     test::StoreHarness to;
     auto target = to.loaded();
@@ -122,7 +122,7 @@ void TestStoreBackup::mergeRules() {
                array({test::articleJson("art", "更新", t3), test::articleJson("KEEP", "同时", t2),
                       test::articleJson("new", "新", t1)}),
                array({test::entryJson("E1", t1), test::entryJson("e9", t3)}));
-    auto merged = store->importUserData(QString::fromUtf8(text));
+    auto merged = store->importUserData(text);
     QVERIFY(test::waitFor(merged));
     QVERIFY(merged.result().ok());
 
@@ -178,7 +178,7 @@ void TestStoreBackup::invalidBackupChangesNothing() {
     const auto records = store->records();
     const QByteArray recordsFile = readBytes(h.file("records.json"));
     QSignalSpy spy(store.get(), &AppStore::changed);
-    auto result = store->importUserData(QString::fromUtf8(text));
+    auto result = store->importUserData(text);
     QVERIFY(test::waitFor(result));
     QVERIFY(!result.result().ok());
     QCOMPARE(result.result().error(), error);
@@ -195,8 +195,8 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     writeBytes(h.file("records.json/blocker"), "x"); // a folder: the rename fails
     test::LogCapture log;
     QSignalSpy spy(store.get(), &AppStore::changed);
-    auto result = store->importUserData(QString::fromUtf8(backup(
-        array({test::recordJson("r5", t3)}), array({test::articleJson("a5", "五", t3)}), "[]")));
+    auto result = store->importUserData(backup(array({test::recordJson("r5", t3)}),
+                                               array({test::articleJson("a5", "五", t3)}), "[]"));
     QVERIFY(test::waitFor(result));
     QVERIFY(!result.result().ok());
     QVERIFY(!result.result().error().isEmpty());
@@ -209,7 +209,7 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     test::StoreHarness memoryOnly;
     writeBytes(memoryOnly.root() + "/file", "x");
     auto unloaded = memoryOnly.loaded(memoryOnly.root() + "/file");
-    auto refused = unloaded->importUserData(QString::fromUtf8(backup("[]", "[]", "[]")));
+    auto refused = unloaded->importUserData(backup("[]", "[]", "[]"));
     QVERIFY(test::waitFor(refused));
     QCOMPARE(refused.result().error(), QStringLiteral("用户数据目录不可用"));
 }
