@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace keyquill;
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void invalidBackupChangesNothing();
     void failedWriteKeepsTheMergedData();
     void bigImportLeavesTheEventLoopRunning();
+    void storeGoneDuringAnImportLandsNothing();
     void damagedCollectionReadsElementByElement_data();
     void damagedCollectionReadsElementByElement();
     void retryMergesWhatReadsAndKeepsTheRest();
@@ -286,6 +288,22 @@ void TestStoreBackup::bigImportLeavesTheEventLoopRunning() {
     QCOMPARE(store->records().front().id, QStringLiteral("r1")); // 2024 is the newest
     store->waitForPendingWrites();
     QCOMPARE(QJsonDocument::fromJson(readBytes(h.file("records.json"))).array().size(), count + 1);
+}
+
+// Quitting while the worker still reads: the store goes, the worker stops, and the files are as
+// they were.
+void TestStoreBackup::storeGoneDuringAnImportLandsNothing() {
+    test::StoreHarness h;
+    auto store = seeded(h);
+    const QByteArray before = readBytes(h.file("records.json"));
+    auto imported = store->importUserData(bigBackup(50'000));
+    store.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(readBytes(h.file("records.json")), before);
+    QVERIFY(QDir(h.dataDir()).entryList({".save-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    auto again = h.loaded();
+    QCOMPARE(ids(again->records()), QStringList{"r1"});
 }
 
 void TestStoreBackup::damagedCollectionReadsElementByElement_data() {
