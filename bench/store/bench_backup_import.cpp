@@ -133,7 +133,9 @@ int importChild(const QString& backupPath, const QString& dataRoot) {
     clock.start();
     // A gap is either the UI thread working or the machine giving it no time; the CPU the
     // thread spent between two ticks tells them apart.
-    qint64 lastTick = 0, longestGap = 0, appliedAt = -1;
+    // The resident memory sampled at each tick: its highest before the merged records reached
+    // the store (reading, checking, merging) and after (saving).
+    qint64 lastTick = 0, longestGap = 0, appliedAt = -1, readingKb = 0, savingKb = 0;
     double lastCpu = bench::threadCpuMs(), longestBusy = 0;
     int ticks = 0;
     QTimer ticker;
@@ -148,6 +150,9 @@ int importChild(const QString& backupPath, const QString& dataRoot) {
         ++ticks;
         if (appliedAt < 0 && !store.records().isEmpty())
             appliedAt = now;
+        const qint64 rss = statusKb("VmRSS") - baselineKb;
+        qint64& phase = appliedAt < 0 ? readingKb : savingKb;
+        phase = std::max(phase, rss);
     });
     ticker.start();
 
@@ -184,6 +189,8 @@ int importChild(const QString& backupPath, const QString& dataRoot) {
     std::printf("UI thread: most CPU spent between two ticks  %.1f ms\n", longestBusy);
     std::printf("peak RSS over baseline    %.1f MB = %.2f x the file\n", growthMb,
                 growthMb / fileMb);
+    std::printf("  sampled: reading+merge  %.1f MB, saving %.1f MB\n", double(readingKb) / 1024.0,
+                double(savingKb) / 1024.0);
     return 0;
 }
 
