@@ -8,6 +8,7 @@
 // ticks, and the peak resident memory over the baseline, also as a ratio to the file's size.
 #include "base/json_read.h"
 #include "store/app_store.h"
+#include "store/user_data_host.h"
 #include "support/bench_clock.h"
 #include "support/store_fixture.h"
 
@@ -156,19 +157,27 @@ int importChild(const QString& backupPath, const QString& dataRoot) {
     });
     ticker.start();
 
-    // The host reads the file on a worker thread too.
-    QFuture<QByteArray> read = QtConcurrent::run([backupPath] {
+    // As the settings screen does it: the host reads the file on a worker thread and answers
+    // through a future, the answer reaches this thread through whenHostAnswers, and its bytes go
+    // to the store.
+    QFuture<BackupOpenAnswer> read = QtConcurrent::run([backupPath] {
         QFile file(backupPath);
         if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
+            return BackupOpenAnswer::failed(file.errorString());
         QByteArray bytes = json::readOpenFile(file);
         if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
-            return QByteArray();
-        return bytes;
+            return BackupOpenAnswer::failed(QStringLiteral("not UTF-8"));
+        return BackupOpenAnswer::read(std::move(bytes));
     });
-    test::waitFor(read, 60000);
-    const qint64 readMs = clock.elapsed();
-    QFuture<Result<void>> imported = store.importUserData(read.takeResult());
+    qint64 readMs = -1;
+    QFuture<Result<void>> imported;
+    whenHostAnswers(read, &store, [&](BackupOpenAnswer answer) {
+        readMs = clock.elapsed();
+        imported = store.importUserData(std::move(answer.bytes));
+    });
+    read = {};
+    while (readMs < 0)
+        bench::runFor(5);
     test::waitFor(imported, 300000);
     const qint64 totalMs = clock.elapsed();
     ticker.stop();
