@@ -32,8 +32,16 @@ const QString settingsFile = QStringLiteral("settings.json");
 template <class List> QByteArray encodeCollection(const List& items) {
     if (items.empty())
         return QByteArrayLiteral("[]");
+    // Room for the whole text at once: growing a big array copies it, which for a moment holds
+    // it twice, while room that is never written costs no memory. The first items tell the size.
+    std::size_t sampled = 0, sampleBytes = 0;
+    for (const auto& item : items) {
+        sampleBytes += item.toJson().dump(2).size() + 4 + 2 * 16; // indent and separator
+        if (++sampled == 32)
+            break;
+    }
     QByteArray out;
-    out.reserve(qsizetype(items.size()) * 256);
+    out.reserve(qsizetype(double(sampleBytes) / double(sampled) * 1.5 * double(items.size())) + 64);
     out.append("[\n");
     bool first = true;
     for (const auto& item : items) {

@@ -171,7 +171,10 @@ QFuture<Result<void>> AppStore::importUserData(QByteArray bytes) {
         if (!read.ok())
             return Result<PreparedMerge>::failure(read.error());
         return prepareMerge(std::move(base), std::move(read).value());
-    }).then(this, [this, finish](Result<PreparedMerge> prepared) {
+    }).then(this, [this, finish](QFuture<Result<PreparedMerge>> done) {
+        // Taken out of the future, not copied: a copy would keep the worker's lists alive (shared)
+        // for as long as the future lives, while the saves are under way.
+        Result<PreparedMerge> prepared = done.takeResult();
         if (!prepared.ok())
             return finish(Result<void>::failure(prepared.error()));
         applyMerge(std::move(prepared).value()).then(this, [this, finish](Result<void> outcome) {

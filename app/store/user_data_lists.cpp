@@ -202,8 +202,9 @@ Result<UserDataLists> readBackup(QByteArray bytes, const std::atomic_bool* cance
         const std::string_view records = arrayValue(parser, members, "records", where);
         const std::string_view articles = arrayValue(parser, members, "articles", where);
         const std::string_view entries = arrayValue(parser, members, "writingEntries", where);
-        // About one record per 250 bytes of its array.
-        lists.records.reserve(qsizetype(records.size() / 250 + 1));
+        // A record takes 250 to 300 bytes of its array as the program writes it. Room for more
+        // costs nothing until it is used; growing would hold the list twice for a moment.
+        lists.records.reserve(qsizetype(records.size() / 200 + 1));
         decodeArray<PracticeRecord>(parser, records, where.key("records"), lists.records,
                                     decodeError, notJson, cancel);
         decodeArray<CustomArticle>(parser, articles, where.key("articles"), lists.articles,
