@@ -1,11 +1,12 @@
 #include "host_user_data.h"
 
+#include "base/json_read.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -54,15 +55,18 @@ BackupOpenAnswer readUtf8(const QString& path) {
         return BackupOpenAnswer::failed(file.errorString());
     if (file.size() > HostUserData::largestBackupBytes)
         return BackupOpenAnswer::failed(QStringLiteral("The file is too large to be a backup."));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return BackupOpenAnswer::failed(file.errorString());
-    // Stateless: a sequence cut off at the end of the file is an error, not "more to come".
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    QByteArray bytes;
+    try {
+        // With room for the parser's padding, so the store parses the bytes where they are.
+        bytes = json::readOpenFile(file);
+    } catch (const json::JsonError& e) {
+        return BackupOpenAnswer::failed(e.message());
+    }
+    // Checked in place: decoding into text would take twice the file's size again. A sequence
+    // cut off at the end of the file is an error too.
+    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
         return BackupOpenAnswer::failed(QStringLiteral("The file is not valid UTF-8 text."));
-    return BackupOpenAnswer::read(std::move(text));
+    return BackupOpenAnswer::read(std::move(bytes));
 }
 
 } // namespace
@@ -128,11 +132,13 @@ QFuture<BackupSaveAnswer> HostUserData::saveBackup(const QString& text) {
 QFuture<BackupOpenAnswer> HostUserData::openBackup() {
     if (!window_)
         return QtFuture::makeReadyFuture(BackupOpenAnswer::failed(windowGone()));
-    return panels_->chooseOpenFile(window_).then([](const std::optional<QString>& path) {
-        if (!path)
-            return BackupOpenAnswer::cancelled();
-        return readUtf8(*path);
-    });
+    // The file is read on a worker thread: a big backup would hold up the window.
+    return panels_->chooseOpenFile(window_).then(QtFuture::Launch::Async,
+                                                 [](const std::optional<QString>& path) {
+                                                     if (!path)
+                                                         return BackupOpenAnswer::cancelled();
+                                                     return readUtf8(*path);
+                                                 });
 }
 
 } // namespace keyquill

@@ -61,11 +61,12 @@ public:
     // Proposes backupFileName(); the text is written with an atomic replace (QSaveFile), so a
     // failed write leaves the earlier file as it was.
     QFuture<BackupSaveAnswer> saveBackup(const QString& text) override;
-    // A file larger than `largestBackupBytes` is refused before it is read.
+    // A file larger than `largestBackupBytes` is refused before it is read; the reading and the
+    // UTF-8 check run on a worker thread.
     QFuture<BackupOpenAnswer> openBackup() override;
 
-    // Far above any real backup (200,000 records take about 50 MB): a larger file is not one,
-    // and reading it whole would cost several times its size in memory.
+    // Far above any real backup (200,000 records take about 50 to 60 MB): a larger file is not
+    // one, and it is held whole in memory while the store reads it.
     static constexpr qint64 largestBackupBytes = 64 * 1024 * 1024;
 
     static QString backupFileName() { return QStringLiteral("KeyQuill备份.json"); }

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace keyquill {
 
@@ -195,11 +196,105 @@ QWidget* SettingsScreen::buildUserDataCard(QWidget* parent) {
     column->addWidget(recordsRow_);
 
     export_ = new OutlinedButton(QStringLiteral("导出备份"), QStringLiteral("upload"), card);
-    export_->setAction([this] { exportBackup(); });
     import_ = new OutlinedButton(QStringLiteral("导入备份"), QStringLiteral("download"), card);
-    import_->setAction([this] { importBackup(); });
     column->addWidget(flow(card, {export_, import_}));
+    importLine_ = hint(importingLine(), card);
+    importLine_->hide();
+    column->addWidget(importLine_);
+
+    copies_ = new QWidget(card);
+    auto* copies = new QVBoxLayout(copies_);
+    copies->setContentsMargins(0, 0, 0, 0);
+    copies->setSpacing(12);
+    column->addWidget(copies_);
+    refreshCopies();
+    connect(&store_, &AppStore::unreadableFilesChanged, this, &SettingsScreen::refreshCopies);
+    connect(&store_, &AppStore::importingChanged, this, &SettingsScreen::refreshBusy);
     return card;
+}
+
+QString SettingsScreen::unreadableCopyTitle(const QString& fileName) {
+    return fileName + QStringLiteral(" 未能读取");
+}
+
+QString SettingsScreen::unreadableCopyDetail(const QString& path, bool movedAside) {
+    return (movedAside ? QStringLiteral("副本保留在 ")
+                       : QStringLiteral("文件仍在原处，下次保存时另存：")) +
+           path;
+}
+
+namespace {
+// How the items of a collection file are counted.
+QString itemsOf(const QString& fileName) {
+    if (fileName == u"articles.json")
+        return QStringLiteral("篇文章");
+    if (fileName == u"writing_entries.json")
+        return QStringLiteral("篇写作记录");
+    return QStringLiteral("条记录");
+}
+} // namespace
+
+QString SettingsScreen::retriedMessage(const QString& fileName, qsizetype recovered, int damaged,
+                                       const QString& keptAt) {
+    const QString items = itemsOf(fileName);
+    QString text = QStringLiteral("已从 %1 恢复 %2 %3").arg(fileName).arg(recovered).arg(items);
+    if (damaged == 0)
+        return text;
+    text += QStringLiteral("，%1 %2无法读取").arg(damaged).arg(items);
+    if (!keptAt.isEmpty())
+        text += QStringLiteral("；副本保留在 ") + keptAt;
+    return text;
+}
+
+QString SettingsScreen::retryFailedMessage(const QString& fileName, const QString& error) {
+    return QStringLiteral("无法读取 ") + fileName + QStringLiteral("：") + error;
+}
+
+void SettingsScreen::refreshCopies() {
+    auto* layout = static_cast<QVBoxLayout*>(copies_->layout());
+    for (QLayoutItem* item; (item = layout->takeAt(0)) != nullptr;) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    copyRows_.clear();
+    retryButtons_.clear();
+    for (const AppStore::UnreadableFile& file : store_.unreadableFiles()) {
+        if (!AppStore::canRetry(file))
+            continue;
+        layout->addWidget(new Divider(copies_));
+        auto* retry = new OutlinedButton(retryLabel(), QStringLiteral("rotate-ccw"), copies_);
+        auto* row = new SettingRow(QStringLiteral("circle-alert"), &AppColors::red,
+                                   unreadableCopyTitle(file.fileName), retry,
+                                   unreadableCopyDetail(file.path, file.movedAside), copies_);
+        layout->addWidget(row);
+        copyRows_.push_back(row);
+        retryButtons_.push_back(retry);
+    }
+    copies_->setVisible(!copyRows_.empty());
+    refreshBusy();
+}
+
+void SettingsScreen::refreshBusy() {
+    const bool busy = store_.isImporting();
+    import_->setLabel(busy ? importingLabel() : QStringLiteral("导入备份"));
+    import_->setAction(busy ? std::function<void()>() : [this] { importBackup(); });
+    export_->setAction(busy ? std::function<void()>() : [this] { exportBackup(); });
+    importLine_->setVisible(busy && backupRunning_);
+    const auto& files = store_.unreadableFiles();
+    std::size_t i = 0;
+    for (const AppStore::UnreadableFile& file : files) {
+        if (!AppStore::canRetry(file) || i >= retryButtons_.size())
+            continue;
+        retryButtons_[i++]->setAction(busy ? std::function<void()>()
+                                           : [this, path = file.path] { retryCopy(path); });
+    }
+    if (busy)
+        clear_->setAction({});
+    else if (!store_.records().isEmpty())
+        clear_->setAction([this] { confirmClear(); });
 }
 
 SkinChip* SettingsScreen::skinChip(const QString& skinId) const {
@@ -219,14 +314,14 @@ void SettingsScreen::refresh() {
     textScale_->setScale(store_.interfaceTextScale());
     const qsizetype count = store_.records().size();
     recordsRow_->setDetail(recordCountLine(count));
-    if (count > 0)
+    if (count > 0 && !store_.isImporting())
         clear_->setAction([this] { confirmClear(); });
     else
         clear_->setAction({});
 }
 
 void SettingsScreen::confirmClear() {
-    if (store_.records().isEmpty() || clearDialog_)
+    if (store_.records().isEmpty() || clearDialog_ || store_.isImporting())
         return;
     auto* dialog = new ConfirmDialog(QStringLiteral("清空所有练习记录？"),
                                      QStringLiteral("该操作不可撤销，练习成绩会被永久删除。"),
@@ -263,10 +358,10 @@ void SettingsScreen::exportBackup() {
 }
 
 void SettingsScreen::importBackup() {
-    if (backupRunning_)
+    if (backupRunning_ || store_.isImporting())
         return;
     backupRunning_ = true;
-    whenHostAnswers(userDataHost().openBackup(), this, [this](const BackupOpenAnswer& answer) {
+    whenHostAnswers(userDataHost().openBackup(), this, [this](BackupOpenAnswer answer) {
         if (answer.kind == BackupOpenAnswer::Kind::cancelled) {
             backupRunning_ = false;
             return;
@@ -275,17 +370,38 @@ void SettingsScreen::importBackup() {
             backupRunning_ = false;
             return showMessage(importFailedMessage());
         }
-        store_.importUserData(answer.text)
+        // The store reads and merges on a worker thread; the window goes on meanwhile. The bytes
+        // go over whole, so that they are freed once read.
+        QFuture<Result<void>> merged = store_.importUserData(std::move(answer.bytes));
+        refreshBusy();
+        merged
             .then(this,
                   [this](const Result<void>& outcome) {
                       backupRunning_ = false;
+                      refreshBusy();
                       showMessage(outcome.ok() ? importedMessage() : importFailedMessage());
                   })
             .onFailed(this, [this] {
                 backupRunning_ = false;
+                refreshBusy();
                 showMessage(importFailedMessage());
             });
     });
+}
+
+void SettingsScreen::retryCopy(const QString& path) {
+    if (store_.isImporting())
+        return;
+    const auto it = std::find_if(store_.unreadableFiles().begin(), store_.unreadableFiles().end(),
+                                 [&](const AppStore::UnreadableFile& f) { return f.path == path; });
+    const QString fileName = it == store_.unreadableFiles().end() ? QString() : it->fileName;
+    store_.retryCopy(path).then(
+        this, [this, fileName](const Result<AppStore::RetryOutcome>& outcome) {
+            if (!outcome.ok())
+                return showMessage(retryFailedMessage(fileName, outcome.error()));
+            const AppStore::RetryOutcome& r = outcome.value();
+            showMessage(retriedMessage(r.fileName, r.recovered, r.damaged, r.keptAt));
+        });
 }
 
 void SettingsScreen::showMessage(const QString& text) {

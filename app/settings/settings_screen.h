@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace keyquill {
 
@@ -44,6 +45,18 @@ public:
         return QStringLiteral("导入失败，请检查备份文件后重试");
     }
     static QString recordCountLine(qsizetype count);
+    // The import button's label and the card's line while an import is under way.
+    static QString importingLabel() { return QStringLiteral("正在导入…"); }
+    static QString importingLine() {
+        return QStringLiteral("正在读取并合并备份，完成前不能再次导入或清空记录");
+    }
+    // A kept copy of a file that could not be read at start, and the message after retrying it.
+    static QString unreadableCopyTitle(const QString& fileName);
+    static QString unreadableCopyDetail(const QString& path, bool movedAside);
+    static QString retryLabel() { return QStringLiteral("重新读取"); }
+    static QString retriedMessage(const QString& fileName, qsizetype recovered, int damaged,
+                                  const QString& keptAt);
+    static QString retryFailedMessage(const QString& fileName, const QString& error);
 
     // The parts a test or a screenshot reaches for.
     AppearanceSelector* appearanceSelector() const { return appearance_; }
@@ -57,6 +70,11 @@ public:
     TintedPillButton* clearButton() const { return clear_; }
     OutlinedButton* exportButton() const { return export_; }
     OutlinedButton* importButton() const { return import_; }
+    // The line that shows while an import is under way.
+    ThemedLabel* importLine() const { return importLine_; }
+    // One per kept copy the card offers to read again, in the order of the store's list.
+    const std::vector<SettingRow*>& copyRows() const { return copyRows_; }
+    const std::vector<OutlinedButton*>& retryButtons() const { return retryButtons_; }
     // The open confirmation before clearing the records, if any.
     ConfirmDialog* clearDialog() const { return clearDialog_; }
     // Whether a backup call is waiting for the host.
@@ -71,6 +89,11 @@ private:
     void confirmClear();
     void exportBackup();
     void importBackup();
+    void retryCopy(const QString& path);
+    // The buttons an import holds back, and the import button's busy state.
+    void refreshBusy();
+    // The rows of the kept copies, rebuilt from the store's list.
+    void refreshCopies();
     // The host the backup buttons call.
     UserDataHost& userDataHost() const;
     // Shows a backup message, only while this screen is still displayed.
@@ -90,6 +113,10 @@ private:
     TintedPillButton* clear_ = nullptr;
     OutlinedButton* export_ = nullptr;
     OutlinedButton* import_ = nullptr;
+    ThemedLabel* importLine_ = nullptr;
+    QWidget* copies_ = nullptr;
+    std::vector<SettingRow*> copyRows_;
+    std::vector<OutlinedButton*> retryButtons_;
     QPointer<ConfirmDialog> clearDialog_;
     bool backupRunning_ = false;
 };

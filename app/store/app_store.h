@@ -13,6 +13,7 @@
 #include "models/writing_paper.h"
 #include "store/data_file.h"
 #include "store/store_settings.h"
+#include "store/user_data_lists.h"
 #include "store/write_queue.h"
 
 #include <QFuture>
@@ -22,6 +23,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +110,7 @@ public:
         QString fileName; // "records.json"
         QString path;     // where the file is now: in the data folder, or the copy aside
         bool movedAside = false;
+        bool retried = false; // read again by retryCopy(), and kept as something was damaged
         friend bool operator==(const UnreadableFile&, const UnreadableFile&) = default;
     };
     // In the order they were found (the collections, then the settings). Filled by load and
@@ -197,6 +200,7 @@ public:
     // Adds the record and saves the records; the future tells whether that save reached the
     // disk (a failure keeps the record in memory, and later saves try again).
     QFuture<Result<void>> addRecord(const PracticeRecord& record);
+    // Does nothing while an import is under way (isImporting()): the two never interleave.
     void clearRecords();
     void saveArticle(const CustomArticle& article);
     void deleteArticle(const QString& id);
@@ -210,10 +214,36 @@ public:
     // --- backup ---
     // The backup text: format tag, version and the three collections, indented by two spaces.
     QString exportUserData() const;
-    // Merges a backup text into the store and notifies. Fails with "无法识别备份文件" for a
-    // text that is not a backup, or with the error of decoding or writing; a text that fails
-    // to decode changes nothing.
-    QFuture<Result<void>> importUserData(const QString& text);
+    // Merges a backup's UTF-8 bytes into the store and notifies. The bytes are read, checked and
+    // merged on a worker thread, one element at a time (see readBackup); this thread then takes
+    // the merged collections over and queues their saves. The future finishes once they are
+    // written. Fails with "无法识别备份文件" for a text that is not a backup, or with the error of
+    // decoding or writing; a text that fails to decode changes nothing. While one import (or
+    // retry below) is under way another one fails at once with importBusyMessage().
+    QFuture<Result<void>> importUserData(QByteArray bytes);
+    static QString importBusyMessage() { return QStringLiteral("正在导入，请稍候"); }
+    // Whether an import or a retry is under way (importingChanged() when this changes).
+    bool isImporting() const { return importing_; }
+
+    // What a retry of an unreadable copy brought.
+    struct RetryOutcome {
+        QString fileName;        // "records.json"
+        qsizetype recovered = 0; // items read cleanly and merged
+        int damaged = 0;         // pieces that could not be read
+        // Where the copy is kept when something could not be read; empty when everything was
+        // recovered and the copy was removed.
+        QString keptAt;
+    };
+    // Whether unreadableFiles() lists `file` as one retryCopy() can read again: a collection
+    // (not the settings) that has not been retried yet.
+    static bool canRetry(const UnreadableFile& file);
+    // Reads the unreadable collection file at `path` (as listed in unreadableFiles()) again,
+    // leniently, on a worker thread: every element that reads cleanly is merged into the
+    // collection as a backup's would be, every other one counted. Afterwards the copy is no
+    // longer offered (unreadableFilesChanged()): when everything was recovered it is removed once
+    // the merged collection is saved; otherwise it is kept. Fails when the file cannot be read
+    // at all, when it is not listed, or while an import is under way.
+    QFuture<Result<RetryOutcome>> retryCopy(const QString& path);
 
     // Blocks until every queued write has run.
     void waitForPendingWrites();
@@ -232,6 +262,8 @@ Q_SIGNALS:
     // unreadableFiles() has changed: once during load when a file could not be read, and when
     // a save has moved one aside.
     void unreadableFilesChanged();
+    // isImporting() has changed.
+    void importingChanged();
 
 private:
     static LoadedFiles readDataFolder(QString root, bool holdsFolderLock, qint64 fileSizeLimit);
@@ -246,9 +278,13 @@ private:
     void unreadableMovedAside(const QString& fileName, const QString& copyPath);
 
     QFuture<void> migrateLegacyData();
-    QFuture<Result<void>> mergeUserData(QList<PracticeRecord> records,
-                                        std::vector<CustomArticle> articles,
-                                        std::vector<WritingEntry> entries);
+    // Merges the lists into the store on this thread and queues the saves of what changed.
+    QFuture<Result<void>> mergeUserData(UserDataLists lists);
+    // Takes over collections merged away from this thread, merging again here those that have
+    // changed since, and queues their saves; the future finishes once they are written.
+    QFuture<Result<void>> applyMerge(PreparedMerge merge);
+    UserDataLists collections() const { return {records_, articles_, writingEntries_}; }
+    void setImporting(bool on);
 
     void saveSettings();
     QFuture<Result<void>> saveRecords();
@@ -280,6 +316,9 @@ private:
     std::unique_ptr<WriteQueue> writeQueue_;
     QMap<QString, QString> failedSaves_;
     QTimer* retryTimer_ = nullptr;
+    bool importing_ = false;
+    // Set when the store goes, so that a worker still reading a backup stops.
+    std::shared_ptr<std::atomic_bool> cancelWork_ = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace keyquill

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
 
@@ -63,11 +64,7 @@ nlohmann::ordered_json toOrderedJson(simdjson::dom::element e) {
     return nullptr;
 }
 
-struct LegacyData {
-    QList<PracticeRecord> records;
-    std::vector<CustomArticle> articles;
-    std::vector<WritingEntry> entries;
-};
+using LegacyData = UserDataLists;
 
 // Adds the collection of `directory/fileName` to `to`.
 template <class T, class List>
@@ -146,78 +143,76 @@ QString AppStore::exportUserData() const {
     return QString::fromStdString(backup.dump(2));
 }
 
-QFuture<Result<void>> AppStore::importUserData(const QString& text) {
-    const auto fail = [](const QString& error) {
-        return QtFuture::makeReadyFuture(Result<void>::failure(error));
-    };
-    const QString unrecognised = QStringLiteral("无法识别备份文件");
-    simdjson::dom::parser parser;
-    simdjson::dom::element doc;
-    simdjson::dom::object backup;
-    try {
-        doc = json::parseDocument(parser, text.toUtf8());
-        if (doc.get_object().get(backup) != simdjson::SUCCESS)
-            return fail(unrecognised);
-    } catch (const json::JsonError&) {
-        return fail(unrecognised);
-    }
-    std::string_view format;
-    simdjson::dom::element version;
-    double versionNumber = 0;
-    if (backup["format"].get_string().get(format) != simdjson::SUCCESS || format != backupFormat ||
-        backup["version"].get(version) != simdjson::SUCCESS ||
-        version.get_double().get(versionNumber) != simdjson::SUCCESS || versionNumber != 1.0)
-        return fail(unrecognised);
-
-    QList<PracticeRecord> records;
-    std::vector<CustomArticle> articles;
-    std::vector<WritingEntry> entries;
-    try {
-        const json::Where where("");
-        const json::ObjectReader reader(doc, where);
-        const auto decoded =
-            decodeCollection<PracticeRecord>(reader.required("records"), where.key("records"));
-        records = QList<PracticeRecord>(decoded.begin(), decoded.end());
-        articles =
-            decodeCollection<CustomArticle>(reader.required("articles"), where.key("articles"));
-        entries = decodeCollection<WritingEntry>(reader.required("writingEntries"),
-                                                 where.key("writingEntries"));
-    } catch (const json::JsonError& e) {
-        return fail(e.message());
-    }
-
-    return mergeUserData(std::move(records), std::move(articles), std::move(entries))
-        .then(this, [this](Result<void> outcome) {
-            Q_EMIT changed();
-            return outcome;
-        });
+void AppStore::setImporting(bool on) {
+    if (importing_ == on)
+        return;
+    importing_ = on;
+    Q_EMIT importingChanged();
 }
 
-QFuture<Result<void>> AppStore::mergeUserData(QList<PracticeRecord> records,
-                                              std::vector<CustomArticle> articles,
-                                              std::vector<WritingEntry> entries) {
+QFuture<Result<void>> AppStore::importUserData(QByteArray bytes) {
+    if (importing_)
+        return QtFuture::makeReadyFuture(Result<void>::failure(importBusyMessage()));
+    setImporting(true);
+    auto promise = std::make_shared<QPromise<Result<void>>>();
+    promise->start();
+    QFuture<Result<void>> done = promise->future();
+    const auto finish = [this, promise](const Result<void>& outcome) {
+        setImporting(false);
+        promise->addResult(outcome);
+        promise->finish();
+    };
+    // The worker reads, checks and merges against a snapshot of the collections (shared, not
+    // copied); the bytes go with it and are freed as soon as they are read.
+    QtConcurrent::run([bytes = std::move(bytes), base = collections(),
+                       cancel = cancelWork_]() mutable -> Result<PreparedMerge> {
+        Result<UserDataLists> read = readBackup(std::move(bytes), cancel.get());
+        bytes = QByteArray();
+        if (!read.ok())
+            return Result<PreparedMerge>::failure(read.error());
+        return prepareMerge(std::move(base), std::move(read).value());
+    }).then(this, [this, finish](QFuture<Result<PreparedMerge>> done) {
+        // Taken out of the future, not copied: a copy would keep the worker's lists alive (shared)
+        // for as long as the future lives, while the saves are under way.
+        Result<PreparedMerge> prepared = done.takeResult();
+        if (!prepared.ok())
+            return finish(Result<void>::failure(prepared.error()));
+        applyMerge(std::move(prepared).value()).then(this, [this, finish](Result<void> outcome) {
+            Q_EMIT changed();
+            finish(outcome);
+        });
+    });
+    return done;
+}
+
+QFuture<Result<void>> AppStore::mergeUserData(UserDataLists lists) {
+    return applyMerge(prepareMerge(collections(), std::move(lists)));
+}
+
+QFuture<Result<void>> AppStore::applyMerge(PreparedMerge merge) {
     if (!dataDirectory_)
         return QtFuture::makeReadyFuture(
             Result<void>::failure(QStringLiteral("用户数据目录不可用")));
+    // A collection that changed while the merge was worked out (a record added meanwhile) is
+    // merged again from what it holds now.
     QList<QFuture<Result<void>>> writes;
-    if (!records.isEmpty()) {
-        records_ = mergeByID(records_, records);
-        std::stable_sort(
-            records_.begin(), records_.end(),
-            [](const PracticeRecord& a, const PracticeRecord& b) { return a.date > b.date; });
+    if (!merge.incoming.records.isEmpty()) {
+        const bool unchanged = records_.constData() == merge.base.records.constData() &&
+                               records_.size() == merge.base.records.size();
+        records_ = unchanged ? std::move(merge.merged.records)
+                             : mergeRecords(records_, merge.incoming.records);
         writes << saveRecords();
     }
-    if (!articles.empty()) {
-        articles_ =
-            mergeByID(articles_, articles, [](const CustomArticle& a) { return a.updatedAt; });
+    if (!merge.incoming.articles.empty()) {
+        articles_ = articles_ == merge.base.articles
+                        ? std::move(merge.merged.articles)
+                        : mergeArticles(articles_, merge.incoming.articles);
         writes << saveArticles();
     }
-    if (!entries.empty()) {
-        writingEntries_ =
-            mergeByID(writingEntries_, entries, [](const WritingEntry& e) { return e.updatedAt; });
-        std::stable_sort(
-            writingEntries_.begin(), writingEntries_.end(),
-            [](const WritingEntry& a, const WritingEntry& b) { return a.updatedAt > b.updatedAt; });
+    if (!merge.incoming.entries.empty()) {
+        writingEntries_ = writingEntries_ == merge.base.entries
+                              ? std::move(merge.merged.entries)
+                              : mergeEntries(writingEntries_, merge.incoming.entries);
         writes << saveWritingEntries();
     }
     if (writes.isEmpty())
@@ -232,6 +227,88 @@ QFuture<Result<void>> AppStore::mergeUserData(QList<PracticeRecord> records,
                 return w.result();
         return lastOutcome;
     });
+}
+
+// ---------------------------------------------------------------- retrying unreadable copies
+
+bool AppStore::canRetry(const UnreadableFile& file) {
+    return !file.retried && (file.fileName == QStringLiteral("records.json") ||
+                             file.fileName == QStringLiteral("articles.json") ||
+                             file.fileName == QStringLiteral("writing_entries.json"));
+}
+
+QFuture<Result<AppStore::RetryOutcome>> AppStore::retryCopy(const QString& path) {
+    using Outcome = Result<RetryOutcome>;
+    const auto listed = [this, path] {
+        return std::find_if(unreadableFiles_.begin(), unreadableFiles_.end(),
+                            [&](const UnreadableFile& f) { return f.path == path && canRetry(f); });
+    };
+    if (importing_)
+        return QtFuture::makeReadyFuture(Outcome::failure(importBusyMessage()));
+    if (listed() == unreadableFiles_.end())
+        return QtFuture::makeReadyFuture(
+            Outcome::failure(QStringLiteral("not an unreadable copy")));
+    const QString fileName = listed()->fileName;
+    setImporting(true);
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    promise->start();
+    QFuture<Outcome> done = promise->future();
+    const auto finish = [this, promise](const Outcome& outcome) {
+        setImporting(false);
+        promise->addResult(outcome);
+        promise->finish();
+    };
+    struct Read {
+        PreparedMerge merge;
+        qsizetype recovered = 0;
+        int damaged = 0;
+        QString error;
+    };
+    QtConcurrent::run([path, fileName, limit = options_.fileSizeLimit, base = collections()] {
+        RecoveredCollection found = recoverCollection(path, fileName, limit);
+        Read read{{}, found.recovered(), found.damaged, found.error};
+        if (read.error.isEmpty())
+            read.merge = prepareMerge(base, std::move(found.lists));
+        return read;
+    }).then(this, [this, finish, listed, fileName](Read read) {
+        if (!read.error.isEmpty())
+            return finish(Outcome::failure(read.error));
+        const auto it = listed();
+        if (it == unreadableFiles_.end())
+            return finish(Outcome::failure(QStringLiteral("not an unreadable copy")));
+        const bool whole = read.damaged == 0;
+        const bool stillInFolder = !it->movedAside;
+        // A copy read whole is not kept: the save replaces a file still in the folder, and one
+        // already aside is removed once the save has succeeded.
+        QString aside;
+        if (whole) {
+            if (stillInFolder)
+                writeQueue_->stopKeeping(fileName);
+            else
+                aside = it->path;
+            unreadableFiles_.erase(it);
+        } else {
+            it->retried = true;
+        }
+        Q_EMIT unreadableFilesChanged();
+        applyMerge(std::move(read.merge))
+            .then(this, [this, finish, read, aside, fileName](Result<void> saved) {
+                Q_EMIT changed();
+                if (!saved.ok())
+                    return finish(Outcome::failure(saved.error()));
+                if (!aside.isEmpty())
+                    QFile::remove(aside);
+                RetryOutcome outcome{fileName, read.recovered, read.damaged, {}};
+                if (read.damaged > 0) {
+                    // The save has moved a copy still in the folder aside by now.
+                    for (const UnreadableFile& f : std::as_const(unreadableFiles_))
+                        if (f.fileName == fileName && f.retried)
+                            outcome.keptAt = f.path;
+                }
+                finish(outcome);
+            });
+    });
+    return done;
 }
 
 // ---------------------------------------------------------------- legacy import
@@ -266,9 +343,7 @@ QFuture<void> AppStore::migrateLegacyData() {
                         Result<LegacyData> data = readLegacyData(answer.path, directory);
                         if (!data.ok())
                             return stop(Result<void>::failure(data.error()));
-                        mergeUserData(std::move(data.value().records),
-                                      std::move(data.value().articles),
-                                      std::move(data.value().entries))
+                        mergeUserData(std::move(data).value())
                             .then(this, [stop, directory](const Result<void>& outcome) {
                                 if (!outcome.ok())
                                     return stop(outcome);

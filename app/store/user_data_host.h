@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -35,12 +36,14 @@ struct BackupSaveAnswer {
 
 // What opening a backup through the open panel brought.
 struct BackupOpenAnswer {
-    enum class Kind { text, cancelled, failed };
+    enum class Kind { bytes, cancelled, failed };
     Kind kind = Kind::failed;
-    QString text;  // text: the file's whole content (may be empty)
+    // bytes: the file's whole content, checked to be UTF-8 (may be empty). Handed over as they
+    // are, so a big backup is not held a second time as text.
+    QByteArray bytes;
     QString error; // failed: why
 
-    static BackupOpenAnswer read(QString text) { return {Kind::text, std::move(text), {}}; }
+    static BackupOpenAnswer read(QByteArray bytes) { return {Kind::bytes, std::move(bytes), {}}; }
     // The user closed the open panel without choosing a file.
     static BackupOpenAnswer cancelled() { return {Kind::cancelled, {}, {}}; }
     static BackupOpenAnswer failed(QString error) { return {Kind::failed, {}, std::move(error)}; }
@@ -60,8 +63,8 @@ public:
     // Asks the user where to save a backup and writes `text` there as UTF-8, replacing the
     // file only once everything is written.
     virtual QFuture<BackupSaveAnswer> saveBackup(const QString& text) = 0;
-    // Asks the user for a backup file and reads it as strict UTF-8; a file that is not valid
-    // UTF-8 fails.
+    // Asks the user for a backup file and reads it, away from the UI thread, checking that it is
+    // strict UTF-8; a file that is not valid UTF-8 fails.
     virtual QFuture<BackupOpenAnswer> openBackup() = 0;
 };
 

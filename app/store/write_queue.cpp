@@ -177,6 +177,11 @@ void WriteQueue::keepBeforeOverwriting(const QString& fileName) {
     keep_.insert(fileName);
 }
 
+void WriteQueue::stopKeeping(const QString& fileName) {
+    QMutexLocker lock(&mutex_);
+    keep_.remove(fileName);
+}
+
 Result<void> WriteQueue::moveAsideIfMarked(const QString& directory, const QString& fileName) {
     {
         QMutexLocker lock(&mutex_);

@@ -47,6 +47,9 @@ public:
     // "<fileName>.unreadable-<time>" (used for files that could not be read at load). For a
     // linked file this is the file the link leads to, kept beside it under its own name.
     void keepBeforeOverwriting(const QString& fileName);
+    // Undoes keepBeforeOverwriting for the writes that have not run yet (the file has been read
+    // after all, and may be replaced).
+    void stopKeeping(const QString& fileName);
 
     // Called on the writer thread with the file's name and the path of the copy each time a
     // file marked by keepBeforeOverwriting has been moved aside, or with an empty path when

@@ -24,6 +24,15 @@ OutlinedButton::OutlinedButton(QString label, QString icon, QWidget* parent)
     setAction([] {});
 }
 
+void OutlinedButton::setLabel(const QString& label) {
+    if (label == label_)
+        return;
+    label_ = label;
+    setAccessibleName(label_);
+    updateGeometry();
+    update();
+}
+
 QSize OutlinedButton::sizeHint() const {
     const QFontMetricsF fm(appText(12.5, QFont::Medium));
     return QSizeF(16 + outlinedIcon + 7 + fm.horizontalAdvance(label_) + 16,

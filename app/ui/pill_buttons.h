@@ -9,6 +9,8 @@ class OutlinedButton final : public ClickableWidget {
 public:
     OutlinedButton(QString label, QString icon, QWidget* parent = nullptr);
     const QString& label() const { return label_; }
+    // A new label (a busy state, "正在导入…"); the button takes the size it needs.
+    void setLabel(const QString& label);
     QSize sizeHint() const override;
 
 protected:

@@ -195,8 +195,8 @@ void TestHostUserData::openReadsStrictUtf8() {
         QCOMPARE(r.kind, BackupOpenAnswer::Kind::failed);
         QVERIFY(!r.error.isEmpty());
     } else {
-        QCOMPARE(r.kind, BackupOpenAnswer::Kind::text);
-        QCOMPARE(r.text, expected);
+        QCOMPARE(r.kind, BackupOpenAnswer::Kind::bytes);
+        QCOMPARE(QString::fromUtf8(r.bytes), expected);
     }
 
     panels->answer.reset(); // cancelled
@@ -283,8 +283,8 @@ void TestHostUserData::realDialogsOffscreen() {
     QCOMPARE(open->directory().absolutePath(), QDir(dir.path()).absolutePath());
     enter(open, dir.filePath("mine.json"));
     const BackupOpenAnswer r = await(opened);
-    QCOMPARE(r.kind, BackupOpenAnswer::Kind::text);
-    QCOMPARE(r.text, QStringLiteral("[\"备份\"]"));
+    QCOMPARE(r.kind, BackupOpenAnswer::Kind::bytes);
+    QCOMPARE(r.bytes, QStringLiteral("[\"备份\"]").toUtf8());
 
     QFuture<BackupOpenAnswer> cancelled = host.openBackup();
     QFileDialog* again = findDialog();

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -43,12 +44,12 @@ namespace {
 // A user-data host that answers the backup calls as the test says and keeps what it was given.
 class ScriptedUserData final : public UserDataHost {
 public:
-    // done: saved, or the text of `openText`; dropped: a promise destroyed unfinished; threw:
+    // done: saved, or the bytes of `openBytes`; dropped: a promise destroyed unfinished; threw:
     // a future holding an exception; later: the futures of `laterSave`/`laterOpen`, which the
     // test finishes itself.
     enum class Reply { done, cancelled, failed, dropped, threw, later };
     Reply reply = Reply::done;
-    QString openText;
+    QByteArray openBytes;
     QString savedText;
     int saves = 0, opens = 0;
     QPromise<BackupSaveAnswer> laterSave;
@@ -64,7 +65,7 @@ public:
     }
     QFuture<BackupOpenAnswer> openBackup() override {
         ++opens;
-        return answer(laterOpen, BackupOpenAnswer::read(openText), BackupOpenAnswer::cancelled());
+        return answer(laterOpen, BackupOpenAnswer::read(openBytes), BackupOpenAnswer::cancelled());
     }
 
 private:
@@ -96,9 +97,11 @@ private:
 // A settings screen inside a shown root holding a loaded store.
 struct Screen {
     // `sounds` none: the fixture's silent ones; `host` none: the scripted `userData`, null: no
-    // host at all.
+    // host at all; `prepare` fills the data folder before the store reads it.
     explicit Screen(SoundService* sounds = nullptr,
-                    std::optional<UserDataHost*> host = std::nullopt) {
+                    std::optional<UserDataHost*> host = std::nullopt,
+                    const std::function<void(const QString&)>& prepare = {})
+        : fixture(prepare) {
         auto* layout = new QVBoxLayout(&fixture.root());
         layout->setContentsMargins(0, 0, 0, 0);
         const AppContext base = fixture.context();
@@ -352,9 +355,9 @@ private Q_SLOTS:
     void importMergesTheChosenBackup() {
         Screen s;
         s.addRecords(1);
-        s.userData.openText = QString::fromUtf8(
-            backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
-                     test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]"));
+        s.userData.openBytes =
+            (backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "," +
+                      test::recordJson("r-b", "2024-03-02T09:00:00.000000") + "]"));
         click(s.screen->importButton());
         QCOMPARE(s.userData.opens, 1);
         QTRY_COMPARE(s.toastText(), SettingsScreen::importedMessage());
@@ -374,6 +377,67 @@ private Q_SLOTS:
     }
 
     // A host that brings no text ends the press with the failure message and no change.
+    // While the store reads and merges on its worker, the card says so and holds back the buttons
+    // that would interleave with it; afterwards they are back.
+    void importShowsItIsUnderWay() {
+        Screen s;
+        s.addRecords(1);
+        s.userData.openBytes =
+            backupOf("[" + test::recordJson("r-a", "2024-03-01T09:00:00.000000") + "]");
+        struct Seen {
+            QString label;
+            bool exportOn = true, importOn = true, clearOn = true, lineShown = false;
+        };
+        std::optional<Seen> whileBusy;
+        QObject::connect(&s.store(), &AppStore::importingChanged, s.screen, [&] {
+            if (s.store().isImporting())
+                whileBusy =
+                    Seen{s.screen->importButton()->label(), s.screen->exportButton()->hasAction(),
+                         s.screen->importButton()->hasAction(),
+                         s.screen->clearButton()->hasAction(), !s.screen->importLine()->isHidden()};
+        });
+        click(s.screen->importButton());
+        QTRY_COMPARE(s.toastText(), SettingsScreen::importedMessage());
+        QVERIFY(whileBusy);
+        QCOMPARE(whileBusy->label, SettingsScreen::importingLabel());
+        QVERIFY(!whileBusy->exportOn && !whileBusy->importOn && !whileBusy->clearOn);
+        QVERIFY(whileBusy->lineShown);
+        QCOMPARE(s.screen->importButton()->label(), QStringLiteral("导入备份"));
+        QVERIFY(s.screen->exportButton()->hasAction() && s.screen->importButton()->hasAction());
+        QVERIFY(s.screen->clearButton()->hasAction());
+        QVERIFY(s.screen->importLine()->isHidden());
+        QCOMPARE(s.store().records().size(), 2);
+    }
+
+    // A records file that could not be read at start is offered again; reading it merges what
+    // reads cleanly, says what did not, and the card stops offering it.
+    void unreadableCopyIsOfferedAndReadAgain() {
+        const QByteArray damaged =
+            "[\n  " + test::recordJson("k1", "2024-03-01T09:00:00.000000") + ",\n  " +
+            test::recordJson("k2", "2024-03-02T09:00:00.000000", "typing") + ",\n  " +
+            test::recordJson("k3", "2024-03-03T09:00:00.000000") + "\n]";
+        Screen s(nullptr, std::nullopt, [&](const QString& root) {
+            test::writeBytes(root + QStringLiteral("/KeyQuill/records.json"), damaged);
+        });
+        QCOMPARE(s.screen->copyRows().size(), 1u);
+        const QString path = s.store().unreadableFiles()[0].path;
+        QCOMPARE(s.screen->copyRows()[0]->detail(),
+                 SettingsScreen::unreadableCopyDetail(path, false));
+        s.addRecords(1); // the save keeps the file aside; the row follows it
+        QTRY_VERIFY(s.store().unreadableFiles()[0].movedAside);
+        const QString copy = s.store().unreadableFiles()[0].path;
+        QCOMPARE(s.screen->copyRows()[0]->detail(),
+                 SettingsScreen::unreadableCopyDetail(copy, true));
+
+        click(s.screen->retryButtons()[0]);
+        QTRY_COMPARE(s.toastText(),
+                     SettingsScreen::retriedMessage(QStringLiteral("records.json"), 2, 1, copy));
+        QCOMPARE(s.store().records().size(), 3);
+        QVERIFY(s.screen->copyRows().empty());
+        QCOMPARE(s.screen->recordsRow()->detail(), SettingsScreen::recordCountLine(3));
+        QVERIFY(QFileInfo::exists(copy));
+    }
+
     void importWithoutTextFails_data() {
         QTest::addColumn<int>("reply"); // a ScriptedUserData::Reply, or -1: no host
         QTest::newRow("open failed") << int(ScriptedUserData::Reply::failed);
@@ -387,7 +451,7 @@ private Q_SLOTS:
         s.addRecords(2);
         const QByteArray recordsBefore = test::readBytes(s.file("records.json"));
         s.userData.reply = ScriptedUserData::Reply(reply);
-        s.userData.openText = QString::fromUtf8(backupOf("[]")); // never handed over
+        s.userData.openBytes = backupOf("[]"); // never handed over
         click(s.screen->importButton());
         QTRY_COMPARE(s.toastText(), SettingsScreen::importFailedMessage());
         QVERIFY(!s.screen->isBackupRunning());
@@ -483,7 +547,7 @@ private Q_SLOTS:
             host.laterSave.addResult(BackupSaveAnswer::saved());
             host.laterSave.finish();
         } else {
-            host.laterOpen.addResult(BackupOpenAnswer::read(QString::fromUtf8(backupOf("[]"))));
+            host.laterOpen.addResult(BackupOpenAnswer::read(backupOf("[]")));
             host.laterOpen.finish();
         }
         QTest::qWait(50);

@@ -1,5 +1,6 @@
 #include "base/bundle_identifier.h"
 #include "store/app_store.h"
+#include "store/user_data_lists.h"
 #include "support/store_fixture.h"
 
 #include <QJsonArray>
@@ -7,6 +8,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using namespace keyquill;
 using test::readBytes;
@@ -63,6 +66,12 @@ private Q_SLOTS:
     void invalidBackupChangesNothing_data();
     void invalidBackupChangesNothing();
     void failedWriteKeepsTheMergedData();
+    void bigImportLeavesTheEventLoopRunning();
+    void storeGoneDuringAnImportLandsNothing();
+    void damagedCollectionReadsElementByElement_data();
+    void damagedCollectionReadsElementByElement();
+    void retryMergesWhatReadsAndKeepsTheRest();
+    void retryOfAWholeCopyRemovesIt();
     void legacyImportFromBothFolders();
     void legacyImportSkipsTheDataFolderItself();
     void legacyImportIsRetriedAfterAFailure_data();
@@ -84,7 +93,7 @@ void TestStoreBackup::exportOfAnEmptyStore() {
 void TestStoreBackup::exportImportRoundTripAndRepeat() {
     test::StoreHarness from;
     auto source = seeded(from);
-    const QString text = source->exportUserData();
+    const QByteArray text = source->exportUserData().toUtf8();
 
     test::StoreHarness to;
     auto target = to.loaded();
@@ -122,7 +131,7 @@ void TestStoreBackup::mergeRules() {
                array({test::articleJson("art", "更新", t3), test::articleJson("KEEP", "同时", t2),
                       test::articleJson("new", "新", t1)}),
                array({test::entryJson("E1", t1), test::entryJson("e9", t3)}));
-    auto merged = store->importUserData(QString::fromUtf8(text));
+    auto merged = store->importUserData(text);
     QVERIFY(test::waitFor(merged));
     QVERIFY(merged.result().ok());
 
@@ -168,6 +177,18 @@ void TestStoreBackup::invalidBackupChangesNothing_data() {
         << backup(array({test::recordJson("r6", t3), test::recordJson("r7", t3, "typing")}), "[]",
                   "[]")
         << "records[1].mode: unknown mode \"typing\"";
+    // Read element by element, the backup is still refused as a whole for what is not JSON,
+    // wherever it is, even after an element that does not decode.
+    QTest::newRow("bad record, then broken JSON")
+        << backup(array({test::recordJson("r7", t3, "typing"), "{\"id\":}"}), "[]", "[]")
+        << unrecognised;
+    QTest::newRow("comma before the bracket")
+        << backup("[" + test::recordJson("r6", t3) + ",]", "[]", "[]") << unrecognised;
+    QTest::newRow("text after the object") << backup(ok, "[]", "[]") + "x" << unrecognised;
+    QTest::newRow("mismatched brackets") << backup("[{]", "[]", "[]") << unrecognised;
+    QTest::newRow("broken unknown member")
+        << QByteArray(backup(ok, "[]", "[]")).replace("\"version\":1", "\"version\":1,\"x\":[1 2]")
+        << unrecognised;
 }
 
 void TestStoreBackup::invalidBackupChangesNothing() {
@@ -178,7 +199,7 @@ void TestStoreBackup::invalidBackupChangesNothing() {
     const auto records = store->records();
     const QByteArray recordsFile = readBytes(h.file("records.json"));
     QSignalSpy spy(store.get(), &AppStore::changed);
-    auto result = store->importUserData(QString::fromUtf8(text));
+    auto result = store->importUserData(text);
     QVERIFY(test::waitFor(result));
     QVERIFY(!result.result().ok());
     QCOMPARE(result.result().error(), error);
@@ -195,8 +216,8 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     writeBytes(h.file("records.json/blocker"), "x"); // a folder: the rename fails
     test::LogCapture log;
     QSignalSpy spy(store.get(), &AppStore::changed);
-    auto result = store->importUserData(QString::fromUtf8(backup(
-        array({test::recordJson("r5", t3)}), array({test::articleJson("a5", "五", t3)}), "[]")));
+    auto result = store->importUserData(backup(array({test::recordJson("r5", t3)}),
+                                               array({test::articleJson("a5", "五", t3)}), "[]"));
     QVERIFY(test::waitFor(result));
     QVERIFY(!result.result().ok());
     QVERIFY(!result.result().error().isEmpty());
@@ -209,9 +230,202 @@ void TestStoreBackup::failedWriteKeepsTheMergedData() {
     test::StoreHarness memoryOnly;
     writeBytes(memoryOnly.root() + "/file", "x");
     auto unloaded = memoryOnly.loaded(memoryOnly.root() + "/file");
-    auto refused = unloaded->importUserData(QString::fromUtf8(backup("[]", "[]", "[]")));
+    auto refused = unloaded->importUserData(backup("[]", "[]", "[]"));
     QVERIFY(test::waitFor(refused));
     QCOMPARE(refused.result().error(), QStringLiteral("用户数据目录不可用"));
+}
+
+namespace {
+// A backup of `count` records, one a minute.
+QByteArray bigBackup(int count) {
+    QByteArrayList records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray minute = QByteArray::number(i % 60).rightJustified(2, '0');
+        const QByteArray hour = QByteArray::number(i / 60 % 24).rightJustified(2, '0');
+        const QByteArray day = QByteArray::number(i / 1440 % 28 + 1).rightJustified(2, '0');
+        records << test::recordJson(
+            "big-" + QByteArray::number(i),
+            "2023-" + QByteArray::number(i / 40320 % 12 + 1).rightJustified(2, '0') + "-" + day +
+                "T" + hour + ":" + minute + ":00.000");
+    }
+    return backup("[" + records.join(",\n") + "]", "[]", "[]");
+}
+} // namespace
+
+// The backup is read and merged on a worker: the UI thread's timers keep firing meanwhile, a
+// second import and a clear are refused while it runs, and the result is complete.
+void TestStoreBackup::bigImportLeavesTheEventLoopRunning() {
+    test::StoreHarness h;
+    auto store = seeded(h);
+    const int count = 100'000;
+    const QByteArray text = bigBackup(count);
+    QSignalSpy busy(store.get(), &AppStore::importingChanged);
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(1);
+    auto imported = store->importUserData(text);
+    QVERIFY(store->isImporting());
+    QCOMPARE(busy.size(), 1);
+
+    auto second = store->importUserData(backup(array({test::recordJson("r9", t3)}), "[]", "[]"));
+    QVERIFY(second.isFinished());
+    QCOMPARE(second.result().error(), AppStore::importBusyMessage());
+    store->clearRecords();
+    QCOMPARE(store->records().size(), 1);
+
+    QVERIFY(test::waitFor(imported, 120000));
+    ticker.stop();
+    QVERIFY2(imported.result().ok(), qPrintable(imported.result().error()));
+    QVERIFY(!store->isImporting());
+    QCOMPARE(busy.size(), 2);
+    // Not a timing: only that the loop ran while the worker did the reading.
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    QCOMPARE(store->records().size(), count + 1);
+    QVERIFY(!ids(store->records()).contains("r9"));
+    QCOMPARE(store->records().front().id, QStringLiteral("r1")); // 2024 is the newest
+    store->waitForPendingWrites();
+    QCOMPARE(QJsonDocument::fromJson(readBytes(h.file("records.json"))).array().size(), count + 1);
+}
+
+// Quitting while the worker still reads: the store goes, the worker stops, and the files are as
+// they were.
+void TestStoreBackup::storeGoneDuringAnImportLandsNothing() {
+    test::StoreHarness h;
+    auto store = seeded(h);
+    const QByteArray before = readBytes(h.file("records.json"));
+    auto imported = store->importUserData(bigBackup(50'000));
+    store.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(readBytes(h.file("records.json")), before);
+    QVERIFY(QDir(h.dataDir()).entryList({".save-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    auto again = h.loaded();
+    QCOMPARE(ids(again->records()), QStringList{"r1"});
+}
+
+void TestStoreBackup::damagedCollectionReadsElementByElement_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<int>("damaged");
+    QTest::addColumn<bool>("unreadable");
+    const QByteArray r1 = test::recordJson("r1", t1), r2 = test::recordJson("r2", t2),
+                     r3 = test::recordJson("r3", t3);
+    // Laid out as the program writes: one element starts on each line.
+    const auto lines = [](std::initializer_list<QByteArray> items) {
+        return "[\n  " + QByteArrayList(items).join(",\n  ") + "\n]";
+    };
+    QTest::newRow("sound") << lines({r1, r2}) << QStringList{"r1", "r2"} << 0 << false;
+    QTest::newRow("one that does not decode")
+        << array({r1, test::recordJson("r2", t2, "typing"), r3}) << QStringList{"r1", "r3"} << 1
+        << false;
+    QTest::newRow("one that is not JSON")
+        << array({r1, R"({"id": ,"x":1})", r3}) << QStringList{"r1", "r3"} << 1 << false;
+    QTest::newRow("null element") << array({r1, "null"}) << QStringList{"r1"} << 1 << false;
+    QTest::newRow("cut off in an element")
+        << "[" + r1 + "," + r2.left(40) << QStringList{"r1"} << 1 << false;
+    QTest::newRow("cut off before the bracket")
+        << "[" + r1 + "," + r2 << QStringList{"r1", "r2"} << 0 << false;
+    QTest::newRow("lost quote") << lines({r1, QByteArray(r2).replace(R"("r2",)", R"("r2,)"), r3})
+                                << QStringList{"r1", "r3"} << 1 << false;
+    QTest::newRow("zeroed bytes") << lines(
+                                         {r1, r2.left(30) + QByteArray(25, '\0') + r2.mid(55), r3})
+                                  << QStringList{"r1", "r3"} << 1 << false;
+    QTest::newRow("garbage between")
+        << lines({r1 + " xx", r2}) << QStringList{"r1", "r2"} << 1 << false;
+    QTest::newRow("not a list") << QByteArray(R"({"records":[]})") << QStringList{} << 0 << true;
+    QTest::newRow("empty") << QByteArray() << QStringList{} << 0 << true;
+}
+
+void TestStoreBackup::damagedCollectionReadsElementByElement() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, read);
+    QFETCH(int, damaged);
+    QFETCH(bool, unreadable);
+    const RecoveredCollection found = recoverCollectionBytes(text, QStringLiteral("records.json"));
+    QCOMPARE(ids(found.lists.records), read);
+    QCOMPARE(found.damaged, damaged);
+    QCOMPARE(!found.error.isEmpty(), unreadable);
+}
+
+// A records file that cannot be read at start is kept aside at the first save; reading it again
+// merges the records that read cleanly (the one the store already has is not doubled), counts the
+// rest, keeps the copy and stops offering it.
+void TestStoreBackup::retryMergesWhatReadsAndKeepsTheRest() {
+    test::StoreHarness h;
+    const QByteArray damaged = "[\n  " + test::recordJson("old1", t1) + ",\n  " +
+                               test::recordJson("bad", t1, "typing") + ",\n  " +
+                               test::recordJson("again", t2) + ",\n  {\"id\": \"cut";
+    writeBytes(h.file("records.json"), damaged);
+    auto store = h.loaded();
+    QVERIFY(store->records().isEmpty());
+    QCOMPARE(store->unreadableFiles().size(), 1);
+    QVERIFY(AppStore::canRetry(store->unreadableFiles()[0]));
+
+    PracticeRecord again;
+    again.id = QStringLiteral("again");
+    again.date = *DateTime::parse(QString::fromUtf8(t3));
+    again.speed = 7;
+    QVERIFY(test::waitFor(store->addRecord(again))); // the save keeps the damaged file aside
+    QTRY_VERIFY(store->unreadableFiles()[0].movedAside);
+    const QString copy = store->unreadableFiles()[0].path;
+    QCOMPARE(readBytes(copy), damaged);
+
+    QSignalSpy listed(store.get(), &AppStore::unreadableFilesChanged);
+    auto retried = store->retryCopy(copy);
+    QVERIFY(store->isImporting());
+    QVERIFY(test::waitFor(retried));
+    QVERIFY2(retried.result().ok(),
+             qPrintable(retried.result().ok() ? QString() : retried.result().error()));
+    const AppStore::RetryOutcome outcome = retried.result().value();
+    QCOMPARE(outcome.recovered, 2);
+    QCOMPARE(outcome.damaged, 2);
+    QCOMPARE(outcome.keptAt, copy);
+    QCOMPARE(ids(store->records()), (QStringList{"again", "old1"}));
+    QCOMPARE(store->records()[0].speed, 7.0); // the store's own copy wins
+    QVERIFY(listed.size() >= 1);
+    QVERIFY(!AppStore::canRetry(store->unreadableFiles()[0]));
+    QCOMPARE(readBytes(copy), damaged);
+    store->waitForPendingWrites();
+    QCOMPARE(QJsonDocument::fromJson(readBytes(h.file("records.json"))).array().size(), 2);
+
+    // It is not offered again.
+    auto twice = store->retryCopy(copy);
+    QVERIFY(test::waitFor(twice));
+    QVERIFY(!twice.result().ok());
+}
+
+// A copy whose every element reads (only its end was lost) is merged whole and not kept; one
+// still in the data folder is then simply replaced by the save.
+void TestStoreBackup::retryOfAWholeCopyRemovesIt() {
+    for (const bool saveFirst : {true, false}) {
+        test::StoreHarness h;
+        writeBytes(h.file("records.json"),
+                   "[" + test::recordJson("a", t1) + "," + test::recordJson("b", t2));
+        auto store = h.loaded();
+        QCOMPARE(store->unreadableFiles().size(), 1);
+        if (saveFirst) {
+            store->clearRecords();
+            QTRY_VERIFY(store->unreadableFiles()[0].movedAside);
+        }
+        const QString copy = store->unreadableFiles()[0].path;
+        auto retried = store->retryCopy(copy);
+        QVERIFY(test::waitFor(retried));
+        QVERIFY2(retried.result().ok(),
+                 qPrintable(retried.result().ok() ? QString() : retried.result().error()));
+        QCOMPARE(retried.result().value().damaged, 0);
+        QVERIFY(retried.result().value().keptAt.isEmpty());
+        QVERIFY(store->unreadableFiles().isEmpty());
+        QCOMPARE(ids(store->records()), (QStringList{"b", "a"}));
+        store->waitForPendingWrites();
+        QCoreApplication::processEvents();
+        QVERIFY(store->unreadableFiles().isEmpty());
+        QVERIFY2(QDir(h.dataDir()).entryList({"records.json.unreadable-*"}).isEmpty(),
+                 qPrintable(QDir(h.dataDir()).entryList().join(' ')));
+        QCOMPARE(QJsonDocument::fromJson(readBytes(h.file("records.json"))).array().size(), 2);
+    }
 }
 
 void TestStoreBackup::legacyImportFromBothFolders() {
