@@ -34,7 +34,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));
-    // The desktop entry is named after the bundle identifier; desktops match the window to it.
+    // The desktop entry is named after the bundle identifier; on Wayland it is the window's
+    // application id, which the desktop matches to the entry.
     QGuiApplication::setDesktopFileName(keyquill::bundleIdentifier());
     keyquill::installToolkitTranslations(app);
     // Closing the main window ends the program.

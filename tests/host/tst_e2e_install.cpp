@@ -1,8 +1,8 @@
 // The program installed with `cmake --install` into a prefix of its own (with a space and Chinese
-// in its path) runs from there: it loads its library and its audio module from the prefix's lib/
-// and its content from the prefix's share/, never from the build tree, and opens its window with
-// the content shown. The desktop entry, icon and metadata it installs pass AppStream's check of
-// an installed tree.
+// in its path) runs from there: it loads its library and its audio module from the prefix's
+// lib/keyquill/ and its content from the prefix's share/, never from the build tree, and opens its
+// window with the content shown. The desktop entry, icon and metadata it installs pass AppStream's
+// check of an installed tree.
 #include "support/program_window.h"
 
 #include <QDir>
@@ -106,7 +106,7 @@ void TestE2EInstall::installedProgramRunsFromItsPrefix() {
         QVERIFY2(!file.startsWith(buildDir + u'/'), qPrintable(file + " is from the build tree"));
     // Every library installed beside the program is in use: the App library it links and the
     // audio module it loads while starting.
-    const QDir lib(prefix_ + QStringLiteral("/lib"));
+    const QDir lib(prefix_ + QStringLiteral("/lib/keyquill"));
     const QStringList installed = lib.entryList({QStringLiteral("*.so")}, QDir::Files);
     QVERIFY(installed.contains(QStringLiteral("libApp.so")));
     for (const QString& library : installed)
