@@ -60,8 +60,6 @@ void TestE2EInstall::initTestCase() {
     for (const char* tool : {"Xvfb", "xdotool"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
     QVERIFY(tmp_.isValid());
-    QFile::setPermissions(tmp_.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     prefix_ = tmp_.filePath(QStringLiteral("安装 目录/usr"));
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
