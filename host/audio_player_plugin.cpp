@@ -1,63 +1,40 @@
 #include "audio_player_plugin.h"
 
-#include <QFileInfo>
-#include <QMediaDevices>
-#include <QPromise>
-#include <QTimer>
-
-#include <memory>
-
 namespace keyquill {
 
-namespace {
-// A clip that has not loaded after this long is treated as unplayable.
-constexpr int loadLimitMs = 5000;
-} // namespace
+PulsePlayer::PulsePlayer(std::shared_ptr<PulseSoundOutput> output, const QString& playerId)
+    : output_(std::move(output))
+    , sampleName_(output_->sampleName(playerId)) {}
 
-SoundEffectPlayer::SoundEffectPlayer(const QString& playerId) {
-    effect_.setObjectName(playerId);
+QFuture<bool> PulsePlayer::load(const QString& path) {
+    return output_->upload(sampleName_, path);
 }
 
-QFuture<bool> SoundEffectPlayer::load(const QString& path) {
-    if (QMediaDevices::audioOutputs().isEmpty() || !QFileInfo(path).isFile())
-        return QtFuture::makeReadyFuture(false);
-
-    struct Pending {
-        QPromise<bool> promise;
-        bool settled = false;
-        void settle(bool ok) {
-            if (settled)
-                return;
-            settled = true;
-            promise.addResult(ok);
-            promise.finish();
-        }
-    };
-    auto pending = std::make_shared<Pending>();
-    pending->promise.start();
-    QFuture<bool> future = pending->promise.future();
-
-    auto onStatus = [this, pending] {
-        if (effect_.status() == QSoundEffect::Ready)
-            pending->settle(true);
-        else if (effect_.status() == QSoundEffect::Error)
-            pending->settle(false);
-    };
-    QObject::connect(&effect_, &QSoundEffect::statusChanged, &effect_, onStatus);
-    QTimer::singleShot(loadLimitMs, &effect_, [pending] { pending->settle(false); });
-    effect_.setSource(QUrl::fromLocalFile(path));
-    onStatus();
-    return future;
-}
-
-QFuture<void> SoundEffectPlayer::stop() {
-    effect_.stop(); // QSoundEffect restarts from the beginning on the next play()
+QFuture<void> PulsePlayer::stop() {
+    output_->stop(sampleName_);
     return QtFuture::makeReadyFuture();
 }
 
+void PulsePlayer::resume() {
+    output_->play(sampleName_, volume_);
+}
+
+AudioPlayerFactory pulsePlayers(std::shared_ptr<PulseSoundOutput> output) {
+    return [output = std::move(output)](const QString& playerId) -> std::unique_ptr<AudioPlayer> {
+        return std::make_unique<PulsePlayer>(output, playerId);
+    };
+}
+
 void registerAudioPlayerPlugin(PluginRegistry& registry) {
-    registry.registerAudioPlayer([](const QString& playerId) -> std::unique_ptr<AudioPlayer> {
-        return std::make_unique<SoundEffectPlayer>(playerId);
+    // Copies of the factory share one connection, made with the first player.
+    auto output = std::make_shared<std::weak_ptr<PulseSoundOutput>>();
+    registry.registerAudioPlayer([output](const QString& playerId) -> std::unique_ptr<AudioPlayer> {
+        std::shared_ptr<PulseSoundOutput> shared = output->lock();
+        if (!shared) {
+            shared = std::make_shared<PulseSoundOutput>();
+            *output = shared;
+        }
+        return std::make_unique<PulsePlayer>(shared, playerId);
     });
 }
 

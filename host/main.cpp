@@ -3,6 +3,7 @@
 #include "base/debug_log.h"
 #include "base/startup_trace.h"
 #include "main_window.h"
+#include "quit_signals.h"
 #include "shell/root_view.h"
 #include "single_instance.h"
 #include "toolkit_translations.h"
@@ -45,6 +46,14 @@ int main(int argc, char* argv[]) {
     if (first)
         requests = std::make_unique<keyquill::ShowRequests>(instance.dataFolder(),
                                                             [&window] { window.bringToFront(); });
+    // A request to end from outside (logout, `kill`, Ctrl+C in a terminal) ends the program the
+    // orderly way, without the questions a closed window may ask: what is being typed is stored
+    // and every queued save is written before the process ends.
+    keyquill::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &keyquill::QuitSignals::quitRequested, &app, [&window] {
+        window.rememberPlacement();
+        QCoreApplication::exit(0);
+    });
     window.show();
     return QApplication::exec();
 }

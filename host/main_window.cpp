@@ -53,12 +53,16 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void MainWindow::rememberPlacement() const {
     WindowPlacement placement;
     placement.maximized = isMaximized();
     placement.geometry = placement.maximized ? normalGeometry() : geometry();
     if (placement.geometry.isValid())
         placement.write(WindowPlacement::defaultFile());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    rememberPlacement();
     QMainWindow::closeEvent(event);
 }
 

@@ -29,6 +29,9 @@ public:
     // when it was), above the other windows, with the keyboard focus.
     void bringToFront();
 
+    // Keeps where the window is (its size, place and whether it is maximised) for the next start.
+    void rememberPlacement() const;
+
 protected:
     // Keeps where the window is for the next start.
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "services/window_controls.h"
 
+#include "services/window_resizer.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -70,6 +72,13 @@ void WindowControls::configureTitleBar() {
     if (!window->flags().testFlag(Qt::FramelessWindowHint)) {
         line(QStringLiteral("configuration failed: the window kept its frame"));
         return;
+    }
+    // Without the system frame the border resizes through the window's own margins.
+    if (!window->findChild<WindowResizer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        WindowResizer::ContentKeeps keeps;
+        if (contentKeeps_)
+            keeps = [keeps = contentKeeps_, window](QPointF at) { return keeps(window, at); };
+        new WindowResizer(window, {}, std::move(keeps));
     }
     configured_ = true;
     line(QStringLiteral("native chrome hidden"));

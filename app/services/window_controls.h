@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <chrono>
@@ -18,9 +19,10 @@ struct WindowControlsOptions {
 };
 
 // The window chrome of the main window, driven by the library: it hides the system's title
-// bar and buttons (the window becomes frameless) and moves, maximises, minimises and closes
-// the window when the custom title bar asks. When it cannot bind, the window keeps its system
-// chrome and the custom buttons do nothing.
+// bar and buttons (the window becomes frameless, and a `WindowResizer` makes its border
+// resize it) and moves, maximises, minimises and closes the window when the custom title bar
+// asks. When it cannot bind, the window keeps its system chrome and the custom buttons do
+// nothing.
 //
 // Automated test runs set KEYQUILL_TEST_HARNESS=true, which turns all of it off.
 class WindowControls final : public QObject {
@@ -46,6 +48,11 @@ public:
     void minimize();
     void close();
 
+    // Whether the content keeps the pointer at a point of the window's resize margins (see
+    // WindowResizer); none without it. Set it before the window is configured.
+    using ContentKeeps = std::function<bool(QWindow* window, QPointF position)>;
+    void setContentKeeps(ContentKeeps keeps) { contentKeeps_ = std::move(keeps); }
+
     bool isBound() const { return bound_; }
     bool isDisabled() const { return disabled_; }
     bool isConfigured() const { return configured_; }
@@ -59,6 +66,7 @@ private:
     void line(const QString& text) const;
 
     Options options_;
+    ContentKeeps contentKeeps_;
     bool bound_ = false;
     bool disabled_ = false;
     bool configured_ = false;

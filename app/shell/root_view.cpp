@@ -8,6 +8,7 @@
 #include "services/update_controller.h"
 #include "services/update_service.h"
 #include "services/window_controls.h"
+#include "shell/margin_content.h"
 #include "shell/root_shell.h"
 #include "shell/sidebar.h"
 #include "store/app_store.h"
@@ -63,6 +64,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         followTheme(*theme_, this);
+        window_.setContentKeeps(&contentKeepsPointer);
         // The content and the user's files may already be on their way (prepareStartup); the
         // store takes the files over once the catalog is published.
         Reads& reads = startupReads();

@@ -139,7 +139,8 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLoc
             QString::fromLocal8Bit(error ? error.message() : "not a folder"));
     DataFolder files;
     files.directory = directory;
-    removeStaleSaveFolders(directory, holdsFolderLock ? 0 : 3600);
+    removeUnfinishedSaves(directory, {recordsFile, articlesFile, entriesFile, settingsFile},
+                          holdsFolderLock);
 
     // Read straight into the list the store keeps.
     auto records = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(

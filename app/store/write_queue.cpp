@@ -227,4 +227,20 @@ void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs) {
     }
 }
 
+void removeUnfinishedSaves(const QString& directory, const QStringList& fileNames,
+                           bool holdsFolderLock) {
+    constexpr qint64 anHour = 3600;
+    removeStaleSaveFolders(directory, holdsFolderLock ? 0 : anHour);
+    QSet<QString> targetFolders;
+    for (const QString& name : fileNames) {
+        const QString path = directory + u'/' + name;
+        const Result<QString> target = followLinks(path);
+        if (target.ok() && *target != path)
+            targetFolders.insert(splitPath(*target).first);
+    }
+    targetFolders.remove(directory);
+    for (const QString& folder : targetFolders)
+        removeStaleSaveFolders(folder, anHour);
+}
+
 } // namespace keyquill

@@ -72,4 +72,11 @@ private:
 // 0 removes every one, whatever its time says.
 void removeStaleSaveFolders(const QString& directory, qint64 maxAgeSecs = 3600);
 
+// Removes what interrupted saves of the data files `fileNames` in `directory` left: in the folder
+// itself every ".save-" folder when the caller holds the folder's lock, else those older than an
+// hour (another copy of the program may be saving); for a file that is a link, also those older
+// than an hour in its target's folder, which the lock does not cover.
+void removeUnfinishedSaves(const QString& directory, const QStringList& fileNames,
+                           bool holdsFolderLock);
+
 } // namespace keyquill

@@ -585,7 +585,8 @@ void TestGameBoards::frameTimerOnlyForALiveBurst() {
         e.pause();
     if (situation.endsWith(QLatin1String("done"))) {
         rig.boardClock.advanceMs(600);
-        QTest::qWait(40); // the timer's next frame sees the burst done
+        // The timer's next frame sees the burst done and stops the timer.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.board<FallingBoard>()->frameTimerActive(), 5000);
     }
     if (situation == QLatin1String("over")) {
         for (int i = 0; i < 4000 && e.state() != GameState::over; ++i)

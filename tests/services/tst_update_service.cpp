@@ -358,7 +358,9 @@ void TestUpdateService::failedDownloadLeavesNothingBehind() {
     const QByteArray expected(1000, 'x');
     const UpdateRelease release{"1.2.0", expected.size(), sha256(expected), {}};
     QTemporaryDir tmp;
-    const auto result = await(service(300ms).download(release, tmp.path(), {}));
+    // A short timeout only where the body stalls: elsewhere a loaded machine must not time out.
+    const auto result =
+        await(service(stallAfter >= 0 ? 300ms : 5s).download(release, tmp.path(), {}));
     QVERIFY(!result.ok());
     QTEST(result.error(), "error");
     QCOMPARE(entries(tmp.path()), QStringList{});

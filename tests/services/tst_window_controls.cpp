@@ -1,4 +1,5 @@
 #include "services/window_controls.h"
+#include "services/window_resizer.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -66,6 +67,7 @@ void TestWindowControls::testHarnessTurnsEverythingOff() {
     controls.minimize();
     controls.close();
     QVERIFY(!window->flags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!window->findChild<WindowResizer*>()); // the system frame resizes it
     QCOMPARE(window->windowStates(), Qt::WindowNoState);
     QVERIFY(window->isVisible());
     QVERIFY(out.lines.isEmpty());
@@ -86,6 +88,10 @@ void TestWindowControls::bindingHidesTheChromeOfTheWindow() {
              (QStringList{"[titlebar] window controls bound", "[titlebar] native chrome hidden"}));
     controls.configureTitleBar(); // every title bar build calls it; once done it is a no-op
     QCOMPARE(out.lines.size(), 2);
+    // The border resizes it instead of the frame; a second binding adds no second resizer.
+    WindowControls again(out.options());
+    again.initialize();
+    QCOMPARE(window->findChildren<WindowResizer*>().size(), 1);
 }
 
 void TestWindowControls::retriesUntilAWindowExists() {

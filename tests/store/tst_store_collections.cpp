@@ -1,4 +1,5 @@
 #include "store/app_store.h"
+#include "support/small_disk.h"
 #include "support/store_fixture.h"
 
 #include <QDateTime>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void writingEntries();
     void deletingTheActiveEntry();
     void failedSaveIsKnownAndRecovered();
+    void fullDiskIsKnownAndRecovered();
 };
 
 void TestStoreCollections::addedRecordsAreWrittenNewestFirst() {
@@ -414,6 +416,37 @@ void TestStoreCollections::failedSaveIsKnownAndRecovered() {
     QTRY_COMPARE(spy.size(), 2);
     QVERIFY(!store->hasUnsavedData());
     QCOMPARE(ids(readBytes(h.file("records.json"))), (QStringList{"2", "1"}));
+}
+
+// A disk that fills up: the save fails with the system's reason, the file already on disk stays
+// whole, and once there is room again the next save writes every record.
+void TestStoreCollections::fullDiskIsKnownAndRecovered() {
+    test::StoreHarness h;
+    test::SmallDisk disk(h.dataDir(), 256 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.error()));
+    auto store = h.loaded();
+    QFuture<Result<void>> saved = store->addRecord(record("1", 1'000));
+    saved.waitForFinished();
+    QVERIFY(saved.result().ok());
+
+    QVERIFY(disk.fill());
+    saved = store->addRecord(record("2", 2'000));
+    saved.waitForFinished();
+    QVERIFY(!saved.result().ok());
+    QTRY_VERIFY(store->hasUnsavedData());
+    const QString why = store->failedSaves().value(QStringLiteral("records.json"));
+    QVERIFY2(why.contains(QStringLiteral("space"), Qt::CaseInsensitive), qPrintable(why));
+    QCOMPARE(ids(readBytes(h.file("records.json"))), QStringList{"1"});
+    QCOMPARE(store->records().size(), 2);
+
+    disk.release();
+    saved = store->addRecord(record("3", 3'000));
+    saved.waitForFinished();
+    QVERIFY(saved.result().ok());
+    QTRY_VERIFY(!store->hasUnsavedData());
+    QCOMPARE(ids(readBytes(h.file("records.json"))), (QStringList{"3", "2", "1"}));
+    store.reset(); // its writes are done before the disk goes
 }
 
 #include "tst_store_collections.moc"

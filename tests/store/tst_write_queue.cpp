@@ -309,9 +309,20 @@ void TestWriteQueue::loadRemovesSaveFolders() {
         const timeval times[2] = {at, at};
         QCOMPARE(::utimes(QFile::encodeName(dir.filePath(name)).constData(), times), 0);
     }
+    // records.json links into a folder the lock does not cover: there only what is old goes.
+    const QDir synced(root.filePath("synced"));
+    for (const char* name : {".save-old", ".save-recent"})
+        writeBytes(synced.filePath(QString::fromLatin1(name) + "/records.json"), "[]");
+    const timeval old{time(nullptr) - 7200, 0};
+    const timeval times[2] = {old, old};
+    QCOMPARE(::utimes(QFile::encodeName(synced.filePath(".save-old")).constData(), times), 0);
+    writeBytes(synced.filePath("records.json"), "[]");
+    QVERIFY(QFile::link(synced.filePath("records.json"), dir.filePath("records.json")));
+
     const AppStore::LoadedFiles loaded = AppStore::readAhead(root.path(), holdsFolderLock).result();
     QVERIFY(loaded.ok());
     QCOMPARE(saveFolders(dir.path()), left);
+    QCOMPARE(saveFolders(synced.path()), QStringList{".save-recent"});
 }
 
 QTEST_GUILESS_MAIN(TestWriteQueue)

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 
 namespace keyquill::test {
@@ -72,17 +73,25 @@ public:
     qint64 pid() const { return app_.processId(); }
 
     // Where the window's top left corner is on the screen.
-    QPoint origin() const {
-        QPoint at;
-        const QString geometry =
+    QPoint origin() const { return geometry().topLeft(); }
+
+    // The window's place and size on the screen, as the window system has it.
+    QRect geometry() const {
+        QRect rect;
+        const QString shell =
             xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_});
-        for (const QString& line : geometry.split(QLatin1Char('\n'))) {
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const int value = line.section(QLatin1Char('='), 1).toInt();
             if (line.startsWith(QStringLiteral("X=")))
-                at.setX(line.mid(2).toInt());
-            if (line.startsWith(QStringLiteral("Y=")))
-                at.setY(line.mid(2).toInt());
+                rect.moveLeft(value);
+            else if (line.startsWith(QStringLiteral("Y=")))
+                rect.moveTop(value);
+            else if (line.startsWith(QStringLiteral("WIDTH=")))
+                rect.setWidth(value);
+            else if (line.startsWith(QStringLiteral("HEIGHT=")))
+                rect.setHeight(value);
         }
-        return at;
+        return rect;
     }
 
     QString xdotool(const QStringList& args, int timeoutMs = 20000) const {
@@ -94,6 +103,8 @@ public:
     bool waitForExit(int timeoutMs) {
         return app_.state() == QProcess::NotRunning || app_.waitForFinished(timeoutMs);
     }
+    // Asks the program to end from outside, as a logout or `kill` does (SIGTERM).
+    void terminate() { app_.terminate(); }
     int exitCode() const { return app_.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return app_.exitStatus(); }
 

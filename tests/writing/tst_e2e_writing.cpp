@@ -1,8 +1,9 @@
 // The real program in a virtual display, written in with real input events: "自由打字" from
 // the sidebar, "开始第一篇", a Chinese sentence and an English word typed into the paper, and
-// the window closed with its own close button at once, well within the autosave delay. The
-// program must store the entry on its way out: after it has ended, writing_entries.json holds
-// the text, and a second start over the same data folder shows it on the paper.
+// the program ended at once, well within the autosave delay: by the window's own close button,
+// or from outside with SIGTERM as a logout does. The program must store the entry on its way
+// out: after it has ended, writing_entries.json holds the text, and a second start over the same
+// data folder shows it on the paper.
 //
 // What is on screen is compared with the same root view laid out offscreen over a copy of the
 // data folder: the first lines of the paper, pixel by pixel with a small tolerance.
@@ -127,7 +128,14 @@ bool copyFolder(const QString& from, const QString& to) {
 class TestE2EWriting : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void keepsWhatWasTypedWhenTheWindowClosesAtOnce() {
+    void keepsWhatWasTypedWhenTheProgramEndsAtOnce_data() {
+        QTest::addColumn<bool>("terminated");
+        QTest::newRow("close button") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+
+    void keepsWhatWasTypedWhenTheProgramEndsAtOnce() {
+        QFETCH(bool, terminated);
         for (const char* tool : {"Xvfb", "xdotool", "import"})
             QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
         QTemporaryDir locatorData, appData, runtime, work;
@@ -169,17 +177,23 @@ private Q_SLOTS:
             QCOMPARE(made.first().toObject().value("text").toString(), QString());
 
             focus();
-            first.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+            // A character without a key of its own is typed by remapping a spare key; on a
+            // loaded machine a short delay lets the program read a key after the mapping has
+            // moved on, and the character is lost.
+            first.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
                            sentence + word});
             QElapsedTimer sinceTyping;
             sinceTyping.start();
             // Not stored yet: the autosave waits for a pause.
             const QString before = storedEntries(appData.path()).first()["text"].toString();
-            first.xdotool(at(empty->closeButton));
+            if (terminated)
+                first.terminate();
+            else
+                first.xdotool(at(empty->closeButton));
             const qint64 closedAfter = sinceTyping.elapsed();
             QVERIFY2(before.isEmpty(), qPrintable(before));
             QVERIFY2(closedAfter < 450, qPrintable(QString::number(closedAfter)));
-            QVERIFY2(first.waitForExit(15000), "closing the window does not end the program");
+            QVERIFY2(first.waitForExit(15000), "the program does not end");
             QCOMPARE(first.exitStatus(), QProcess::NormalExit);
             QCOMPARE(first.exitCode(), 0);
         }
@@ -187,6 +201,9 @@ private Q_SLOTS:
         const QJsonArray entries = storedEntries(appData.path());
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().toObject().value("text").toString(), sentence + word);
+
+        if (terminated)
+            return; // the second start is checked once, after the close button
 
         // The second start: the entry opens on the paper with its text.
         const QString copy = work.path() + QStringLiteral("/data");
