@@ -28,10 +28,11 @@ std::shared_future<Result<Register>>& loading() {
 
 // The module's entry point, or why it cannot be had.
 Result<Register> load() {
-    // The module sits in lib/ beside the program's bin/, in the build tree and when installed.
+    // The module sits in lib/keyquill/ beside the program's bin/, in the build tree and when
+    // installed.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString path =
-        QFileInfo(program).absolutePath() + QStringLiteral("/../lib/libkeyquill_audio.so");
+        QFileInfo(program).absolutePath() + QStringLiteral("/../lib/keyquill/libkeyquill_audio.so");
     const QString noEntryPoint = QStringLiteral("no entry point");
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

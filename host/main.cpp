@@ -1,4 +1,5 @@
 #include "audio_module.h"
+#include "base/bundle_identifier.h"
 #include "base/debug_log.h"
 #include "base/startup_trace.h"
 #include "main_window.h"
@@ -34,6 +35,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));
+    // The desktop entry is named after the bundle identifier; on Wayland it is the window's
+    // application id, which the desktop matches to the entry.
+    QGuiApplication::setDesktopFileName(keyquill::bundleIdentifier());
     keyquill::installToolkitTranslations(app);
     // Closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);

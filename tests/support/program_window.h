@@ -29,6 +29,9 @@ public:
     ProgramWindow& operator=(const ProgramWindow&) = delete;
     ~ProgramWindow() { stop(); }
 
+    // Sends the program's standard error to `path` instead of the test's own (set before start).
+    void setErrorFile(const QString& path) { errorFile_ = path; }
+
     // Starts `program` on the display with its data under `dataHome` and its runtime folder at
     // `runtimeDir`, as a user would (no test switches), and waits up to `timeoutMs` for its
     // window. Returns what went wrong, or an empty string.
@@ -42,7 +45,10 @@ public:
         env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env_.remove(QStringLiteral("KEYQUILL_TEST_HARNESS"));
         app_.setProcessEnvironment(env_);
-        app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (errorFile_.isEmpty())
+            app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            app_.setStandardErrorFile(errorFile_);
         app_.start(program, {});
         if (!app_.waitForStarted())
             return QStringLiteral("the program does not start");
@@ -64,6 +70,7 @@ public:
 
     const QProcessEnvironment& env() const { return env_; }
     const QString& window() const { return window_; }
+    qint64 pid() const { return app_.processId(); }
 
     // Where the window's top left corner is on the screen.
     QPoint origin() const { return geometry().topLeft(); }
@@ -114,6 +121,7 @@ private:
     QProcessEnvironment env_;
     QProcess app_;
     QString window_;
+    QString errorFile_;
 };
 
 } // namespace keyquill::test
