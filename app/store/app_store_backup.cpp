@@ -6,6 +6,7 @@
 #include "base/debug_log.h"
 #include "store/collection_file.h"
 #include "store/merge_by_id.h"
+#include "store/user_data_backup.h"
 #include "store/user_data_host.h"
 
 #include <QFile>
@@ -146,20 +147,19 @@ QString AppStore::exportUserData() const {
     return QString::fromStdString(backup.dump(2));
 }
 
-QFuture<Result<void>> AppStore::importUserData(const QString& text) {
-    const auto fail = [](const QString& error) {
-        return QtFuture::makeReadyFuture(Result<void>::failure(error));
+Result<UserDataBackup> readUserDataBackup(const QByteArray& text) {
+    const auto unrecognised = [] {
+        return Result<UserDataBackup>::failure(QStringLiteral("无法识别备份文件"));
     };
-    const QString unrecognised = QStringLiteral("无法识别备份文件");
     simdjson::dom::parser parser;
     simdjson::dom::element doc;
     simdjson::dom::object backup;
     try {
-        doc = json::parseDocument(parser, text.toUtf8());
+        doc = json::parseDocument(parser, text);
         if (doc.get_object().get(backup) != simdjson::SUCCESS)
-            return fail(unrecognised);
+            return unrecognised();
     } catch (const json::JsonError&) {
-        return fail(unrecognised);
+        return unrecognised();
     }
     std::string_view format;
     simdjson::dom::element version;
@@ -167,26 +167,32 @@ QFuture<Result<void>> AppStore::importUserData(const QString& text) {
     if (backup["format"].get_string().get(format) != simdjson::SUCCESS || format != backupFormat ||
         backup["version"].get(version) != simdjson::SUCCESS ||
         version.get_double().get(versionNumber) != simdjson::SUCCESS || versionNumber != 1.0)
-        return fail(unrecognised);
+        return unrecognised();
 
-    QList<PracticeRecord> records;
-    std::vector<CustomArticle> articles;
-    std::vector<WritingEntry> entries;
+    UserDataBackup content;
     try {
         const json::Where where("");
         const json::ObjectReader reader(doc, where);
         const auto decoded =
             decodeCollection<PracticeRecord>(reader.required("records"), where.key("records"));
-        records = QList<PracticeRecord>(decoded.begin(), decoded.end());
-        articles =
+        content.records = QList<PracticeRecord>(decoded.begin(), decoded.end());
+        content.articles =
             decodeCollection<CustomArticle>(reader.required("articles"), where.key("articles"));
-        entries = decodeCollection<WritingEntry>(reader.required("writingEntries"),
-                                                 where.key("writingEntries"));
+        content.entries = decodeCollection<WritingEntry>(reader.required("writingEntries"),
+                                                         where.key("writingEntries"));
     } catch (const json::JsonError& e) {
-        return fail(e.message());
+        return Result<UserDataBackup>::failure(e.message());
     }
+    return content;
+}
 
-    return mergeUserData(std::move(records), std::move(articles), std::move(entries))
+QFuture<Result<void>> AppStore::importUserData(const QString& text) {
+    Result<UserDataBackup> read = readUserDataBackup(text.toUtf8());
+    if (!read.ok())
+        return QtFuture::makeReadyFuture(Result<void>::failure(read.error()));
+    UserDataBackup content = std::move(read).value();
+    return mergeUserData(std::move(content.records), std::move(content.articles),
+                         std::move(content.entries))
         .then(this, [this](Result<void> outcome) {
             Q_EMIT changed();
             return outcome;
