@@ -121,43 +121,50 @@ QString normalizePinyin(QStringView raw) {
 }
 
 Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
+    const Result<QByteArray> catalogBytes =
+        readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
+    if (!catalogBytes.ok())
+        return Result<CatalogPtr>::failure(catalogBytes.error());
+    const Result<QByteArray> pinyinBytes =
+        readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
+    if (!pinyinBytes.ok())
+        return Result<CatalogPtr>::failure(pinyinBytes.error());
+    QByteArray gameBytes; // a missing or unreadable file is as good as an empty one
+    QFile gameFile(QDir(assetRoot).filePath(QStringLiteral("assets/data/game_textbooks.json")));
+    if (gameFile.open(QIODevice::ReadOnly)) {
+        try {
+            gameBytes = json::readOpenFile(gameFile);
+        } catch (const json::JsonError&) {
+            gameBytes.clear();
+        }
+    }
+    return fromBytes(*catalogBytes, *pinyinBytes, gameBytes);
+}
+
+Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByteArray& pinyinBytes,
+                                      const QByteArray& gameBytes) {
     using simdjson::dom::element;
     try {
         const json::StringPool pool; // units repeat the same short texts
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
 
         simdjson::dom::parser catalogParser;
-        const Result<QByteArray> catalogBytes =
-            readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
-        if (!catalogBytes.ok())
-            return Result<CatalogPtr>::failure(catalogBytes.error());
         const json::Where catalogWhere("catalog.json");
         const element catalogDoc =
-            json::parseDocument(catalogParser, *catalogBytes, QStringLiteral("catalog.json"));
+            json::parseDocument(catalogParser, catalogBytes, QStringLiteral("catalog.json"));
         const json::ObjectReader catalogObject(catalogDoc, catalogWhere);
 
         simdjson::dom::parser pinyinParser;
-        const Result<QByteArray> pinyinBytes =
-            readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
-        if (!pinyinBytes.ok())
-            return Result<CatalogPtr>::failure(pinyinBytes.error());
         const json::Where pinyinWhere("pinyin.json");
         const auto pinyinObject = json::asObject(
-            json::parseDocument(pinyinParser, *pinyinBytes, QStringLiteral("pinyin.json")),
+            json::parseDocument(pinyinParser, pinyinBytes, QStringLiteral("pinyin.json")),
             pinyinWhere);
 
         // The game textbooks come from their own file; the catalog's "game" object is the
-        // fallback when that file is missing, invalid or not an object.
+        // fallback when that file is missing (empty), invalid or not an object.
         simdjson::dom::parser gameParser;
         std::optional<element> gameDoc;
-        QFile gameFile(QDir(assetRoot).filePath(QStringLiteral("assets/data/game_textbooks.json")));
-        QByteArray gameBytes; // parsed in place, so it outlives the document
-        if (gameFile.open(QIODevice::ReadOnly)) {
-            try {
-                gameBytes = json::readOpenFile(gameFile);
-            } catch (const json::JsonError&) {
-                gameBytes.clear(); // an unreadable file is as good as a missing one
-            }
+        {
             element doc;
             if (!gameBytes.isEmpty() &&
                 json::parseBytes(gameParser, gameBytes, doc) == simdjson::SUCCESS &&

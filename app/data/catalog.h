@@ -28,6 +28,10 @@ public:
     // "assets/data/game_textbooks.json" under `assetRoot`. On failure nothing is built and the
     // error names the file and the key.
     static Result<CatalogPtr> loadFrom(const QString& assetRoot);
+    // The same from the three files' contents: `gameTextbooks` empty stands for a missing or
+    // unreadable "game_textbooks.json". The texts must outlive the call only.
+    static Result<CatalogPtr> fromBytes(const QByteArray& catalog, const QByteArray& pinyin,
+                                        const QByteArray& gameTextbooks);
     // The same on a worker thread; the result arrives on the application's event loop. Whoever
     // loads it owns it: the application root hands it to the screens.
     static QFuture<Result<CatalogPtr>> load(const QString& assetRoot = defaultAssetRoot());

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QtNumeric>
 
 #include <chrono>
 #include <climits>
@@ -21,6 +22,16 @@ QDateTime toQDateTime(qint64 micros, bool utc) {
 
 void appendPadded(QString& out, qint64 value, int width) {
     out += QString::number(value).rightJustified(width, u'0');
+}
+
+// value * scale + extra, or none when it does not fit: six-digit years reach further from 1970
+// than a microsecond count can.
+std::optional<qint64> scaledPlus(qint64 value, qint64 scale, qint64 extra) {
+    qint64 scaled = 0;
+    qint64 sum = 0;
+    if (qMulOverflow(value, scale, &scaled) || qAddOverflow(scaled, extra, &sum))
+        return std::nullopt;
+    return sum;
 }
 
 // A small cursor over the text being parsed.
@@ -205,16 +216,21 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
         if (const auto offset = steadyLocalOffset(date)) {
             const qint64 localSecs =
                 (date.toJulianDay() - 2440588) * 86400 + hour * 3600 + minute * 60 + second;
-            return DateTime((localSecs - *offset) * 1'000'000 + fractionMicros, false);
+            const auto micros = scaledPlus(localSecs - *offset, 1'000'000, fractionMicros);
+            if (!micros)
+                return std::nullopt;
+            return DateTime(*micros, false);
         }
     }
     const QTime time(hour, minute, second);
     const QDateTime dt = utc ? QDateTime(date, time, Qt::UTC) : QDateTime(date, time);
     if (!dt.isValid())
         return std::nullopt;
-    const qint64 micros =
-        (dt.toMSecsSinceEpoch() - qint64(offsetMinutes) * 60'000) * 1000 + fractionMicros;
-    return DateTime(micros, utc);
+    const auto micros =
+        scaledPlus(dt.toMSecsSinceEpoch() - qint64(offsetMinutes) * 60'000, 1000, fractionMicros);
+    if (!micros)
+        return std::nullopt;
+    return DateTime(*micros, utc);
 }
 
 } // namespace keyquill

@@ -27,7 +27,8 @@ public:
     // "Z" only for UTC values; local values carry no zone designator.
     QString toIsoString() const;
     // Accepts the form written above, a date alone, "T" or a space between date and time,
-    // 1 to 9 fraction digits, and "Z" or a numeric offset (then the value is UTC).
+    // 1 to 9 fraction digits, and "Z" or a numeric offset (then the value is UTC). None for a
+    // date too far from 1970 for a microsecond count (beyond about 292,000 years).
     static std::optional<DateTime> parse(QStringView text);
 
     friend bool operator==(const DateTime& a, const DateTime& b) {

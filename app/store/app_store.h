@@ -301,7 +301,12 @@ private:
         bool onlyIfChanged = false; // an unchanged value neither saves nor notifies
         bool notify = true;
     };
-    template <auto Member, class Value> void set(const Value& value, SettingChange change = {});
+    template <auto Member, class Value> void set(const Value& value, SettingChange change);
+    // (An overload rather than a default argument: clang reads a default argument before the
+    // initializers of SettingChange's members, which are only complete with this class.)
+    template <auto Member, class Value> void set(const Value& value) {
+        set<Member>(value, SettingChange{});
+    }
 
     qint64 nowMicros() const;
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace keyquill {
@@ -27,26 +28,38 @@ List decodeCollection(simdjson::dom::element value, const json::Where& where) {
     return items;
 }
 
-// Reads `directory/fileName` as a collection: a missing file or a document that is just null
-// gives an empty list; a file that cannot be read, parsed or decoded, or that readDataFile
-// leaves unread (larger than `sizeLimit`), fails with the reader's message.
+// Decodes the content of a collection file: a document that is just null gives an empty list;
+// one that cannot be parsed or decoded fails with the reader's message.
 template <class T, class List = std::vector<T>>
-Result<List> readCollectionFile(const QString& directory, const QString& fileName,
-                                qint64 sizeLimit = dataFileSizeLimit) {
+Result<List> decodeCollectionFile(const QByteArray& bytes) {
     try {
-        const auto bytes = readDataFile(directory + u'/' + fileName, sizeLimit);
-        if (!bytes)
-            return List();
         // Records repeat their lesson ids, titles and modes; equal short texts share one string.
         const json::StringPool pool;
         simdjson::dom::parser parser;
-        const simdjson::dom::element doc = json::parseDocument(parser, *bytes);
+        const simdjson::dom::element doc = json::parseDocument(parser, bytes);
         if (doc.is_null())
             return List();
         return decodeCollection<T, List>(doc, json::Where(""));
     } catch (const json::JsonError& e) {
         return Result<List>::failure(e.message());
     }
+}
+
+// Reads `directory/fileName` as a collection: a missing file gives an empty list; a file that
+// cannot be read, or that readDataFile leaves unread (larger than `sizeLimit`), fails with the
+// reader's message, and its content is decoded as decodeCollectionFile does.
+template <class T, class List = std::vector<T>>
+Result<List> readCollectionFile(const QString& directory, const QString& fileName,
+                                qint64 sizeLimit = dataFileSizeLimit) {
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readDataFile(directory + u'/' + fileName, sizeLimit);
+    } catch (const json::JsonError& e) {
+        return Result<List>::failure(e.message());
+    }
+    if (!bytes)
+        return List();
+    return decodeCollectionFile<T, List>(*bytes);
 }
 
 void logUnreadable(const QString& fileName, const QString& error);

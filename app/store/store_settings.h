@@ -119,6 +119,11 @@ template <class E, std::size_t N> struct ChoiceSetting {
     E option(QStringView name) const { return enumFromName(names, name, defaultValue); }
 };
 
+// Spelled out for compilers without class template argument deduction for aggregates.
+template <class E, std::size_t N>
+ChoiceSetting(const char*, QString StoreSettings::*, const std::array<const char16_t*, N>&, E,
+              Otherwise = Otherwise::takeDefault) -> ChoiceSetting<E, N>;
+
 // A JSON string holding an id: the reader takes the ids `check` accepts (the setters that must
 // check an id do it themselves).
 struct IdSetting {

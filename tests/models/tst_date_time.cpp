@@ -82,6 +82,9 @@ void TestDateTime::rejectsMalformed_data() {
     QTest::newRow("trailing junk") << "2024-01-01T10:00:00.000abc";
     QTest::newRow("two-digit year") << "24-01-01";
     QTest::newRow("fraction without digits") << "2024-01-01T10:00:00.";
+    // Six-digit years beyond what a microsecond count holds, in either zone.
+    QTest::newRow("year beyond the count, utc") << "+812026-01-01T00:00:00.5-0130";
+    QTest::newRow("year beyond the count, local") << "-300000-01-01T00:00:00";
 }
 
 void TestDateTime::rejectsMalformed() {
