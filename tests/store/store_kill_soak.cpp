@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
                              ? quint32(qEnvironmentVariableIntValue("KEYQUILL_KILL_SEED"))
                              : QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("kill soak: %d kills, %d records to start with, seed %u "
                 "(KEYQUILL_KILL_SEED=%u repeats the kill moments)\n",
                 kills, recordCount, seed, seed);
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     int maxLeftoverFolders = 0, restartsWithLeftovers = 0;
     qint64 firstBytes = -1, lastBytes = 0, maxBytes = 0;
     double lastLoadMs = 2000;
+    double saveMs = 1500; // a save of the whole folder, measured as the soak goes
     const auto fail = [&](int trial, const QString& why) {
         ++failures;
         std::printf("FAILURE at kill %d: %s\n", trial, qPrintable(why));
@@ -168,12 +170,13 @@ int main(int argc, char** argv) {
             fail(trial, "the writer did not start");
             break;
         }
-        // One kill in eight lands while the writer is still reading its data.
+        // One kill in eight lands while the writer is still reading its data; the others at a
+        // moment across about two saves after it has started saving.
         const bool duringLoad = random.bounded(8) == 0;
         const int delayMs = duringLoad ? int(random.bounded(std::max(1.0, lastLoadMs)))
-                                       : int(random.bounded(1, 2500));
+                                       : 1 + int(random.bounded(std::max(2 * saveMs, 300.0)));
         QByteArray pending;
-        bool ready = false;
+        bool ready = false, timedSave = false;
         if (duringLoad) {
             QThread::msleep(ulong(delayMs));
             pending += writer.readAllStandardOutput();
@@ -209,9 +212,15 @@ int main(int argc, char** argv) {
             writer.waitForBytesWritten();
             QElapsedTimer waiting;
             waiting.start();
+            const int acksBefore = acks;
             while (waiting.elapsed() < delayMs) {
                 writer.waitForReadyRead(int(std::max<qint64>(1, delayMs - waiting.elapsed())));
                 takeAcks(writer, pending, acknowledged, acks);
+                // How long a save takes here, from the first one of each start.
+                if (acks > acksBefore && !timedSave) {
+                    saveMs = 0.7 * saveMs + 0.3 * double(waiting.elapsed());
+                    timedSave = true;
+                }
             }
         }
         const int foldersBefore = folderUse(dataDir).saveFolders;
@@ -228,18 +237,18 @@ int main(int argc, char** argv) {
         else if (folderUse(dataDir).saveFolders > 0 || foldersBefore > 0)
             ++killedSaving;
 
-        if (const QString damage = test::damagedDataFile(dataDir); !damage.isEmpty())
-            fail(trial, damage);
-        else if (const QString missing = missingRecord(dataDir, acknowledged); !missing.isEmpty())
+        if (const QString missing = missingRecord(dataDir, acknowledged); !missing.isEmpty())
             fail(trial, missing);
+        else if (const QString damage = test::damagedDataFile(dataDir, false); !damage.isEmpty())
+            fail(trial, damage);
 
         if (trial % 50 == 0 || trial == kills) {
             std::printf("  %d kills, %d failures, %d acknowledged saves, restart median %.0f ms "
-                        "worst %.0f ms, data folder %.1f MB\n",
+                        "worst %.0f ms, a save %.0f ms, data folder %.1f MB\n",
                         trial, failures, acks, percentile(restartMs, 0.5),
                         restartMs.empty() ? 0.0
                                           : *std::max_element(restartMs.begin(), restartMs.end()),
-                        double(lastBytes) / 1e6);
+                        saveMs, double(lastBytes) / 1e6);
             std::fflush(stdout);
         }
     }
@@ -247,6 +256,7 @@ int main(int argc, char** argv) {
     std::printf("\ntrials: %d, failures: %d\n", kills, failures);
     std::printf("kills while loading: %d, while a save was unfinished: %d\n", killedLoading,
                 killedSaving);
+    std::printf("a save of the whole folder: about %.0f ms\n", saveMs);
     std::printf("acknowledged saves: %d, all present after every kill: %s\n", acks,
                 failures == 0 ? "yes" : "no");
     std::printf("time to start again (until the data is read): median %.0f ms, p99 %.0f ms, "

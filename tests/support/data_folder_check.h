@@ -13,10 +13,13 @@
 
 namespace keyquill::test {
 
-// Why a file of `dir` cannot be read; empty when every file can.
-inline QString damagedDataFile(const QString& dir) {
-    if (const auto read = readCollectionFile<PracticeRecord>(dir, "records.json"); !read.ok())
-        return QStringLiteral("records.json: ") + read.error();
+// Why a file of `dir` cannot be read; empty when every file can. `records`: records.json too
+// (a caller that reads it itself leaves it out).
+inline QString damagedDataFile(const QString& dir, bool records = true) {
+    if (records) {
+        if (const auto read = readCollectionFile<PracticeRecord>(dir, "records.json"); !read.ok())
+            return QStringLiteral("records.json: ") + read.error();
+    }
     if (const auto read = readCollectionFile<CustomArticle>(dir, "articles.json"); !read.ok())
         return QStringLiteral("articles.json: ") + read.error();
     if (const auto read = readCollectionFile<WritingEntry>(dir, "writing_entries.json"); !read.ok())
