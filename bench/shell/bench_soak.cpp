@@ -16,6 +16,7 @@
 //
 //   KEYQUILL_SOAK_HOURS   simulated hours (8)
 //   KEYQUILL_SOAK_SEED    seed of the keys and the games' randomness (1)
+//   KEYQUILL_SOAK_SAME_CONTENT=1  the same two lessons and eight levels every hour
 #include "data/catalog.h"
 #include "engine/game_engine.h"
 #include "engine/mole_engine.h"
@@ -334,6 +335,10 @@ int main(int argc, char** argv) {
                          ? qEnvironmentVariableIntValue("KEYQUILL_SOAK_SEED")
                          : 1;
 
+    // Every hour the same lessons and levels: what still grows then is not the content the
+    // caches of fonts and layouts have met for the first time.
+    const bool sameContent = qEnvironmentVariableIntValue("KEYQUILL_SOAK_SAME_CONTENT") != 0;
+
     test::StoreRoot fixture;
     fixture.store().setSoundEnabled(false);
     fixture.root().resize(1280, 800);
@@ -366,6 +371,8 @@ int main(int argc, char** argv) {
     wall.start();
     std::size_t lesson = 0, level = 0;
     for (int hour = 1; hour <= hoursToRun; ++hour) {
+        if (sameContent)
+            lesson = level = 0;
         for (int visit = 0; visit < 5; ++visit) {
             if (visit == 0) {
                 // Two lessons of six minutes: leaving one screen for another.
