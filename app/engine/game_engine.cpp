@@ -5,7 +5,10 @@
 namespace keyquill {
 
 GameEngine::GameEngine(GameLevel level, GameEnvironment env, QObject* parent)
-    : TargetedGameEngine(GameKind::falling, std::move(level), std::move(env), parent) {}
+    : TargetedGameEngine(GameKind::falling, std::move(level), std::move(env), parent) {
+    burstTimer_.setSingleShot(true);
+    connect(&burstTimer_, &QTimer::timeout, this, &GameEngine::removeExpiredBursts);
+}
 
 const FallingWord* GameEngine::activeWord() const {
     if (!activeID_)
@@ -28,7 +31,7 @@ double GameEngine::spawnInterval() const {
 void GameEngine::start() {
     prepareStart(startingLives);
     words_.clear();
-    bursts_.clear();
+    clearBursts();
     queue_.reset(shuffledWords());
     activeID_.reset();
     spawnTimer_ = 0;
@@ -125,7 +128,9 @@ void GameEngine::clearWord(int id) {
         wordPoints(GameWord{word.text, word.pinyin, word.displayPinyin, word.isChinese}));
     const int burstID = nextID_++;
     bursts_.push_back(WordBurst{burstID, word.x, word.y, word.hue, gained});
-    QTimer::singleShot(burstDuration(), this, [this, burstID] { removeBurst(burstID); });
+    burstEnds_.emplace_back(burstID, QDeadlineTimer(burstDuration()));
+    if (!burstTimer_.isActive())
+        burstTimer_.start(burstDuration());
     buffer_.clear();
     activeID_.reset();
     if (hits() % 15 == 0 && lives_ < maxLives)
@@ -134,17 +139,31 @@ void GameEngine::clearWord(int id) {
     notifyGame();
 }
 
-void GameEngine::removeBurst(int id) {
-    const auto removed = std::erase_if(bursts_, [id](const WordBurst& b) { return b.id == id; });
-    if (removed > 0)
+void GameEngine::removeExpiredBursts() {
+    bool removed = false;
+    while (!burstEnds_.empty() && burstEnds_.front().second.hasExpired()) {
+        const int id = burstEnds_.front().first;
+        burstEnds_.pop_front();
+        removed |= std::erase_if(bursts_, [id](const WordBurst& b) { return b.id == id; }) > 0;
+    }
+    if (!burstEnds_.empty())
+        burstTimer_.start(std::chrono::milliseconds(
+            std::max<qint64>(0, burstEnds_.front().second.remainingTime())));
+    if (removed)
         notifyGame();
+}
+
+void GameEngine::clearBursts() {
+    bursts_.clear();
+    burstEnds_.clear();
+    burstTimer_.stop();
 }
 
 void GameEngine::leave() {
     prepareStart(startingLives);
     setState(GameState::ready);
     words_.clear();
-    bursts_.clear();
+    clearBursts();
     queue_.clear();
     activeID_.reset();
     spawnTimer_ = 0;

@@ -2,6 +2,11 @@
 
 #include "engine/game_base.h"
 
+#include <QDeadlineTimer>
+
+#include <deque>
+#include <utility>
+
 namespace keyquill {
 
 // One word falling down the board. Positions are fractions of the board, to the word's centre.
@@ -54,7 +59,9 @@ protected:
 private:
     void spawnWord();
     void clearWord(int id);
-    void removeBurst(int id);
+    // Removes the bursts whose time is up and waits for the next one.
+    void removeExpiredBursts();
+    void clearBursts();
     void finishIfDone();
     // The lowest word whose pinyin begins with `typed`; the earlier one on equal height.
     const FallingWord* targetFor(QStringView typed) const;
@@ -63,6 +70,10 @@ private:
 
     std::vector<FallingWord> words_;
     std::vector<WordBurst> bursts_;
+    // When each burst goes, in the order they came (all last as long). One timer of the
+    // engine's own waits for the first, so none outlives the engine.
+    std::deque<std::pair<int, QDeadlineTimer>> burstEnds_;
+    QTimer burstTimer_;
     double spawnTimer_ = 0;
     WordQueue queue_;
     int nextID_ = 0;

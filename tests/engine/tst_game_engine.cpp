@@ -1,6 +1,7 @@
 #include "engine/game_engine.h"
 #include "game_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void spawnsSpeedUpWithHits();
     void backspace();
     void burstsOutliveTheRun();
+    void noBurstTimerOutlivesTheEngine();
     void leaveEmptiesTheBoard();
     void untypeablePinyinIsHarmless();
 };
@@ -281,6 +283,28 @@ void TestGameEngine::burstsOutliveTheRun() {
     QVERIFY(e.bursts().empty());
     QTest::qWait(60);
     QVERIFY(e.bursts().empty());
+}
+
+// A page that closes right after a word was cleared leaves no timer of its bursts behind.
+void TestGameEngine::noBurstTimerOutlivesTheEngine() {
+    const auto timersOf = [](QObject* o) {
+        return QAbstractEventDispatcher::instance()->registeredTimers(o).size();
+    };
+    const auto singleShots = [&] {
+        qsizetype n = 0; // QTimer::singleShot keeps its timer on an object of the dispatcher
+        for (QObject* o : QAbstractEventDispatcher::instance()->children())
+            n += timersOf(o);
+        return n;
+    };
+    ManualClock clock;
+    const qsizetype before = singleShots();
+    auto* e = new GameEngine(level(words({"ab", "cd"})), env(clock));
+    e->start();
+    typeAll(*e, "ab");
+    QCOMPARE(e->bursts().size(), std::size_t(1));
+    e->dispose();
+    delete e;
+    QCOMPARE(singleShots(), before);
 }
 
 void TestGameEngine::leaveEmptiesTheBoard() {

@@ -1,7 +1,4 @@
-#include "models/article.h"
-#include "models/record.h"
-#include "models/writing_entry.h"
-#include "store/collection_file.h"
+#include "support/data_folder_check.h"
 #include "support/store_fixture.h"
 
 #include <QProcess>
@@ -10,28 +7,6 @@
 #include <QTest>
 
 using namespace keyquill;
-
-namespace {
-// Every file of the data folder is either absent or a whole, readable file.
-QString damagedFile(const QString& dir) {
-    if (const auto read = readCollectionFile<PracticeRecord>(dir, "records.json"); !read.ok())
-        return read.error();
-    if (const auto read = readCollectionFile<CustomArticle>(dir, "articles.json"); !read.ok())
-        return read.error();
-    if (const auto read = readCollectionFile<WritingEntry>(dir, "writing_entries.json"); !read.ok())
-        return read.error();
-    try {
-        if (const auto settings = json::readWholeFile(dir + "/settings.json")) {
-            simdjson::dom::parser parser;
-            if (!json::parseDocument(parser, *settings).is_object())
-                return QStringLiteral("settings.json is not an object");
-        }
-    } catch (const json::JsonError& e) {
-        return QStringLiteral("settings.json: ") + e.message();
-    }
-    return QString();
-}
-} // namespace
 
 class TestStoreCrash : public QObject {
     Q_OBJECT
@@ -60,7 +35,7 @@ void TestStoreCrash::killedWriterLeavesWholeFiles() {
         writer.kill();
         QVERIFY(writer.waitForFinished());
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-        const QString damage = damagedFile(dataDir);
+        const QString damage = test::damagedDataFile(dataDir);
         QVERIFY2(damage.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(damage)));
         if (saveFolders() > foldersBefore)
             ++killedWhileWriting;
