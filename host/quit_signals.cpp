@@ -30,8 +30,7 @@ extern "C" void onQuitSignal(int signal) {
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &number, 1);
     // A second signal ends the process at once.
-    for (const int s : quitSignals)
-        std::signal(s, SIG_DFL);
+    restoreDefaults();
     errno = saved;
 }
 
