@@ -26,16 +26,15 @@
 #include "games/game_screen.h"
 #include "practice/practice_screen.h"
 #include "store/app_store.h"
+#include "support/live_objects.h"
 #include "support/shell_fixture.h"
 #include "theme/text_styles.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMap>
-#include <QMutex>
 #include <QThread>
 
 #include <malloc.h>
@@ -43,84 +42,15 @@
 #include <atomic>
 #include <cstdio>
 #include <random>
-#include <unordered_set>
-
-QT_BEGIN_NAMESPACE
-// Qt's hook table for tools that follow objects (index 3: a QObject was made, 4: it is going).
-extern Q_CORE_EXPORT quintptr qtHookData[];
-QT_END_NAMESPACE
 
 using namespace keyquill;
 
 namespace {
 
-// --- live objects ---
-
-QMutex liveMutex;
-std::unordered_set<QObject*>& liveObjects() {
-    static auto* objects = new std::unordered_set<QObject*>; // outlives every QObject
-    return *objects;
-}
-void objectAdded(QObject* o) {
-    QMutexLocker lock(&liveMutex);
-    liveObjects().insert(o);
-}
-void objectRemoved(QObject* o) {
-    QMutexLocker lock(&liveMutex);
-    liveObjects().erase(o);
-}
-
-constexpr int addQObjectHook = 3;
-constexpr int removeQObjectHook = 4;
-
-void installObjectHooks() {
-    if (qtHookData[1] <= quintptr(removeQObjectHook))
-        qFatal("this Qt has no object hooks");
-    qtHookData[addQObjectHook] = reinterpret_cast<quintptr>(&objectAdded);
-    qtHookData[removeQObjectHook] = reinterpret_cast<quintptr>(&objectRemoved);
-}
-
-qsizetype liveObjectCount() {
-    QMutexLocker lock(&liveMutex);
-    return qsizetype(liveObjects().size());
-}
-
-// Timers the main thread holds, by the class of the object that owns them.
-QMap<QString, int> registeredTimers() {
-    QMap<QString, int> byClass;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QMutexLocker lock(&liveMutex);
-    for (QObject* o : liveObjects()) {
-        if (o->thread() != qApp->thread())
-            continue;
-        if (const auto n = dispatcher->registeredTimers(o).size()) {
-            QString name = QString::fromLatin1(o->metaObject()->className());
-            if (!o->objectName().isEmpty())
-                name += u'"' + o->objectName() + u'"';
-            if (o->parent())
-                name += QStringLiteral(" in ") +
-                        QString::fromLatin1(o->parent()->metaObject()->className());
-            byClass[name] += int(n);
-        }
-    }
-    return byClass;
-}
-
-int total(const QMap<QString, int>& byClass) {
-    int n = 0;
-    for (int v : byClass)
-        n += v;
-    return n;
-}
-
-// What is registered beyond `baseline`, as "Class ×n" items.
-QString extraTimers(const QMap<QString, int>& now, const QMap<QString, int>& baseline) {
-    QStringList items;
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (const int extra = it.value() - baseline.value(it.key()); extra > 0)
-            items << QStringLiteral("%1 ×%2").arg(it.key()).arg(extra);
-    return items.join(QStringLiteral(", "));
-}
+using test::extraTimers;
+using test::liveObjectCount;
+using test::registeredTimers;
+using test::total;
 
 // --- memory ---
 
@@ -323,7 +253,8 @@ struct Checkpoint {
 } // namespace
 
 int main(int argc, char** argv) {
-    installObjectHooks();
+    if (!test::installObjectHooks())
+        qFatal("this Qt has no object hooks");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

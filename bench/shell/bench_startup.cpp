@@ -1,12 +1,17 @@
-// Launch of the real KeyQuill program to its first drawn frame, for a returning user with no
+// Launch of the real KeyQuill program to its first drawn frame, for a returning user with 300
 // records and with 50,000; then its proportional memory (PSS) 3 s after the first frame and the
 // CPU time it uses over the next 3 s, idle on the home page. The same figures for a bare Qt
-// window (bench_startup_floor) show what any Qt Widgets program pays on this machine.
+// window (bench_startup_floor), launched in turn with the program, show what any Qt Widgets
+// program pays on this machine: the goals are ratios and differences against it, since absolute
+// times differ more than twofold from one machine to the next.
+//
+// Every launch goes to a virtual X display of the benchmark's own (Xvfb), as a desktop would
+// have it; without Xvfb it uses $DISPLAY, or the offscreen platform.
 //
 // The program reports its steps on stderr when KEYQUILL_STARTUP_TRACE is set; this benchmark
 // itself links no Qt, so the child's PSS shares its libraries with nobody here.
 //
-//   bench_startup [runs]        prints medians, and the median run's start-up steps
+//   bench_startup [runs]        prints medians, the median run's start-up steps and the goals
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -28,8 +33,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/process_figures.h"
+
 extern char** environ;
 
+namespace keyquill {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,28 +50,8 @@ struct Launch {
     std::vector<std::pair<std::string, double>> steps;
 };
 
-// Kilobytes of one field of /proc/<pid>/smaps_rollup.
-long rollupKb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + field.size(), nullptr, 10);
-    return -1;
-}
-
-// CPU time of all the process's threads, in ms (nanosecond counters of the scheduler).
-double cpuMs(pid_t pid) {
-    double total = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        double ns = 0;
-        if (in >> ns)
-            total += ns / 1e6;
-    }
-    return total;
-}
+using bench::processCpuMs;
+using bench::rollupKb;
 
 // Starts `program` with the environment plus `extra`; its stderr comes back through `errFd`.
 pid_t spawn(const std::string& program, const std::vector<std::string>& extra, int& errFd) {
@@ -94,6 +82,62 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extra, i
     errFd = pipeFds[0];
     return pid;
 }
+
+// A virtual X display of the benchmark's own: Xvfb picks a free display number (-displayfd)
+// and reports it once it accepts connections.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                      "1440x900x24", "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string out;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (pid_ > 0 && out.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0)
+                continue;
+            char chunk[64];
+            const ssize_t n = read(fds[0], chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            out.append(chunk, size_t(n));
+        }
+        close(fds[0]);
+        if (out.find('\n') != std::string::npos)
+            name_ = ":" + std::to_string(std::atoi(out.c_str()));
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // ":N", or empty when the server did not come up.
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
 
 // Reads the child's stderr until its first-frame line, collecting every start-up step.
 bool readSteps(int fd, Launch& launch) {
@@ -128,11 +172,14 @@ bool readSteps(int fd, Launch& launch) {
     return false;
 }
 
-Launch launchOnce(const std::string& program, const std::string& dataHome) {
+Launch launchOnce(const std::string& program, const std::string& dataHome,
+                  const std::string& display) {
     Launch launch;
     int errFd = -1;
     std::vector<std::string> env{"XDG_DATA_HOME=" + dataHome, "KEYQUILL_STARTUP_TRACE=1"};
-    if (!std::getenv("DISPLAY"))
+    if (!display.empty())
+        env.emplace_back("DISPLAY=" + display);
+    else if (!std::getenv("DISPLAY"))
         env.emplace_back("QT_QPA_PLATFORM=offscreen");
     const pid_t pid = spawn(program, env, errFd);
     if (pid <= 0)
@@ -140,41 +187,14 @@ Launch launchOnce(const std::string& program, const std::string& dataHome) {
     if (readSteps(errFd, launch)) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         launch.pssMb = double(rollupKb(pid, "Pss:")) / 1024.0;
-        const double before = cpuMs(pid);
+        const double before = processCpuMs(pid);
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        launch.idleCpuMs = cpuMs(pid) - before;
+        launch.idleCpuMs = processCpuMs(pid) - before;
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     close(errFd);
     return launch;
-}
-
-// A records file of `count` practice records in the program's format.
-void writeRecords(const fs::path& folder, int count) {
-    fs::create_directories(folder);
-    std::ofstream f(folder / "records.json");
-    f << "[\n";
-    char line[512];
-    const time_t newest = 1'765'800'000; // mid-December 2025
-    for (int i = 0; i < count; ++i) {
-        // Newest first, as the program writes them: thirty records a day, going back about
-        // four and a half years.
-        const time_t at = newest - time_t(i) * 2880;
-        tm utc{};
-        gmtime_r(&at, &utc);
-        std::snprintf(
-            line, sizeof line,
-            "  {\n    \"id\": \"%lld\",\n    \"date\": \"%04d-%02d-%02dT%02d:%02d:00.000\",\n"
-            "    \"mode\": \"words\",\n    \"lessonID\": \"words-%d\",\n"
-            "    \"lessonTitle\": \"常用词\",\n    \"speed\": %d.0,\n    \"accuracy\": 97.5,\n"
-            "    \"duration\": 60.0,\n    \"characters\": 120,\n    \"errors\": 3,\n"
-            "    \"score\": null\n  }%s\n",
-            (long long)at * 1'000'000LL, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-            utc.tm_hour, utc.tm_min, i % 12, 80 + i % 100, i + 1 < count ? "," : "");
-        f << line;
-    }
-    f << "]\n";
 }
 
 double median(std::vector<double> v) {
@@ -189,31 +209,40 @@ struct Case {
     std::vector<Launch> launches;
 };
 
-void report(const Case& c, const std::vector<double>& floorFrames) {
+// Medians of one case's launches.
+struct Medians {
+    double frame = -1, frameCpu = -1, pss = -1, idleCpuPerSecond = -1;
+};
+
+Medians medians(const Case& c) {
+    std::vector<double> frames, frameCpu, pss, cpu;
+    for (const Launch& l : c.launches) {
+        frames.push_back(l.firstFrameMs);
+        frameCpu.push_back(l.firstFrameCpuMs);
+        pss.push_back(l.pssMb);
+        cpu.push_back(l.idleCpuMs / 3.0);
+    }
+    return {median(frames), median(frameCpu), median(pss), median(cpu)};
+}
+
+void report(const Case& c, const Medians& bare) {
     if (c.launches.empty()) {
         std::printf("%-24s no first frame reported\n", c.label.c_str());
         return;
     }
-    std::vector<double> frames, frameCpu, pss, cpu, aboveFloor;
-    for (size_t i = 0; i < c.launches.size(); ++i) {
-        frames.push_back(c.launches[i].firstFrameMs);
-        frameCpu.push_back(c.launches[i].firstFrameCpuMs);
-        pss.push_back(c.launches[i].pssMb);
-        cpu.push_back(c.launches[i].idleCpuMs);
-        if (i < floorFrames.size())
-            aboveFloor.push_back(c.launches[i].firstFrameMs - floorFrames[i]);
-    }
-    std::printf(
-        "%-24s first frame %6.1f ms (median of %zu, %.1f..%.1f; %+.1f ms over the bare window;"
-        " CPU until then %.1f ms)  PSS %5.1f MB  idle CPU %.3f ms/s\n",
-        c.label.c_str(), median(frames), frames.size(),
-        *std::min_element(frames.begin(), frames.end()),
-        *std::max_element(frames.begin(), frames.end()), median(aboveFloor), median(frameCpu),
-        median(pss), median(cpu) / 3.0);
+    const Medians m = medians(c);
+    std::vector<double> frames;
+    for (const Launch& l : c.launches)
+        frames.push_back(l.firstFrameMs);
+    std::printf("%-24s first frame %6.1f ms (%.2fx; median of %zu, %.1f..%.1f)  CPU until then"
+                " %6.1f ms (%.2fx)  PSS %5.1f MB (%+.1f MB)  idle CPU %.3f ms/s\n",
+                c.label.c_str(), m.frame, m.frame / bare.frame, frames.size(),
+                *std::min_element(frames.begin(), frames.end()),
+                *std::max_element(frames.begin(), frames.end()), m.frameCpu,
+                m.frameCpu / bare.frameCpu, m.pss, m.pss - bare.pss, m.idleCpuPerSecond);
     // The steps of the run with the median first frame.
-    const double m = median(frames);
     for (const auto& l : c.launches)
-        if (l.firstFrameMs == m && l.steps.size() > 1) {
+        if (l.firstFrameMs == m.frame && l.steps.size() > 1) {
             std::printf("%-24s   steps:", "");
             for (const auto& [name, ms] : l.steps)
                 std::printf(" %s %.0f", name.c_str(), ms);
@@ -222,18 +251,33 @@ void report(const Case& c, const std::vector<double>& floorFrames) {
         }
 }
 
+// One goal: a ratio (or a difference in MB) against the bare window, and its bound.
+void goal(const char* what, double value, double bound, const char* unit) {
+    const bool known = value == value && value > -1e9;
+    std::printf("  %-60s %8.2f%s  goal <= %.2f%s  %s\n", what, value, unit, bound, unit,
+                !known           ? "not measured"
+                : value <= bound ? "met"
+                                 : "NOT MET");
+}
+
 } // namespace
+} // namespace keyquill
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    using namespace keyquill;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     const fs::path tmp =
         fs::temp_directory_path() / ("keyquill-bench-startup-" + std::to_string(getpid()));
+    const Xvfb xvfb;
+    std::printf("display: %s\n", !xvfb.name().empty()     ? ("Xvfb " + xvfb.name()).c_str()
+                                 : std::getenv("DISPLAY") ? std::getenv("DISPLAY")
+                                                          : "offscreen");
     std::vector<Case> cases{
         {"bare Qt window", (bin / "bench_startup_floor").string(), (tmp / "floor").string(), {}}};
-    for (const int records : {0, 50000}) {
+    for (const int records : {300, 50000}) {
         const fs::path home = tmp / std::to_string(records);
-        writeRecords(home / "KeyQuill", records);
+        bench::writeRecordsFile(home / "KeyQuill", records);
         cases.push_back({"KeyQuill, " + std::to_string(records) + " records",
                          (bin / "KeyQuill").string(),
                          home.string(),
@@ -242,20 +286,28 @@ int main(int argc, char** argv) {
     // A returning user: the first launch writes the settings. The runs then take turns, so
     // that a machine that slows down or speeds up meets every case alike.
     for (const Case& c : cases)
-        launchOnce(c.program, c.dataHome);
-    std::vector<double> floorFrames;
-    for (int i = 0; i < runs; ++i) {
+        launchOnce(c.program, c.dataHome, xvfb.name());
+    for (int i = 0; i < runs; ++i)
         for (Case& c : cases) {
-            Launch l = launchOnce(c.program, c.dataHome);
-            if (l.firstFrameMs < 0)
-                continue;
-            if (&c == &cases.front())
-                floorFrames.push_back(l.firstFrameMs);
-            c.launches.push_back(std::move(l));
+            Launch l = launchOnce(c.program, c.dataHome, xvfb.name());
+            if (l.firstFrameMs >= 0)
+                c.launches.push_back(std::move(l));
         }
-    }
+    const Medians bare = medians(cases[0]);
     for (const Case& c : cases)
-        report(c, floorFrames);
+        report(c, bare);
+
+    // The goals, from the medians of this run.
+    const Medians few = medians(cases[1]), many = medians(cases[2]);
+    std::printf("goals against the bare window, this run:\n");
+    goal("first frame, 300 records", few.frame / bare.frame, 1.3, "x");
+    goal("first frame, 50,000 records", many.frame / bare.frame, 1.6, "x");
+    goal("CPU until the first frame, 300 records", few.frameCpu / bare.frameCpu, 2.0, "x");
+    goal("CPU until the first frame, 50,000 records", many.frameCpu / bare.frameCpu, 2.0, "x");
+    goal("PSS idle on home, 300 records (MB over the bare window)", few.pss - bare.pss, 12, "");
+    goal("PSS idle on home, 50,000 records (MB over the bare window)", many.pss - bare.pss, 20, "");
+    goal("idle CPU on home, 300 records (ms/s)", few.idleCpuPerSecond, 0.5, "");
+    goal("idle CPU on home, 50,000 records (ms/s)", many.idleCpuPerSecond, 0.5, "");
     std::error_code ec;
     fs::remove_all(tmp, ec);
     return 0;
