@@ -53,6 +53,8 @@ public:
 
     QString name() const { return name_; }
     bool isRunning() const { return xvfb_.state() == QProcess::Running; }
+    // The server's process, for figures read from /proc.
+    qint64 pid() const { return xvfb_.processId(); }
 
     void stop() {
         if (xvfb_.state() != QProcess::NotRunning) {
