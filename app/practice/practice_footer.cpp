@@ -5,6 +5,7 @@
 #include "theme/colors.h"
 #include "theme/text_styles.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -56,7 +57,7 @@ QSize PracticeFooter::sizeHint() const {
     return QSizeF(400, 5 + 7 + QFontMetricsF(appText(10.5)).height()).toSize();
 }
 
-void PracticeFooter::paintEvent(QPaintEvent*) {
+void PracticeFooter::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& pal = activePalette();
@@ -71,6 +72,10 @@ void PracticeFooter::paintEvent(QPaintEvent*) {
         p.setBrush(g);
         p.drawRoundedRect(QRectF(0, 0, std::max(fill, 5.0), 5), 2.5, 2.5);
     }
+    // The progress bar moves on every key; the line of text below it is laid out only when it
+    // is part of what is painted.
+    if (event->rect().bottom() < 12)
+        return;
     static const std::array<QString, 6> hints = {
         QStringLiteral("双手放在基准键位，眼睛看屏幕，敲对才能继续。"),
         QStringLiteral("保持稳定节奏，注意大写字母需要按 Shift。"),

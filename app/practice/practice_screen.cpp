@@ -218,7 +218,7 @@ void PracticeScreen::sessionChanged() {
 
 void PracticeScreen::showSession() {
     updateFigures();
-    prompt_->update();
+    prompt_->sessionChanged();
     footer_->setProgress(session_->progress());
     area_->keyboard->setKeys(session_->nextKey(), session_->needsShift(), session_->wrongKey());
     updatePhase();

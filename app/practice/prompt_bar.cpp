@@ -44,6 +44,16 @@ void PromptBar::setPracticeFont(PracticeFont font) {
     }
 }
 
+void PromptBar::sessionChanged() {
+    if (session_.errorFlash() != paintedFlash_ || session_.finished() != paintedFinished_) {
+        update();
+        return;
+    }
+    // Clear of the rounded corners (radius 14) and the border line: the card's fill and text
+    // only, a band short enough to be filled in one go.
+    update(rect().adjusted(12, 2, -12, -2));
+}
+
 QSize PromptBar::sizeHint() const {
     const QFontMetricsF l(appText(10.5)), k(appText(17, QFont::DemiBold, 0, true));
     return QSizeF(400, std::max(46.0 + 24, l.height() + k.height() + 28)).toSize();
@@ -58,7 +68,9 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const bool chinese = session_.lesson().mode() == PracticeMode::chinese;
     const PracticeUnit* unit = currentUnit(session_);
 
-    p.setPen(QPen(session_.errorFlash() ? scaleAlpha(AppColors::red(), 0.55) : pal.border, 1));
+    paintedFlash_ = session_.errorFlash();
+    paintedFinished_ = finished;
+    p.setPen(QPen(paintedFlash_ ? scaleAlpha(AppColors::red(), 0.55) : pal.border, 1));
     p.setBrush(pal.card);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 

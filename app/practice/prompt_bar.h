@@ -15,6 +15,9 @@ class PromptBar final : public QWidget {
 public:
     PromptBar(const TypingSession& session, QWidget* parent);
     void setPracticeFont(PracticeFont font);
+    // After a key: repaints what a key changes (the cap, the prompt, the count) inside the
+    // card's border, and the whole bar only when the border changes (the error flash, the end).
+    void sessionChanged();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -24,6 +27,9 @@ protected:
 private:
     const TypingSession& session_;
     PracticeFont font_ = PracticeFont::kaiti;
+    // The border as last painted.
+    bool paintedFlash_ = false;
+    bool paintedFinished_ = false;
 };
 
 } // namespace keyquill

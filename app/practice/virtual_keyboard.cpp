@@ -14,7 +14,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <array>
@@ -145,10 +145,12 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent)
             handler(v);
         }
     });
-    ticker_ = new QTimer(this);
-    ticker_->setTimerType(Qt::PreciseTimer);
-    ticker_->setInterval(16);
-    connect(ticker_, &QTimer::timeout, this, &VirtualKeyboard::tick);
+    ticker_ = new QVariantAnimation(this);
+    ticker_->setStartValue(0.0);
+    ticker_->setEndValue(1.0);
+    ticker_->setDuration(1000);
+    ticker_->setLoopCount(-1); // until the last cap has its look
+    connect(ticker_, &QVariantAnimation::valueChanged, this, &VirtualKeyboard::tick);
     clock_.start();
     rebuildLayout();
 }
@@ -369,7 +371,7 @@ void VirtualKeyboard::retarget(int index, Look look, bool animate) {
         if (cap.animating &&
             std::find(animating_.begin(), animating_.end(), index) == animating_.end())
             animating_.push_back(index);
-        if (cap.animating && !ticker_->isActive())
+        if (cap.animating && ticker_->state() != QAbstractAnimation::Running)
             ticker_->start();
     }
     update(dirtyRect(cap));

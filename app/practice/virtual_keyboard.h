@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class QTimer;
+class QVariantAnimation;
 
 namespace keyquill {
 
@@ -128,7 +128,9 @@ private:
     bool picturesValid_ = false;
 
     int lookMs_ = defaultLookMs;
-    QTimer* ticker_ = nullptr;
+    // Steps the caps' looks on the animation driver's tick, so that a key's caps, the progress
+    // bar and the text's scroll are repainted in one frame rather than in frames of their own.
+    QVariantAnimation* ticker_ = nullptr;
     QElapsedTimer clock_;
     std::vector<int> animating_;
 };

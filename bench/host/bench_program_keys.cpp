@@ -7,7 +7,8 @@
 // event delivery, the repaint, the backing-store flush through the server, sounds. The
 // in-process key benchmarks (bench_practice, bench_typing_text_view) time the repaint alone.
 //
-//   bench_program_keys [rounds]     prints medians over the rounds (3), each a fresh program
+//   bench_program_keys [rounds] [program]   prints medians over the rounds (3), each a fresh
+//                                           program (this build's KeyQuill, or `program`)
 #include "data/catalog.h"
 #include "services/plugin_registry.h"
 #include "shell/root_shell.h"
@@ -98,10 +99,11 @@ double median(std::vector<double> v) {
 
 class Bench {
 public:
-    Bench(const Points& points, QString keys, QString dataTemplate)
+    Bench(const Points& points, QString keys, QString dataTemplate, QString program)
         : points_(points)
         , keys_(std::move(keys))
-        , dataTemplate_(std::move(dataTemplate)) {}
+        , dataTemplate_(std::move(dataTemplate))
+        , programPath_(std::move(program)) {}
 
     std::optional<Round> runOnce() {
         test::VirtualDisplay xvfb;
@@ -115,9 +117,7 @@ public:
                     data.path() + QStringLiteral("/KeyQuill/records.json"));
         test::ProgramWindow program;
         program.setErrorFile(QProcess::nullDevice());
-        const QString error =
-            program.start(xvfb, QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill"), data.path(),
-                          runtime.path(), 20000);
+        const QString error = program.start(xvfb, programPath_, data.path(), runtime.path(), 20000);
         if (!error.isEmpty())
             return fail(qPrintable(error));
         program_ = &program;
@@ -205,6 +205,7 @@ private:
     Points points_;
     QString keys_;
     QString dataTemplate_;
+    QString programPath_;
     test::ProgramWindow* program_ = nullptr;
     std::pair<pid_t, pid_t> pids_;
     QPoint origin_;
@@ -241,7 +242,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Bench bench(*points, keys, dataTemplate.path());
+    const QString programPath = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                         : QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill");
+    Bench bench(*points, keys, dataTemplate.path(), programPath);
     std::vector<Round> done;
     for (int i = 0; i < rounds; ++i)
         if (std::optional<Round> r = bench.runOnce())
