@@ -165,9 +165,10 @@ private:
         return {bench::processCpuMs(pids_.first), bench::processCpuMs(pids_.second)};
     }
 
-    // CPU per second over 3 s, after a second for what the last step started (a cross-fade).
+    // CPU per second over 3 s, after 2 s for what the last step started (a cross-fade, a
+    // screen built on first use).
     Cpu idle() const {
-        QThread::msleep(1000);
+        QThread::msleep(2000);
         const Cpu before = cpu();
         QThread::msleep(3000);
         const Cpu after = cpu();
