@@ -118,15 +118,17 @@ QFuture<HomeFolderAnswer> HostUserData::realHomeFolder() {
                                                               : HomeFolderAnswer::none());
 }
 
-QFuture<BackupSaveAnswer> HostUserData::saveBackup(const QString& text) {
+QFuture<BackupSaveAnswer> HostUserData::saveBackup(QByteArray bytes) {
     if (!window_)
         return QtFuture::makeReadyFuture(BackupSaveAnswer::failed(windowGone()));
+    // Written (and synced) on a worker thread: a big backup would hold up the window.
     return panels_->chooseSaveFile(window_, backupFileName())
-        .then([bytes = text.toUtf8()](const std::optional<QString>& path) {
-            if (!path)
-                return BackupSaveAnswer::cancelled();
-            return writeAtomically(*path, bytes);
-        });
+        .then(QtFuture::Launch::Async,
+              [bytes = std::move(bytes)](const std::optional<QString>& path) {
+                  if (!path)
+                      return BackupSaveAnswer::cancelled();
+                  return writeAtomically(*path, bytes);
+              });
 }
 
 QFuture<BackupOpenAnswer> HostUserData::openBackup() {

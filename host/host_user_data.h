@@ -60,7 +60,7 @@ public:
     QFuture<HomeFolderAnswer> realHomeFolder() override;
     // Proposes backupFileName(); the text is written with an atomic replace (QSaveFile), so a
     // failed write leaves the earlier file as it was.
-    QFuture<BackupSaveAnswer> saveBackup(const QString& text) override;
+    QFuture<BackupSaveAnswer> saveBackup(QByteArray bytes) override;
     // A file larger than `largestBackupBytes` is refused before it is read; the reading and the
     // UTF-8 check run on a worker thread.
     QFuture<BackupOpenAnswer> openBackup() override;

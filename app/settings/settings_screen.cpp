@@ -347,14 +347,18 @@ void SettingsScreen::exportBackup() {
     if (backupRunning_)
         return;
     backupRunning_ = true;
-    whenHostAnswers(userDataHost().saveBackup(store_.exportUserData()), this,
-                    [this](const BackupSaveAnswer& answer) {
-                        backupRunning_ = false;
-                        if (answer.kind == BackupSaveAnswer::Kind::saved)
-                            showMessage(exportedMessage());
-                        else if (answer.kind == BackupSaveAnswer::Kind::failed)
-                            showMessage(exportFailedMessage());
-                    });
+    // The text is written on a worker (a big backup would hold up the window), then handed to
+    // the host, which asks where to save it.
+    store_.exportUserDataInBackground().then(this, [this](QByteArray text) {
+        whenHostAnswers(userDataHost().saveBackup(std::move(text)), this,
+                        [this](const BackupSaveAnswer& answer) {
+                            backupRunning_ = false;
+                            if (answer.kind == BackupSaveAnswer::Kind::saved)
+                                showMessage(exportedMessage());
+                            else if (answer.kind == BackupSaveAnswer::Kind::failed)
+                                showMessage(exportFailedMessage());
+                        });
+    });
 }
 
 void SettingsScreen::importBackup() {

@@ -4,6 +4,7 @@
 #include "base/debug_log.h"
 #include "base/startup_trace.h"
 #include "store/collection_file.h"
+#include "store/collection_text.h"
 #include "store/record_stats.h"
 
 #include <QFileInfo>
@@ -26,42 +27,6 @@ const QString recordsFile = QStringLiteral("records.json");
 const QString articlesFile = QStringLiteral("articles.json");
 const QString entriesFile = QStringLiteral("writing_entries.json");
 const QString settingsFile = QStringLiteral("settings.json");
-
-// The array as nlohmann writes it with a two-space indent, built one item at a time: a document
-// of the whole collection would take several times the size of its text.
-template <class List> QByteArray encodeCollection(const List& items) {
-    if (items.empty())
-        return QByteArrayLiteral("[]");
-    // Room for the whole text at once: growing a big array copies it, which for a moment holds
-    // it twice, while room that is never written costs no memory. The first items tell the size.
-    std::size_t sampled = 0, sampleBytes = 0;
-    for (const auto& item : items) {
-        sampleBytes += item.toJson().dump(2).size() + 4 + 2 * 16; // indent and separator
-        if (++sampled == 32)
-            break;
-    }
-    QByteArray out;
-    out.reserve(qsizetype(double(sampleBytes) / double(sampled) * 1.5 * double(items.size())) + 64);
-    out.append("[\n");
-    bool first = true;
-    for (const auto& item : items) {
-        if (!first)
-            out.append(",\n");
-        first = false;
-        const std::string text = item.toJson().dump(2);
-        // Each line of the item one level deeper (strings hold no raw line breaks).
-        out.append("  ");
-        size_t from = 0;
-        for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
-            out.append(text.data() + from, qsizetype(nl + 1 - from));
-            out.append("  ");
-            from = nl + 1;
-        }
-        out.append(text.data() + from, qsizetype(text.size() - from));
-    }
-    out.append("\n]");
-    return out;
-}
 
 // The files are written newest first, so the sorts usually find nothing to do.
 template <class List, class Key> void sortNewestFirst(List& items, Key key) {

@@ -212,8 +212,11 @@ public:
     const WritingEntry* activeWritingEntry() const;
 
     // --- backup ---
-    // The backup text: format tag, version and the three collections, indented by two spaces.
-    QString exportUserData() const;
+    // The backup text in UTF-8 (see encodeBackup): format tag, version and the three collections,
+    // indented by two spaces. exportUserDataInBackground writes it on a worker thread from the
+    // collections as they are when it is called, so a big backup does not hold up the window.
+    QByteArray exportUserData() const;
+    QFuture<QByteArray> exportUserDataInBackground() const;
     // Merges a backup's UTF-8 bytes into the store and notifies. The bytes are read, checked and
     // merged on a worker thread, one element at a time (see readBackup); this thread then takes
     // the merged collections over and queues their saves. The future finishes once they are

@@ -20,14 +20,6 @@ namespace keyquill {
 namespace {
 
 const QString legacyMarker = QStringLiteral(".legacy-import-v1");
-const char* const backupFormat = "keyquill-user-data";
-
-template <class List> nlohmann::ordered_json toJsonArray(const List& items) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& item : items)
-        array.push_back(item.toJson());
-    return array;
-}
 
 // A JSON value read from a file, rebuilt for writing. The parser's depth limit bounds the
 // recursion.
@@ -133,14 +125,14 @@ Result<LegacyData> readLegacyData(const QString& home, const QString& directory)
 
 // ---------------------------------------------------------------- backup
 
-QString AppStore::exportUserData() const {
-    nlohmann::ordered_json backup;
-    backup["format"] = backupFormat;
-    backup["version"] = 1;
-    backup["records"] = toJsonArray(records_);
-    backup["articles"] = toJsonArray(articles_);
-    backup["writingEntries"] = toJsonArray(writingEntries_);
-    return QString::fromStdString(backup.dump(2));
+QByteArray AppStore::exportUserData() const {
+    return encodeBackup(collections());
+}
+
+QFuture<QByteArray> AppStore::exportUserDataInBackground() const {
+    // The collections are shared with the worker, not copied: a later change detaches the
+    // store's lists, never the snapshot being written.
+    return QtConcurrent::run([lists = collections()] { return encodeBackup(lists); });
 }
 
 void AppStore::setImporting(bool on) {

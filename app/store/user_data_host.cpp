@@ -9,7 +9,7 @@ public:
     QFuture<HomeFolderAnswer> realHomeFolder() override {
         return QtFuture::makeReadyFuture(HomeFolderAnswer::failed(reason()));
     }
-    QFuture<BackupSaveAnswer> saveBackup(const QString&) override {
+    QFuture<BackupSaveAnswer> saveBackup(QByteArray) override {
         return QtFuture::makeReadyFuture(BackupSaveAnswer::failed(reason()));
     }
     QFuture<BackupOpenAnswer> openBackup() override {

@@ -60,9 +60,9 @@ public:
 
     // The home folder of the process's real user as the user database has it (not $HOME).
     virtual QFuture<HomeFolderAnswer> realHomeFolder() = 0;
-    // Asks the user where to save a backup and writes `text` there as UTF-8, replacing the
-    // file only once everything is written.
-    virtual QFuture<BackupSaveAnswer> saveBackup(const QString& text) = 0;
+    // Asks the user where to save a backup and writes `bytes` there, away from the UI thread,
+    // replacing the file only once everything is written.
+    virtual QFuture<BackupSaveAnswer> saveBackup(QByteArray bytes) = 0;
     // Asks the user for a backup file and reads it, away from the UI thread, checking that it is
     // strict UTF-8; a file that is not valid UTF-8 fails.
     virtual QFuture<BackupOpenAnswer> openBackup() = 0;

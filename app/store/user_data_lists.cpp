@@ -2,6 +2,7 @@
 
 #include "base/json_elements.h"
 #include "base/json_read.h"
+#include "store/collection_text.h"
 #include "store/data_file.h"
 #include "store/merge_by_id.h"
 
@@ -145,6 +146,22 @@ PreparedMerge prepareMerge(UserDataLists base, UserDataLists incoming) {
         out.merged.entries = mergeEntries(base.entries, incoming.entries);
     out.incoming = std::move(incoming);
     out.base = std::move(base);
+    return out;
+}
+
+QByteArray encodeBackup(const UserDataLists& lists) {
+    QByteArray out;
+    out.reserve(estimatedJsonLength(lists.records) + estimatedJsonLength(lists.articles) +
+                estimatedJsonLength(lists.entries) + 128);
+    out.append("{\n  \"format\": \"");
+    out.append(backupFormat);
+    out.append("\",\n  \"version\": 1,\n  \"records\": ");
+    appendJsonArray(out, lists.records, 1);
+    out.append(",\n  \"articles\": ");
+    appendJsonArray(out, lists.articles, 1);
+    out.append(",\n  \"writingEntries\": ");
+    appendJsonArray(out, lists.entries, 1);
+    out.append("\n}");
     return out;
 }
 

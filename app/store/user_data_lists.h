@@ -46,6 +46,11 @@ inline QString unrecognisedBackupMessage() {
     return QStringLiteral("无法识别备份文件");
 }
 
+// A backup's text, in UTF-8: an object with "format" ("keyquill-user-data"), "version" (1) and
+// the "records", "articles" and "writingEntries" arrays, indented by two spaces (as nlohmann's
+// dump(2) writes it). Built one item at a time, so it needs little more than the text itself.
+QByteArray encodeBackup(const UserDataLists& lists);
+
 // Reads a backup's bytes: a JSON object whose "format" is "keyquill-user-data" and whose
 // "version" is the number 1, else it fails with unrecognisedBackupMessage(), as it does for a
 // text that is not JSON; then its "records", "articles" and "writingEntries" arrays, every

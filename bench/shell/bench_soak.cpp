@@ -5,9 +5,11 @@
 // on real time meanwhile and read the same clock.
 //
 // Each simulated hour is one round of the five screens (12 minutes each), and after each round,
-// with no screen open, it prints the resident memory, the heap in use, the live QObjects and the
-// timers registered. After every screen closes it counts the timers still registered against
-// the count before the first screen opened (target: none more), and names their owners.
+// with no screen open, it prints the resident memory (split into the process's own and the
+// pages of mapped files, mostly the fonts' outlines), the heap in use, the live QObjects and the
+// timers registered; at the end, the classes of the objects that outnumber the first hour's. After
+// every screen closes it counts the timers still registered against the count before the first
+// screen opened (target: none more), and names their owners.
 //
 // Live QObjects are counted through Qt's object hooks (qtHookData: every QObject constructor
 // and destructor reports the object), installed before the application exists, so the count
@@ -17,6 +19,7 @@
 //   KEYQUILL_SOAK_HOURS   simulated hours (8)
 //   KEYQUILL_SOAK_SEED    seed of the keys and the games' randomness (1)
 //   KEYQUILL_SOAK_SAME_CONTENT=1  the same two lessons and eight levels every hour
+//   KEYQUILL_SOAK_EXIT_AT_END=1   end at the last checkpoint without tearing down (for heaptrack)
 #include "data/catalog.h"
 #include "engine/game_engine.h"
 #include "engine/mole_engine.h"
@@ -47,20 +50,25 @@ using namespace keyquill;
 
 namespace {
 
-using test::extraTimers;
+using test::countsAbove;
+using test::liveObjectClasses;
 using test::liveObjectCount;
 using test::registeredTimers;
 using test::total;
 
 // --- memory ---
 
-double rssMb() {
+// One figure of /proc/self/status in MB: VmRSS (all resident memory), RssAnon (the process's
+// own memory) or RssFile (pages of mapped files, such as the font files' glyph outlines, which
+// the system can drop and read again).
+double statusMb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() /
+                   1024.0;
     return 0;
 }
 
@@ -244,7 +252,7 @@ struct Soak {
 };
 
 struct Checkpoint {
-    double rss = 0, heap = 0;
+    double rss = 0, anon = 0, file = 0, heap = 0;
     qsizetype objects = 0;
     int timers = 0;
     qsizetype records = 0;
@@ -292,10 +300,11 @@ int main(int argc, char** argv) {
     std::printf("soak: %d simulated hours, seed %d; before any screen: %lld QObjects, %d timers "
                 "(%s)\n",
                 hoursToRun, seed, static_cast<long long>(liveObjectCount()), total(baselineTimers),
-                qPrintable(extraTimers(baselineTimers, {})));
+                qPrintable(countsAbove(baselineTimers, {})));
 
     constexpr qint64 visitMs = 12 * 60'000; // five screens an hour
     std::vector<Checkpoint> checkpoints;
+    QMap<QString, int> firstHourClasses;
     int closes = 0, closesWithTimers = 0, worstExtraTimers = 0;
     QStringList timerOwners;
     QElapsedTimer wall;
@@ -323,7 +332,7 @@ int main(int argc, char** argv) {
             if (extra > 0) {
                 ++closesWithTimers;
                 worstExtraTimers = std::max(worstExtraTimers, extra);
-                const QString owners = extraTimers(timers, baselineTimers);
+                const QString owners = countsAbove(timers, baselineTimers);
                 if (!timerOwners.contains(owners))
                     timerOwners << owners;
             }
@@ -334,14 +343,21 @@ int main(int argc, char** argv) {
         fixture.store().waitForPendingWrites();
         soak.settle();
         malloc_trim(0);
-        const Checkpoint c{rssMb(), heapMb(), liveObjectCount(), total(registeredTimers()),
+        const Checkpoint c{statusMb("VmRSS:"),
+                           statusMb("RssAnon:"),
+                           statusMb("RssFile:"),
+                           heapMb(),
+                           liveObjectCount(),
+                           total(registeredTimers()),
                            fixture.store().records().size()};
         checkpoints.push_back(c);
-        std::printf("hour %d (%.0f s real): RSS %.1f MB, heap in use %.1f MB, %lld QObjects, %d "
-                    "timers, %lld records, %lld keys, %lld game steps\n",
-                    hour, wall.elapsed() / 1000.0, c.rss, c.heap, static_cast<long long>(c.objects),
-                    c.timers, static_cast<long long>(c.records), static_cast<long long>(soak.keys),
-                    static_cast<long long>(soak.steps));
+        if (hour == 1)
+            firstHourClasses = liveObjectClasses();
+        std::printf("hour %d (%.0f s real): RSS %.1f MB (own %.1f, mapped files %.1f), heap in use "
+                    "%.1f MB, %lld QObjects, %d timers, %lld records, %lld keys, %lld game steps\n",
+                    hour, wall.elapsed() / 1000.0, c.rss, c.anon, c.file, c.heap,
+                    static_cast<long long>(c.objects), c.timers, static_cast<long long>(c.records),
+                    static_cast<long long>(soak.keys), static_cast<long long>(soak.steps));
         std::fflush(stdout);
     }
 
@@ -350,16 +366,29 @@ int main(int argc, char** argv) {
     std::printf("RSS after the first hour %.1f MB, at the end %.1f MB: %+.1f %% (target under "
                 "5 %%)\n",
                 first.rss, last.rss, (last.rss - first.rss) / first.rss * 100);
+    std::printf("  of which the process's own memory %.1f MB -> %.1f MB: %+.1f %%, and pages of "
+                "mapped files (fonts) %.1f MB -> %.1f MB\n",
+                first.anon, last.anon, (last.anon - first.anon) / first.anon * 100, first.file,
+                last.file);
     std::printf("heap in use after the first hour %.1f MB, at the end %.1f MB: %+.1f %%\n",
                 first.heap, last.heap, (last.heap - first.heap) / first.heap * 100);
     std::printf("live QObjects after the first hour %lld, at the end %lld: %+lld (target 0)\n",
                 static_cast<long long>(first.objects), static_cast<long long>(last.objects),
                 static_cast<long long>(last.objects - first.objects));
+    if (const QString grown = countsAbove(liveObjectClasses(), firstHourClasses); !grown.isEmpty())
+        std::printf("  more objects than after the first hour: %s\n", qPrintable(grown));
     std::printf("timers left after a screen closed: %d of %d closes left any, at most %d more "
                 "than before the first screen (target 0)%s%s\n",
                 closesWithTimers, closes, worstExtraTimers, timerOwners.isEmpty() ? "" : ": ",
                 qPrintable(timerOwners.join(QStringLiteral("; "))));
     std::printf("%.1f simulated hours in %.0f s of real time\n", soak.simulatedMs / 3.6e6,
                 wall.elapsed() / 1000.0);
+    if (qEnvironmentVariableIntValue("KEYQUILL_SOAK_EXIT_AT_END") != 0) {
+        // Ends without tearing anything down, so that a heap profiler lists what is still
+        // held at the last checkpoint as "leaked": two runs of different lengths, compared,
+        // show what grows.
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }

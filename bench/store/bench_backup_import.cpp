@@ -5,7 +5,8 @@
 // own (the generator's memory does not count), from the moment before the file is read.
 //
 // Prints: the file's size, the import's duration, the UI thread's longest gap between timer
-// ticks, and the peak resident memory over the baseline, also as a ratio to the file's size.
+// ticks, and the peak resident memory over the baseline, also as a ratio to the file's size;
+// then the time and peak memory of exporting the imported data again.
 #include "base/json_read.h"
 #include "store/app_store.h"
 #include "store/user_data_host.h"
@@ -200,6 +201,22 @@ int importChild(const QString& backupPath, const QString& dataRoot) {
                 growthMb / fileMb);
     std::printf("  sampled: reading+merge  %.1f MB, saving %.1f MB\n", double(readingKb) / 1024.0,
                 double(savingKb) / 1024.0);
+
+    // Exporting what was imported, as the settings screen does it: written on a worker.
+    store.waitForPendingWrites();
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 beforeExportKb = statusKb("VmRSS");
+    clock.restart();
+    QFuture<QByteArray> exported = store.exportUserDataInBackground();
+    test::waitFor(exported, 300000);
+    const qint64 exportMs = clock.elapsed();
+    const double exportMb = double(exported.result().size()) / (1024.0 * 1024.0);
+    const double exportGrowthMb = double(statusKb("VmHWM") - beforeExportKb) / 1024.0;
+    std::printf("export (worker)           %lld ms, %.1f MB of text, peak RSS over before %.1f MB "
+                "= %.2f x the text\n",
+                qlonglong(exportMs), exportMb, exportGrowthMb, exportGrowthMb / exportMb);
     return 0;
 }
 

@@ -131,10 +131,11 @@ void TestHostUserData::saveWritesTheChosenFile() {
     auto panels = std::make_shared<ScriptedPanels>();
     panels->answer = path;
     HostUserData host(&window, panels);
-    const QString text = QStringLiteral(R"({"format":"keyquill-user-data","title":"春晓"})");
+    const QByteArray text =
+        QStringLiteral(R"({"format":"keyquill-user-data","title":"春晓"})").toUtf8();
     const BackupSaveAnswer r = await(host.saveBackup(text));
     QCOMPARE(r.kind, BackupSaveAnswer::Kind::saved);
-    QCOMPARE(readFile(path), text.toUtf8());
+    QCOMPARE(readFile(path), text);
     QCOMPARE(panels->proposedName, QStringLiteral("KeyQuill备份.json"));
     QCOMPARE(panels->shownOn, &window);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"backup.json"}); // no temp left
@@ -145,7 +146,7 @@ void TestHostUserData::saveCancelledWritesNothing() {
     QTemporaryDir dir;
     auto panels = std::make_shared<ScriptedPanels>();
     HostUserData host(&window, panels);
-    const BackupSaveAnswer r = await(host.saveBackup(QStringLiteral("{}")));
+    const BackupSaveAnswer r = await(host.saveBackup(QByteArrayLiteral("{}")));
     QCOMPARE(r.kind, BackupSaveAnswer::Kind::cancelled);
     QCOMPARE(panels->saves, 1);
     QVERIFY(QDir(dir.path()).isEmpty());
@@ -161,7 +162,7 @@ void TestHostUserData::saveIntoReadOnlyFolderFails() {
     auto panels = std::make_shared<ScriptedPanels>();
     panels->answer = path;
     HostUserData host(&window, panels);
-    const BackupSaveAnswer r = await(host.saveBackup(QStringLiteral("{\"new\":1}")));
+    const BackupSaveAnswer r = await(host.saveBackup(QByteArrayLiteral("{\"new\":1}")));
     QCOMPARE(r.kind, BackupSaveAnswer::Kind::failed);
     QVERIFY(!r.error.isEmpty());
     QCOMPARE(readFile(path), QByteArray("older backup"));
@@ -229,7 +230,7 @@ void TestHostUserData::goneWindowFailsWithoutAPanel() {
     QCOMPARE(await(host.realHomeFolder()).kind, HomeFolderAnswer::Kind::found);
     window.reset();
     QCOMPARE(await(host.realHomeFolder()).kind, HomeFolderAnswer::Kind::failed);
-    QCOMPARE(await(host.saveBackup(QStringLiteral("{}"))).kind, BackupSaveAnswer::Kind::failed);
+    QCOMPARE(await(host.saveBackup(QByteArrayLiteral("{}"))).kind, BackupSaveAnswer::Kind::failed);
     QCOMPARE(await(host.openBackup()).kind, BackupOpenAnswer::Kind::failed);
     QCOMPARE(panels->saves + panels->opens, 0);
 }
@@ -262,7 +263,7 @@ void TestHostUserData::realDialogsOffscreen() {
         QTest::keyClick(edit, Qt::Key_Return);
     };
 
-    QFuture<BackupSaveAnswer> saved = host.saveBackup(QStringLiteral("[\"备份\"]"));
+    QFuture<BackupSaveAnswer> saved = host.saveBackup(QStringLiteral("[\"备份\"]").toUtf8());
     QFileDialog* save = findDialog();
     QVERIFY(save);
     QCOMPARE(save->windowModality(), Qt::WindowModal);

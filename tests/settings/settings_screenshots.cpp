@@ -33,7 +33,7 @@ public:
     QFuture<HomeFolderAnswer> realHomeFolder() override {
         return QtFuture::makeReadyFuture(HomeFolderAnswer::none());
     }
-    QFuture<BackupSaveAnswer> saveBackup(const QString&) override {
+    QFuture<BackupSaveAnswer> saveBackup(QByteArray) override {
         return QtFuture::makeReadyFuture(BackupSaveAnswer::cancelled());
     }
     QFuture<BackupOpenAnswer> openBackup() override {

@@ -50,7 +50,7 @@ public:
     enum class Reply { done, cancelled, failed, dropped, threw, later };
     Reply reply = Reply::done;
     QByteArray openBytes;
-    QString savedText;
+    QByteArray savedText;
     int saves = 0, opens = 0;
     QPromise<BackupSaveAnswer> laterSave;
     QPromise<BackupOpenAnswer> laterOpen;
@@ -58,9 +58,9 @@ public:
     QFuture<HomeFolderAnswer> realHomeFolder() override {
         return QtFuture::makeReadyFuture(HomeFolderAnswer::none());
     }
-    QFuture<BackupSaveAnswer> saveBackup(const QString& text) override {
+    QFuture<BackupSaveAnswer> saveBackup(QByteArray bytes) override {
         ++saves;
-        savedText = text;
+        savedText = bytes;
         return answer(laterSave, BackupSaveAnswer::saved(), BackupSaveAnswer::cancelled());
     }
     QFuture<BackupOpenAnswer> openBackup() override {
@@ -345,7 +345,8 @@ private Q_SLOTS:
         s.userData.reply = ScriptedUserData::Reply(reply);
         click(s.screen->exportButton());
         if (reply >= 0) {
-            QCOMPARE(s.userData.saves, 1);
+            // The text is written on a worker first, then handed over.
+            QTRY_COMPARE(s.userData.saves, 1);
             QCOMPARE(s.userData.savedText, s.store().exportUserData());
         }
         QTRY_COMPARE(s.toastText(), message);
@@ -538,7 +539,7 @@ private Q_SLOTS:
         auto* screen = qobject_cast<SettingsScreen*>(shell->content());
         QVERIFY(screen);
         click(exporting ? screen->exportButton() : screen->importButton());
-        QCOMPARE(host.saves + host.opens, 1);
+        QTRY_COMPARE(host.saves + host.opens, 1);
         shell->navigate(HomeRoute{});
         QTRY_VERIFY(!qobject_cast<SettingsScreen*>(shell->content()));
         QTest::qWait(RootShell::crossFadeMs + 40);

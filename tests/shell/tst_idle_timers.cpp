@@ -84,7 +84,7 @@ private Q_SLOTS:
         now.remove(QStringLiteral("QObject"));
         now.remove(QStringLiteral("QPMCache"));
         QVERIFY2(test::total(now) <= test::total(baseline),
-                 qPrintable(QStringLiteral("timers running: ") + test::extraTimers(now, baseline)));
+                 qPrintable(QStringLiteral("timers running: ") + test::countsAbove(now, baseline)));
     }
 };
 

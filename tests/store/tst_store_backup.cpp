@@ -11,6 +11,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
 using namespace keyquill;
 using test::readBytes;
 using test::writeBytes;
@@ -61,6 +63,8 @@ class TestStoreBackup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void exportOfAnEmptyStore();
+    void exportIsTheWholeDocumentIndented_data();
+    void exportIsTheWholeDocumentIndented();
     void exportImportRoundTripAndRepeat();
     void mergeRules();
     void invalidBackupChangesNothing_data();
@@ -81,7 +85,7 @@ private Q_SLOTS:
 void TestStoreBackup::exportOfAnEmptyStore() {
     test::StoreHarness h;
     auto store = h.loaded();
-    QCOMPARE(store->exportUserData(), QStringLiteral(R"({
+    QCOMPARE(store->exportUserData(), QByteArrayLiteral(R"({
   "format": "keyquill-user-data",
   "version": 1,
   "records": [],
@@ -90,10 +94,58 @@ void TestStoreBackup::exportOfAnEmptyStore() {
 })"));
 }
 
+// The backup is written one item at a time; its text must be what a document of the whole
+// backup, indented by two spaces, would be.
+void TestStoreBackup::exportIsTheWholeDocumentIndented_data() {
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QByteArray>("articles");
+    QTest::addColumn<QByteArray>("entries");
+    QTest::newRow("only records") << array({test::recordJson("r1", t2), test::recordJson("r0", t1)})
+                                  << QByteArray("[]") << QByteArray("[]");
+    QTest::newRow("one of each") << array({test::recordJson("r1", t2)})
+                                 << array({test::articleJson("Art", "原来", t2)})
+                                 << array({test::entryJson("e1", t2)});
+    QTest::newRow("quotes, line breaks and a backslash in the text")
+        << QByteArray("[]")
+        << array({test::articleJson("a1", R"(第一行\n“引号”\"\\ 第二行)", t3),
+                  test::articleJson("a2", "二", t1)})
+        << array({test::entryJson("e1", t1), test::entryJson("e2", t3)});
+}
+
+void TestStoreBackup::exportIsTheWholeDocumentIndented() {
+    QFETCH(QByteArray, records);
+    QFETCH(QByteArray, articles);
+    QFETCH(QByteArray, entries);
+    test::StoreHarness h;
+    writeBytes(h.file("records.json"), records);
+    writeBytes(h.file("articles.json"), articles);
+    writeBytes(h.file("writing_entries.json"), entries);
+    auto store = h.loaded();
+
+    nlohmann::ordered_json whole;
+    whole["format"] = "keyquill-user-data";
+    whole["version"] = 1;
+    const auto arrayOf = [](const auto& items) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const auto& item : items)
+            out.push_back(item.toJson());
+        return out;
+    };
+    whole["records"] = arrayOf(store->records());
+    whole["articles"] = arrayOf(store->articles());
+    whole["writingEntries"] = arrayOf(store->writingEntries());
+    const QByteArray expected = QByteArray::fromStdString(whole.dump(2));
+
+    QCOMPARE(store->exportUserData(), expected);
+    QFuture<QByteArray> background = store->exportUserDataInBackground();
+    QVERIFY(test::waitFor(background));
+    QCOMPARE(background.result(), expected);
+}
+
 void TestStoreBackup::exportImportRoundTripAndRepeat() {
     test::StoreHarness from;
     auto source = seeded(from);
-    const QByteArray text = source->exportUserData().toUtf8();
+    const QByteArray text = source->exportUserData();
 
     test::StoreHarness to;
     auto target = to.loaded();

@@ -63,6 +63,20 @@ template <class T> QList<T*> liveObjectsOf() {
     return found;
 }
 
+// The live objects by class (and by the class of their parent), to name what a growing count
+// is made of. Read when no object is being made or destroyed.
+inline QMap<QString, int> liveObjectClasses() {
+    QMutexLocker lock(&live_objects_detail::mutex);
+    QMap<QString, int> classes;
+    for (const QObject* o : live_objects_detail::objects()) {
+        QString name = QString::fromLatin1(o->metaObject()->className());
+        if (const QObject* parent = o->parent())
+            name += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className());
+        ++classes[name];
+    }
+    return classes;
+}
+
 // Timers the main thread holds, by the class of the object that owns them ("Class in Parent").
 inline QMap<QString, int> registeredTimers() {
     QMap<QString, int> byClass;
@@ -91,8 +105,8 @@ inline int total(const QMap<QString, int>& byClass) {
     return n;
 }
 
-// What is registered beyond `baseline`, as "Class ×n" items.
-inline QString extraTimers(const QMap<QString, int>& now, const QMap<QString, int>& baseline) {
+// What `now` counts beyond `baseline` (timers or objects by class), as "Class ×n" items.
+inline QString countsAbove(const QMap<QString, int>& now, const QMap<QString, int>& baseline) {
     QStringList items;
     for (auto it = now.begin(); it != now.end(); ++it)
         if (const int extra = it.value() - baseline.value(it.key()); extra > 0)

@@ -90,7 +90,7 @@ public:
         return QtFuture::makeReadyFuture(home_ ? HomeFolderAnswer::found(*home_)
                                                : HomeFolderAnswer::none());
     }
-    QFuture<BackupSaveAnswer> saveBackup(const QString&) override {
+    QFuture<BackupSaveAnswer> saveBackup(QByteArray) override {
         return QtFuture::makeReadyFuture(BackupSaveAnswer::failed(QStringLiteral("fake host")));
     }
     QFuture<BackupOpenAnswer> openBackup() override {
