@@ -47,7 +47,11 @@ struct Launch {
     double firstFrameCpuMs = -1; // CPU time of all threads up to the first frame
     double pssMb = -1;
     double idleCpuMs = -1;
-    std::vector<std::pair<std::string, double>> steps;
+    struct Step {
+        std::string name;
+        double ms, cpuMs;
+    };
+    std::vector<Step> steps;
 };
 
 using bench::processCpuMs;
@@ -161,7 +165,7 @@ bool readSteps(int fd, Launch& launch) {
             if (!(line >> word >> name >> ms) || word != "startup")
                 continue;
             line >> cpuWord >> cpu;
-            launch.steps.emplace_back(name, ms);
+            launch.steps.push_back({name, ms, cpu});
             if (name == "first-frame") {
                 launch.firstFrameMs = ms;
                 launch.firstFrameCpuMs = cpu;
@@ -243,9 +247,9 @@ void report(const Case& c, const Medians& bare) {
     // The steps of the run with the median first frame.
     for (const auto& l : c.launches)
         if (l.firstFrameMs == m.frame && l.steps.size() > 1) {
-            std::printf("%-24s   steps:", "");
-            for (const auto& [name, ms] : l.steps)
-                std::printf(" %s %.0f", name.c_str(), ms);
+            std::printf("%-24s   steps (ms since start/CPU ms):", "");
+            for (const auto& [name, ms, stepCpu] : l.steps)
+                std::printf(" %s %.0f/%.0f", name.c_str(), ms, stepCpu);
             std::printf("\n");
             break;
         }

@@ -32,6 +32,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The same first step KeyQuill reports: what loading the program and its libraries took.
+    std::fprintf(stderr, "startup main %.1f cpu %.1f\n", keyquill::msSinceProcessStart(),
+                 keyquill::processCpuMs());
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(1180, 780);
