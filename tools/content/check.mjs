@@ -8,7 +8,7 @@ import { normalizePinyin, isHan, unihan } from './src/lib.mjs';
 const MODES = ['keyboard', 'words', 'articles', 'chinese', 'free', 'game'];
 const TONE_MARKED = /[āáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]/;
 
-export function checkAssets({ catalog, pinyin, game }) {
+export function checkAssets({ catalog, pinyin, game, pinyinMore, phrases }) {
   const errors = [];
   const fail = (msg) => { if (errors.length < 50) errors.push(msg); };
   const isStr = (v) => typeof v === 'string';
@@ -21,6 +21,22 @@ export function checkAssets({ catalog, pinyin, game }) {
   for (const [ch, py] of Object.entries(pinyin)) {
     if ([...ch].length !== 1) fail(`pinyin key ${ch} is not one character`);
     if (!isStr(py) || !/^[a-zāáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]+$/.test(py)) fail(`pinyin of ${ch} is ${py}`);
+  }
+
+  // the tables of the user's articles: characters beside pinyin.json, phrases of 2–4 characters
+  // the program reads as Chinese, one toned syllable per character
+  const SYLLABLE = /^[a-zāáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]+$/;
+  if (!pinyinMore || typeof pinyinMore !== 'object') fail('pinyin_more.json is not an object');
+  for (const [ch, py] of Object.entries(pinyinMore ?? {})) {
+    if ([...ch].length !== 1 || ch in pinyin || !(isHan(ch) || ch.codePointAt(0) > 0xffff)) fail(`pinyin_more key ${ch} is not one typed character outside pinyin.json`);
+    if (!isStr(py) || !SYLLABLE.test(py)) fail(`pinyin_more of ${ch} is ${py}`);
+  }
+  if (!phrases || typeof phrases !== 'object') fail('phrases.json is not an object');
+  for (const [word, py] of Object.entries(phrases ?? {})) {
+    const cs = [...word];
+    if (cs.length < 2 || cs.length > 4 || word.length !== cs.length || !cs.every(isHan)) fail(`phrase key ${word}`);
+    if (!isStr(py) || py.split(' ').length !== cs.length || !py.split(' ').every((r) => SYLLABLE.test(r))) fail(`phrase ${word} reads ${py}`);
+    if (!cs.every((c) => c in pinyin || c in (pinyinMore ?? {}))) fail(`phrase ${word} has a character without a reading`);
   }
 
   const checkUnits = (where, units, chinese, text) => {
@@ -152,6 +168,7 @@ export function checkAssets({ catalog, pinyin, game }) {
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   const dir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'assets', 'data');
   const read = (f) => JSON.parse(readFileSync(join(dir, f), 'utf8'));
-  checkAssets({ catalog: read('catalog.json'), pinyin: read('pinyin.json'), game: read('game_textbooks.json') });
+  checkAssets({ catalog: read('catalog.json'), pinyin: read('pinyin.json'), game: read('game_textbooks.json'),
+    pinyinMore: read('pinyin_more.json'), phrases: read('phrases.json') });
   console.log('content check passed');
 }
