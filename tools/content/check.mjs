@@ -4,6 +4,8 @@ import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { normalizePinyin, isHan, unihan } from './src/lib.mjs';
+import { secondSourceReport } from './src/second-source.mjs';
+import { POEM_READINGS, LESSON_READINGS } from './src/readings.mjs';
 
 const MODES = ['keyboard', 'words', 'articles', 'chinese', 'free', 'game'];
 const TONE_MARKED = /[āáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]/;
@@ -170,5 +172,13 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   const read = (f) => JSON.parse(readFileSync(join(dir, f), 'utf8'));
   checkAssets({ catalog: read('catalog.json'), pinyin: read('pinyin.json'), game: read('game_textbooks.json'),
     pinyinMore: read('pinyin_more.json'), phrases: read('phrases.json') });
+  // every reading of the lessons and poems agrees with the second source, or the disagreement
+  // is resolved (npm run proof lists them)
+  const open = secondSourceReport(read('catalog.json'), { poemRules: POEM_READINGS, lessonRules: LESSON_READINGS })
+    .filter((d) => !d.resolvedBy);
+  if (open.length) {
+    console.error(open.slice(0, 50).map((d) => `${d.where} ${d.line}: ${d.ch} ours ${d.ours}, theirs ${d.theirs} (${d.source})`).join('\n'));
+    throw new Error(`content check failed: ${open.length} unresolved disagreements with the second source (npm run proof)`);
+  }
   console.log('content check passed');
 }
