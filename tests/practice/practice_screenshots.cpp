@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // An article with nothing to type.
+    // An article with nothing to type: characters without any reading (兙, 兡) and punctuation.
     QTest::qWait(50);
     store.saveArticle(
-        {QStringLiteral("42"), QStringLiteral("生僻字"), QStringLiteral("\u3400\u3401！"), {}, {}});
+        {QStringLiteral("42"), QStringLiteral("生僻字"), QStringLiteral("\u5159\u5161！"), {}, {}});
     for (const QSize size : {QSize(1280, 800), QSize(960, 640)}) {
         root.resize(size);
         shot.open({PracticeMode::chinese, QStringLiteral("custom-42")});
