@@ -297,6 +297,8 @@ void TestCatalogQueries::articlePhraseReadings_data() {
                                        << "- yín";
     QTest::newRow("beyond the BMP") << "𠀀银行"
                                     << "qiū yín háng";
+    QTest::newRow("beyond the BMP, split by the line cut")
+        << twenty + "好𠀀" << hao20 + " hǎo - -"; // its halves on two lines
 }
 
 void TestCatalogQueries::articlePhraseReadings() {
