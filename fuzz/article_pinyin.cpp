@@ -1,4 +1,5 @@
-// An article's text turned into a pinyin lesson, and pinyin normalised to the keys to type.
+// An article's text turned into a pinyin lesson, read by phrases and further characters as
+// well as the pinyin table, and pinyin normalised to the keys to type.
 #include "catalog_fixture.h"
 
 #include "models/text_util.h"
@@ -7,7 +8,13 @@ using namespace keyquill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const CatalogPtr catalog =
-        Catalog::fromBytes(fuzz::smallCatalog(), fuzz::smallPinyin(), fuzz::smallGame()).value();
+        Catalog::fromBytes(fuzz::smallCatalog(), fuzz::smallPinyin(), fuzz::smallGame(),
+                           std::make_shared<const LazyArticleReadings>([] {
+                               return ArticleReadings::fromBytes(
+                                   R"({"你好":"nǐ hao","好鹅":"hǎo é","一绿一":"yí lǜ yí"})",
+                                   R"({"後":"hòu","𠀀":"hē"})");
+                           }))
+            .value();
     // Odd sizes are read as UTF-8, even ones as raw UTF-16 (lone surrogates and all).
     const QString text = size % 2 ? fuzz::utf8Text(data, size) : fuzz::utf16Text(data, size);
 
@@ -21,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     article.text = text;
     const auto lesson = catalog->lessonFromArticle(article);
     FUZZ_CHECK(lesson.has_value());
+    // The units spell out the lesson's text, and each types the keys of its pinyin.
+    QString spelled;
+    for (const auto& unit : lesson->units()) {
+        spelled += unit.c;
+        if (unit.py)
+            FUZZ_CHECK(unit.req == normalizePinyin(*unit.py));
+    }
+    FUZZ_CHECK(spelled == lesson->text());
     (void)article.characterCount();
     (void)article.preview();
     // The lesson is the article's: it resolves by its id and chains to nothing after it.

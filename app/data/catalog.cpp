@@ -88,19 +88,31 @@ bool isAsciiAlnum(char16_t c) {
     return isAsciiLowerOrDigit(c) || (c >= u'A' && c <= u'Z');
 }
 
-QString wrapChineseParagraphs(QStringView text) {
-    QString normalized = text.toString();
+constexpr qsizetype chineseLineLength = 22;
+
+// The paragraphs of an article: "\r\n" and "\r" read as "\n", each paragraph trimmed of white
+// space, empty ones dropped. The views point into `normalized`, which the caller keeps.
+std::vector<QStringView> chineseParagraphs(QStringView text, QString& normalized) {
+    normalized = text.toString();
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(u'\r', u'\n');
-    constexpr qsizetype lineLength = 22;
-    QString out;
-    out.reserve(normalized.size() + normalized.size() / lineLength + 1);
+    std::vector<QStringView> out;
     for (QStringView paragraph : QStringView(normalized).split(u'\n')) {
         const QStringView trimmed = trimWhiteSpace(paragraph);
-        for (qsizetype at = 0; at < trimmed.size(); at += lineLength) {
+        if (!trimmed.isEmpty())
+            out.push_back(trimmed);
+    }
+    return out;
+}
+
+// The paragraphs cut into lines of 22 code units, all joined by "\n".
+QString wrapChineseParagraphs(const std::vector<QStringView>& paragraphs) {
+    QString out;
+    for (QStringView paragraph : paragraphs) {
+        for (qsizetype at = 0; at < paragraph.size(); at += chineseLineLength) {
             if (!out.isEmpty())
                 out += u'\n';
-            out += trimmed.mid(at, lineLength);
+            out += paragraph.mid(at, chineseLineLength);
         }
     }
     return out;
@@ -138,15 +150,19 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             gameBytes.clear();
         }
     }
-    return fromBytes(*catalogBytes, *pinyinBytes, gameBytes);
+    return fromBytes(*catalogBytes, *pinyinBytes, gameBytes,
+                     std::make_shared<const LazyArticleReadings>(
+                         [assetRoot] { return ArticleReadings::loadFrom(assetRoot); }));
 }
 
 Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByteArray& pinyinBytes,
-                                      const QByteArray& gameBytes) {
+                                      const QByteArray& gameBytes,
+                                      LazyArticleReadingsPtr articleReadings) {
     using simdjson::dom::element;
     try {
         const json::StringPool pool; // units repeat the same short texts
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
+        catalog->articleReadings_ = std::move(articleReadings);
 
         simdjson::dom::parser catalogParser;
         const json::Where catalogWhere("catalog.json");
@@ -349,27 +365,59 @@ std::optional<LessonData> Catalog::nextLesson(const LessonData& lesson,
 }
 
 std::optional<LessonData> Catalog::lessonFromArticle(const CustomArticle& article) const {
-    const QString text = wrapChineseParagraphs(article.text);
+    QString normalized;
+    const std::vector<QStringView> paragraphs = chineseParagraphs(article.text, normalized);
+    const QString text = wrapChineseParagraphs(paragraphs);
+    const ArticleReadings* more = articleReadings_ ? &articleReadings_->get() : nullptr;
     std::vector<PracticeUnit> units;
     units.reserve(static_cast<size_t>(text.size()));
     int count = 0;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        PracticeUnit unit{QString(ch), std::nullopt, std::nullopt, false};
-        if (c == u'\n') {
-            unit.nl = true;
-        } else if (isChineseCodePoint(c)) {
-            if (invalidPinyin_.contains(unit.c))
-                return std::nullopt;
-            if (const auto it = pinyin_.constFind(unit.c); it != pinyin_.constEnd()) {
-                unit.py = *it;
-                unit.req = normalizePinyin(*it);
+    const auto lineBreak = [&] {
+        units.push_back(PracticeUnit{QStringLiteral("\n"), {}, {}, true});
+    };
+    for (QStringView paragraph : paragraphs) {
+        if (!units.empty())
+            lineBreak();
+        const std::vector<QString> phrased =
+            more ? more->phraseReadings(paragraph) : std::vector<QString>();
+        for (qsizetype i = 0; i < paragraph.size(); ++i) {
+            if (i > 0 && i % chineseLineLength == 0)
+                lineBreak();
+            const QChar ch = paragraph[i];
+            const char16_t c = ch.unicode();
+            // A character beyond the Basic Multilingual Plane that has a reading is one unit
+            // of two code units, unless the line cut falls between them; otherwise its two
+            // halves are two units that need no typing.
+            if (more && ch.isHighSurrogate() && i + 1 < paragraph.size() &&
+                paragraph[i + 1].isLowSurrogate() && (i + 1) % chineseLineLength != 0) {
+                const char32_t cp = QChar::surrogateToUcs4(ch, paragraph[i + 1]);
+                if (QString py = more->character(cp); !py.isEmpty()) {
+                    units.push_back(PracticeUnit{paragraph.mid(i, 2).toString(),
+                                                 normalizePinyin(py), std::move(py), false});
+                    ++count;
+                    ++i;
+                    continue;
+                }
             }
-        } else if (isAsciiAlnum(c)) {
-            unit.req = QString(ch.toLower());
+            PracticeUnit unit{QString(ch), std::nullopt, std::nullopt, false};
+            if (isChineseCodePoint(c)) {
+                if (invalidPinyin_.contains(unit.c))
+                    return std::nullopt;
+                QString py = phrased.empty() ? QString() : phrased[size_t(i)];
+                if (py.isEmpty())
+                    py = pinyin_.value(unit.c);
+                if (py.isEmpty() && more)
+                    py = more->character(c);
+                if (!py.isEmpty()) {
+                    unit.req = normalizePinyin(py);
+                    unit.py = std::move(py);
+                }
+            } else if (isAsciiAlnum(c)) {
+                unit.req = QString(ch.toLower());
+            }
+            count += unit.req.has_value();
+            units.push_back(std::move(unit));
         }
-        count += unit.req.has_value();
-        units.push_back(std::move(unit));
     }
     const int difficulty = count <= 80 ? 1 : count <= 200 ? 2 : 3;
     return LessonData(customPrefix + article.id, PracticeMode::chinese, article.title,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "data/article_readings.h"
 #include "models/article.h"
 #include "models/game.h"
 #include "models/lesson.h"
@@ -29,9 +30,13 @@ public:
     // error names the file and the key.
     static Result<CatalogPtr> loadFrom(const QString& assetRoot);
     // The same from the three files' contents: `gameTextbooks` empty stands for a missing or
-    // unreadable "game_textbooks.json". The texts must outlive the call only.
+    // unreadable "game_textbooks.json". The texts must outlive the call only. The readings of
+    // the user's articles beyond the pinyin table come from `articleReadings`, read on the
+    // first article conversion (loadFrom reads them from the asset root then); without it,
+    // articles are read by the pinyin table alone.
     static Result<CatalogPtr> fromBytes(const QByteArray& catalog, const QByteArray& pinyin,
-                                        const QByteArray& gameTextbooks);
+                                        const QByteArray& gameTextbooks,
+                                        LazyArticleReadingsPtr articleReadings = nullptr);
     // The same on a worker thread; the result arrives on the application's event loop. Whoever
     // loads it owns it: the application root hands it to the screens.
     static QFuture<Result<CatalogPtr>> load(const QString& assetRoot = defaultAssetRoot());
@@ -60,9 +65,15 @@ public:
                                             const std::vector<CustomArticle>& articles) const;
     std::optional<LessonData> nextLesson(const LessonData& lesson,
                                          const std::vector<CustomArticle>& articles) const;
-    // The article as a chinese-mode pinyin lesson, built anew on each call. None only when the
-    // pinyin table holds a value that is not a string for one of its characters.
+    // The article as a chinese-mode pinyin lesson, built anew on each call. A character is read
+    // by the longest phrase of the article readings that covers it (phrases run on across the
+    // cut of a paragraph into lines, not across paragraphs), else by the pinyin table, else by
+    // the article readings' further characters; one without any reading is shown, not typed.
+    // None only when the pinyin table holds a value that is not a string for one of its
+    // characters.
     std::optional<LessonData> lessonFromArticle(const CustomArticle& article) const;
+    // Whether an article conversion has read the article readings yet.
+    bool articleReadingsLoaded() const { return articleReadings_ && articleReadings_->loaded(); }
 
     const GameLevel* level(QStringView id) const;
     const GameTextbook* textbook(QStringView id) const;
@@ -91,6 +102,7 @@ private:
     std::vector<PoemData> poems_;
     QHash<QString, QString> pinyin_;
     QSet<QString> invalidPinyin_; // keys whose value is not a string
+    LazyArticleReadingsPtr articleReadings_;
 };
 
 // The keys to type for a pinyin string: lower-cased, tone marks removed, "ü" as "v",

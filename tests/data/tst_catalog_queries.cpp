@@ -18,8 +18,28 @@ const QByteArray catalogJson = R"({"lessons":[
    "lines":[],"text":"春","units":[{"c":"春","req":"chun","py":"chūn"}]}]})";
 
 QByteArray pinyinJson() {
-    // Every character used below except 缺 (missing on purpose).
-    return R"({"你":"nǐ","好":"hǎo","中":"zhōng","文":"wén","绿":"lǜ","女":"nǚ","嗯":"ḿ","坏":1})";
+    // Every character used below except 缺 (missing on purpose) and those of pinyinMoreJson.
+    return R"({"你":"nǐ","好":"hǎo","中":"zhōng","文":"wén","绿":"lǜ","女":"nǚ","嗯":"ḿ","坏":1,)"
+           R"("银":"yín","行":"xíng","人":"rén","道":"dào","长":"cháng","大":"dà"})";
+}
+
+// The tables of the user's articles: a phrase and a longer one over it (人行, 人行道), a
+// traditional spelling, and characters outside the standard list, one beyond the BMP.
+QByteArray phrasesJson() {
+    return R"({"银行":"yín háng","銀行":"yín háng","人行":"rén háng","人行道":"rén xíng dào",)"
+           R"("长大":"zhǎng dà","大人":"dà ren"})";
+}
+QByteArray pinyinMoreJson() {
+    return R"({"後":"hòu","銀":"yín","𠀀":"qiū"})";
+}
+
+// The readings of an article's units that are not line breaks: py, or "-" for none.
+QString readingsOf(const LessonData& lesson) {
+    QStringList out;
+    for (const auto& u : lesson.units())
+        if (!u.nl)
+            out << u.py.value_or(QStringLiteral("-"));
+    return out.join(u' ');
 }
 
 QByteArray gameJson() {
@@ -62,6 +82,9 @@ private Q_SLOTS:
     void articleUnits();
     void articleDifficulty_data();
     void articleDifficulty();
+    void articlePhraseReadings_data();
+    void articlePhraseReadings();
+    void articleReadingsSkipBrokenEntries();
     void gameQueries();
 
 private:
@@ -70,9 +93,16 @@ private:
 
 void TestCatalogQueries::initTestCase() {
     test::AssetFixture fixture(catalogJson, pinyinJson(), gameJson());
+    fixture.write(QStringLiteral("phrases.json"), phrasesJson());
+    fixture.write(QStringLiteral("pinyin_more.json"), pinyinMoreJson());
     auto result = Catalog::loadFrom(fixture.root());
     QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error()));
     catalog_ = result.value();
+    // Start-up does not pay for the article tables: the first conversion reads them (from the
+    // fixture, which is gone after this function: they must be read by now or never).
+    QVERIFY(!catalog_->articleReadingsLoaded());
+    QVERIFY(catalog_->lessonFromArticle(article("0", QStringLiteral("你"))));
+    QVERIFY(catalog_->articleReadingsLoaded());
 }
 
 void TestCatalogQueries::lessonQueries() {
@@ -237,6 +267,65 @@ void TestCatalogQueries::articleDifficulty() {
     // Untyped characters do not count.
     const QString text = QString(typed, QChar(u'好')) + QStringLiteral("缺缺，。");
     QCOMPARE(catalog_->lessonFromArticle(article("1", text))->difficulty(), difficulty);
+}
+
+void TestCatalogQueries::articlePhraseReadings_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readings");
+    const QString twenty(20, QChar(u'好'));
+    const QString hao20 = QStringList(20, QStringLiteral("hǎo")).join(u' ');
+    QTest::newRow("phrase") << "银行"
+                            << "yín háng";
+    QTest::newRow("characters alone") << "行人"
+                                      << "xíng rén";
+    QTest::newRow("longest phrase wins") << "人行道"
+                                         << "rén xíng dào";
+    QTest::newRow("shorter phrase where the longer one ends") << "人行"
+                                                              << "rén háng";
+    QTest::newRow("first match ends before the next begins")
+        << "长大人"
+        << "zhǎng dà rén"; // 大人 overlaps 长大 and loses
+    QTest::newRow("phrase ends a cut line") << twenty + "银行" << hao20 + " yín háng";
+    QTest::newRow("phrase crosses the line cut") << twenty + "好银行" << hao20 + " hǎo yín háng";
+    QTest::newRow("not across paragraphs") << "银\n行"
+                                           << "yín xíng";
+    QTest::newRow("not across punctuation") << "银，行"
+                                            << "yín - xíng";
+    QTest::newRow("traditional phrase and character") << "銀行後"
+                                                      << "yín háng hòu";
+    QTest::newRow("no reading at all") << "缺银"
+                                       << "- yín";
+    QTest::newRow("beyond the BMP") << "𠀀银行"
+                                    << "qiū yín háng";
+    QTest::newRow("beyond the BMP, split by the line cut")
+        << twenty + "好𠀀" << hao20 + " hǎo - -"; // its halves on two lines
+}
+
+void TestCatalogQueries::articlePhraseReadings() {
+    QFETCH(QString, text);
+    QFETCH(QString, readings);
+    const auto lesson = catalog_->lessonFromArticle(article("1", text));
+    QVERIFY(lesson);
+    QCOMPARE(readingsOf(*lesson), readings);
+    for (const auto& u : lesson->units())
+        QCOMPARE(u.req, u.py ? std::optional(keyquill::normalizePinyin(*u.py)) : std::nullopt);
+}
+
+void TestCatalogQueries::articleReadingsSkipBrokenEntries() {
+    // A phrase whose syllables do not match its characters, one too long, a value that is not
+    // a string, a key of one character: all left out; the good entry stays.
+    const auto readings = ArticleReadings::fromBytes(
+        R"({"银行":"yín","人行":"rén háng","人行道人行":"a b c d e","长大":1,"大":"dà"})",
+        R"({"後":"hòu","銀":2})");
+    QCOMPARE(readings.phraseCount(), 1);
+    QCOMPARE(readings.characterCount(), 1);
+    QCOMPARE(ArticleReadings::fromBytes("{", "[]").phraseCount(), 0);
+
+    // Without article readings, articles read by the pinyin table alone.
+    const auto plain = Catalog::fromBytes(catalogJson, pinyinJson(), gameJson());
+    QVERIFY(plain.ok());
+    QCOMPARE(readingsOf(*plain.value()->lessonFromArticle(article("1", QStringLiteral("银行後")))),
+             QStringLiteral("yín xíng -"));
 }
 
 void TestCatalogQueries::gameQueries() {

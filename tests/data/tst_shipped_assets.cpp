@@ -3,6 +3,9 @@
 #include "data/catalog.h"
 #include "models/text_util.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -19,6 +22,9 @@ private Q_SLOTS:
     void everyChineseCharacterHasPinyin();
     void gameWordsTypeLettersOnly();
     void unitsMatchTheirText();
+    void articlesReadPhrases_data();
+    void articlesReadPhrases();
+    void articleTablesReadAsWritten();
 
 private:
     CatalogPtr catalog_;
@@ -123,6 +129,76 @@ void TestShippedAssets::unitsMatchTheirText() {
         QCOMPARE(joined(lesson.units()), lesson.text());
     for (const auto& poem : catalog_->poems())
         QCOMPARE(joined(poem.units()), poem.text());
+}
+
+namespace {
+QString readingsOf(const std::optional<LessonData>& lesson) {
+    QStringList out;
+    for (const auto& u : lesson->units())
+        if (!u.nl)
+            out << u.py.value_or(QStringLiteral("-"));
+    return out.join(u' ');
+}
+CustomArticle article(const QString& text) {
+    return {QStringLiteral("1"), QStringLiteral("t"), text, {}, {}};
+}
+QJsonObject assetObject(const char* name) {
+    QFile f(QStringLiteral(KEYQUILL_SOURCE_DIR "/assets/data/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+} // namespace
+
+// Words the character table alone reads wrongly, in a user's article.
+void TestShippedAssets::articlesReadPhrases_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readings");
+    QTest::newRow("银行") << "我去银行。"
+                          << "wǒ qù yín háng -";
+    QTest::newRow("长大") << "长大以后"
+                          << "zhǎng dà yǐ hòu";
+    QTest::newRow("重庆") << "重庆"
+                          << "chóng qìng";
+    QTest::newRow("音乐 and 快乐") << "音乐很快乐"
+                                   << "yīn yuè hěn kuài lè";
+    QTest::newRow("睡觉 and 觉得") << "我觉得该睡觉了"
+                                   << "wǒ jué de gāi shuì jiào le";
+    QTest::newRow("行 in a longer word") << "人行道"
+                                         << "rén xíng dào";
+    QTest::newRow("traditional") << "後來他說銀行裡"
+                                 << "hòu lái tā shuō yín háng lǐ";
+    QTest::newRow("rare characters") << "㐀丂"
+                                     << "qiū kǎo";
+}
+
+void TestShippedAssets::articlesReadPhrases() {
+    QFETCH(QString, text);
+    QFETCH(QString, readings);
+    QCOMPARE(readingsOf(catalog_->lessonFromArticle(article(text))), readings);
+}
+
+// Every entry of the tables of the user's articles is read as the generator wrote it: each
+// character (none of them also in the pinyin table) alone, each phrase alone.
+void TestShippedAssets::articleTablesReadAsWritten() {
+    const QJsonObject more = assetObject("pinyin_more.json");
+    const QJsonObject phrases = assetObject("phrases.json");
+    QVERIFY(more.size() > 30000);
+    QVERIFY(phrases.size() > 10000);
+    static const QRegularExpression keys(QStringLiteral("^[a-z]+$"));
+    QStringList wrong;
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        if (catalog_->pinyinTable().contains(it.key()))
+            wrong << it.key() + QStringLiteral(" is in both tables");
+        const auto lesson = catalog_->lessonFromArticle(article(it.key()));
+        if (lesson->units().size() != 1 || lesson->units()[0].py != it.value().toString() ||
+            !keys.match(*lesson->units()[0].req).hasMatch())
+            wrong << it.key();
+    }
+    for (auto it = phrases.begin(); it != phrases.end(); ++it)
+        if (readingsOf(catalog_->lessonFromArticle(article(it.key()))) != it.value().toString())
+            wrong << it.key();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(TestShippedAssets)

@@ -301,12 +301,13 @@ private Q_SLOTS:
         click(lib.screen->firstArticleButton());
         auto* editor = lib.openDialog<ArticleEditorDialog>();
         editor->titleField()->setText(QStringLiteral("生僻字"));
-        editor->bodyField()->setPlainText(QStringLiteral("\u3400\u3401！"));
+        // 兙 and 兡 have no reading anywhere, not even in Unihan.
+        editor->bodyField()->setPlainText(QStringLiteral("\u5159\u5161！"));
         editor->flushCounts();
         QCOMPARE(editor->hint().value_or(QString()),
                  QStringLiteral("正文里的字都没有拼音，无法练习，请换成常用汉字。"));
         QVERIFY(!editor->saveButton()->hasAction());
-        editor->bodyField()->setPlainText(QStringLiteral("\u3400春"));
+        editor->bodyField()->setPlainText(QStringLiteral("\u5159春"));
         editor->flushCounts();
         QVERIFY(!editor->hint());
         QVERIFY(editor->saveButton()->hasAction());

@@ -1,7 +1,8 @@
 // Renders the practice screen offscreen to PNG files for a person to look at: a keyboard drill,
 // an English article and a Chinese poem, ready, mid-run with a wrong-key flash, paused and
 // finished, light and dark, at 1280 × 800 and 960 × 640, with and without the keyboard, every
-// keyboard variant, and a finished run whose record could not be saved.
+// keyboard variant, an article read by its phrases, and a finished run whose record could not be
+// saved.
 //
 //   practice_screenshots <output folder>
 #include "engine/typing_session.h"
@@ -134,15 +135,27 @@ int main(int argc, char** argv) {
         }
     }
 
-    // An article with nothing to type.
+    // An article with nothing to type: characters without any reading (兙, 兡) and punctuation.
     QTest::qWait(50);
     store.saveArticle(
-        {QStringLiteral("42"), QStringLiteral("生僻字"), QStringLiteral("\u3400\u3401！"), {}, {}});
+        {QStringLiteral("42"), QStringLiteral("生僻字"), QStringLiteral("\u5159\u5161！"), {}, {}});
     for (const QSize size : {QSize(1280, 800), QSize(960, 640)}) {
         root.resize(size);
         shot.open({PracticeMode::chinese, QStringLiteral("custom-42")});
         shot.save(QStringLiteral("practice-nothing-to-type-") + QString::number(size.width()));
     }
+
+    // An article read by its phrases (长大 zhǎng, 重庆 chóng, 银行 háng, 觉得 de), traditional
+    // characters among them.
+    store.saveArticle(
+        {QStringLiteral("43"),
+         QStringLiteral("我的文章"),
+         QStringLiteral("我长大以后要去重庆的银行工作，觉得很快乐。\n後來他說銀行裡的人都很好。"),
+         {},
+         {}});
+    root.resize(1280, 800);
+    shot.open({PracticeMode::chinese, QStringLiteral("custom-43")});
+    shot.save(QStringLiteral("practice-article-phrases"));
 
     // A record that could not be saved: a folder stands where the records file should be.
     root.resize(1280, 800);

@@ -23,12 +23,14 @@ public:
     }
     QString root() const { return dir_.path(); }
 
-private:
+    // Another file of assets/data, such as the tables of the user's articles.
     void write(const QString& name, const QByteArray& bytes) {
         QFile f(dir_.path() + QStringLiteral("/assets/data/") + name);
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes);
     }
+
+private:
     QTemporaryDir dir_;
 };
 

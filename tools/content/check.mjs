@@ -4,11 +4,13 @@ import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { normalizePinyin, isHan, unihan } from './src/lib.mjs';
+import { secondSourceReport } from './src/second-source.mjs';
+import { POEM_READINGS, LESSON_READINGS } from './src/readings.mjs';
 
 const MODES = ['keyboard', 'words', 'articles', 'chinese', 'free', 'game'];
 const TONE_MARKED = /[āáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]/;
 
-export function checkAssets({ catalog, pinyin, game }) {
+export function checkAssets({ catalog, pinyin, game, pinyinMore, phrases }) {
   const errors = [];
   const fail = (msg) => { if (errors.length < 50) errors.push(msg); };
   const isStr = (v) => typeof v === 'string';
@@ -21,6 +23,22 @@ export function checkAssets({ catalog, pinyin, game }) {
   for (const [ch, py] of Object.entries(pinyin)) {
     if ([...ch].length !== 1) fail(`pinyin key ${ch} is not one character`);
     if (!isStr(py) || !/^[a-zāáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]+$/.test(py)) fail(`pinyin of ${ch} is ${py}`);
+  }
+
+  // the tables of the user's articles: characters beside pinyin.json, phrases of 2–4 characters
+  // the program reads as Chinese, one toned syllable per character
+  const SYLLABLE = /^[a-zāáǎàēéěèêīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿ]+$/;
+  if (!pinyinMore || typeof pinyinMore !== 'object') fail('pinyin_more.json is not an object');
+  for (const [ch, py] of Object.entries(pinyinMore ?? {})) {
+    if ([...ch].length !== 1 || ch in pinyin || !(isHan(ch) || ch.codePointAt(0) > 0xffff)) fail(`pinyin_more key ${ch} is not one typed character outside pinyin.json`);
+    if (!isStr(py) || !SYLLABLE.test(py)) fail(`pinyin_more of ${ch} is ${py}`);
+  }
+  if (!phrases || typeof phrases !== 'object') fail('phrases.json is not an object');
+  for (const [word, py] of Object.entries(phrases ?? {})) {
+    const cs = [...word];
+    if (cs.length < 2 || cs.length > 4 || word.length !== cs.length || !cs.every(isHan)) fail(`phrase key ${word}`);
+    if (!isStr(py) || py.split(' ').length !== cs.length || !py.split(' ').every((r) => SYLLABLE.test(r))) fail(`phrase ${word} reads ${py}`);
+    if (!cs.every((c) => c in pinyin || c in (pinyinMore ?? {}))) fail(`phrase ${word} has a character without a reading`);
   }
 
   const checkUnits = (where, units, chinese, text) => {
@@ -152,6 +170,15 @@ export function checkAssets({ catalog, pinyin, game }) {
 if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   const dir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'assets', 'data');
   const read = (f) => JSON.parse(readFileSync(join(dir, f), 'utf8'));
-  checkAssets({ catalog: read('catalog.json'), pinyin: read('pinyin.json'), game: read('game_textbooks.json') });
+  checkAssets({ catalog: read('catalog.json'), pinyin: read('pinyin.json'), game: read('game_textbooks.json'),
+    pinyinMore: read('pinyin_more.json'), phrases: read('phrases.json') });
+  // every reading of the lessons and poems agrees with the second source, or the disagreement
+  // is resolved (npm run proof lists them)
+  const open = secondSourceReport(read('catalog.json'), { poemRules: POEM_READINGS, lessonRules: LESSON_READINGS })
+    .filter((d) => !d.resolvedBy);
+  if (open.length) {
+    console.error(open.slice(0, 50).map((d) => `${d.where} ${d.line}: ${d.ch} ours ${d.ours}, theirs ${d.theirs} (${d.source})`).join('\n'));
+    throw new Error(`content check failed: ${open.length} unresolved disagreements with the second source (npm run proof)`);
+  }
   console.log('content check passed');
 }

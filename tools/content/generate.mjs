@@ -10,6 +10,7 @@ import { allPoems } from './src/poems.mjs';
 import { POEM_READINGS } from './src/readings.mjs';
 import { buildLessons } from './src/lessons.mjs';
 import { buildGame } from './src/textbooks.mjs';
+import { extraCharacterTable, phraseTable } from './src/article-tables.mjs';
 import { checkAssets } from './check.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -25,6 +26,9 @@ for (const ch of generalOrder) {
   if (!r) throw new Error(`no reading for ${ch}`);
   pinyinTable[ch] = r;
 }
+// the tables of the user's articles, loaded by the program on the first conversion
+const pinyinMore = extraCharacterTable(pinyinTable);
+const phrases = phraseTable(pinyinTable, pinyinMore);
 
 // ------------------------------------------------------------------ poems
 const report = [];
@@ -58,12 +62,14 @@ for (const item of [...lessons, ...poems]) {
 }
 
 const catalog = { lessons, poems };
-checkAssets({ catalog, pinyin: pinyinTable, game });
+checkAssets({ catalog, pinyin: pinyinTable, game, pinyinMore, phrases });
 
 mkdirSync(dataDir, { recursive: true });
 writeFileSync(join(dataDir, 'catalog.json'), toJson(catalog));
 writeFileSync(join(dataDir, 'pinyin.json'), toJson(pinyinTable));
 writeFileSync(join(dataDir, 'game_textbooks.json'), toJson(game));
+writeFileSync(join(dataDir, 'pinyin_more.json'), toJson(pinyinMore));
+writeFileSync(join(dataDir, 'phrases.json'), toJson(phrases));
 
 // ------------------------------------------------------------------ proofreading sheets
 mkdirSync(proofDir, { recursive: true });
@@ -84,7 +90,8 @@ writeFileSync(join(proofDir, 'game.txt'), game.levels.map((l) => `## ${l.id} ${l
 if (report.length) console.log(report.join('\n'));
 
 const count = (xs, f) => xs.reduce((m, x) => ((m[f(x)] = (m[f(x)] ?? 0) + 1), m), {});
-console.log('pinyin characters:', Object.keys(pinyinTable).length);
+console.log('pinyin characters:', Object.keys(pinyinTable).length, 'more:', Object.keys(pinyinMore).length,
+  'phrases:', Object.keys(phrases).length);
 console.log('lessons per mode:', count(lessons, (l) => l.mode));
 console.log('poems:', poems.length, count(poems, (p) => p.form));
 console.log('textbooks:', game.textbooks.length, 'levels:', game.levels.length,

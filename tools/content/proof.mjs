@@ -6,12 +6,18 @@
 //   by-char.txt  every polyphonic character of poems, lessons and game words,
 //                grouped by its chosen toned reading, each occurrence in its
 //                context — the sheet to review tones character by character
-// Usage: node proof.mjs [CHAR...] — with characters, by-char.txt lists only those.
+//   second-source.txt  every disagreement of the lessons and poems with the second source
+//                (the `pinyin` package segmenting, and CC-CEDICT's words; src/second-source.mjs)
+//                as line, character, ours, theirs, and how it is resolved; the unresolved ones
+//                are printed too
+// Usage: npm run proof, or node proof.mjs [CHAR...] — with characters, by-char.txt lists only those.
 // A character is polyphonic when the converter's dictionary or the 现代汉语词典
 // readings of Unihan (kXHC1983) give it more than one toned reading.
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { pinyin } from 'pinyin-pro';
 import { unihan } from './src/lib.mjs';
+import { secondSourceReport } from './src/second-source.mjs';
+import { POEM_READINGS, LESSON_READINGS } from './src/readings.mjs';
 
 const cat = JSON.parse(readFileSync('../../assets/data/catalog.json', 'utf8'));
 const game = JSON.parse(readFileSync('../../assets/data/game_textbooks.json', 'utf8'));
@@ -109,3 +115,14 @@ writeFileSync('proof/poly.txt', lineSheet(polyLetters));
 writeFileSync('proof/tones.txt', lineSheet(polyTones));
 writeFileSync('proof/by-char.txt', byCharOut.join('\n') + '\n');
 console.log(`by-char.txt: ${chars.length} polyphonic characters`);
+
+// the second source
+const report = secondSourceReport(cat, { poemRules: POEM_READINGS, lessonRules: LESSON_READINGS });
+const row = (d) => `${d.where}\t${d.line}\t${d.ch}\tours ${d.ours}\ttheirs ${d.theirs} (${d.source})`;
+const unresolved = report.filter((d) => !d.resolvedBy);
+writeFileSync('proof/second-source.txt', [
+  `# ${report.length} disagreements: ${report.length - unresolved.length} resolved, ${unresolved.length} open`,
+  ...report.map((d) => `${row(d)}\t${d.resolvedBy ?? 'OPEN'}`),
+].join('\n') + '\n');
+console.log(`second-source.txt: ${report.length} disagreements, ${report.filter((d) => d.resolvedBy === 'rule').length} by a rule of readings.mjs, ${report.filter((d) => d.resolvedBy === 'reviewed').length} reviewed, ${unresolved.length} open`);
+for (const d of unresolved) console.log(`OPEN ${row(d)}`);

@@ -84,6 +84,29 @@ export function unihan() {
   return unihanCache;
 }
 
+let readingsCache = null;
+
+/**
+ * { mandarin: Map char -> [kMandarin readings], all: Map char -> Set of every toned reading
+ * Unihan lists for it (kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013) }.
+ */
+export function unihanReadings() {
+  if (readingsCache) return readingsCache;
+  const all = new Map();
+  for (const line of readUnihan('Unihan_Readings.txt').split('\n')) {
+    const m = line.match(/^U\+([0-9A-F]+)\tk(Mandarin|HanyuPinyin|XHC1983|TGHZ2013)\t(.*)$/);
+    if (!m) continue;
+    const ch = String.fromCodePoint(parseInt(m[1], 16));
+    if (!all.has(ch)) all.set(ch, new Set());
+    for (const entry of m[3].split(' ')) {
+      const readings = m[2] === 'Mandarin' ? entry : entry.slice(entry.indexOf(':') + 1);
+      for (const r of readings.split(',')) all.get(ch).add(r);
+    }
+  }
+  readingsCache = { mandarin: unihan().mandarin, all };
+  return readingsCache;
+}
+
 // ---------------------------------------------------------------- readings
 
 /**

@@ -93,6 +93,11 @@ export const POEM_READINGS = [
   // names and words: 天台 tāi, 幽并 bīng, 梁父 fǔ, 罗裳 cháng, 岱宗夫 fú; 头 with its tone in verse
   ['天台', '- tāi'], ['幽并', '- bīng'], ['梁父', '- fǔ'], ['罗裳', '- cháng'], ['宗夫', '- fú'],
   ['前头', '- tóu'], ['来头白', '- tóu -'], ['荷笠', 'hè -'],
+
+  // Found by the second proofreading source (src/second-source.mjs): 绿 lǜ in 经冬犹绿林 (green
+  // woods, not the outlaws' 绿林 lù lín), 宿 xiǔ counting nights, 累 lěi (to be burdened, as in
+  // 牵累), 钥 yuè (the palace gate's lock, the literary reading of 锁钥)
+  ['犹绿林', '- lǜ -'], ['一宿', '- xiǔ'], ['簪组累', '- - lěi'], ['身反累', '- - lěi'], ['金钥', '- yuè'],
 ];
 
 export const LESSON_READINGS = [
