@@ -143,10 +143,9 @@ template class NamedTable<32>;
 template class NamedTable<64>;
 
 PinyinParts splitPinyin(QStringView syllable) {
-    static constexpr const char16_t* initials[] = {u"zh", u"ch", u"sh", u"b", u"p", u"m", u"f",
-                                                   u"d",  u"t",  u"n",  u"l", u"g", u"k", u"h",
-                                                   u"j",  u"q",  u"x",  u"r", u"z", u"c", u"s",
-                                                   u"y",  u"w"};
+    static constexpr const char16_t* initials[] = {
+        u"zh", u"ch", u"sh", u"b", u"p", u"m", u"f", u"d", u"t", u"n", u"l", u"g",
+        u"k",  u"h",  u"j",  u"q", u"x", u"r", u"z", u"c", u"s", u"y", u"w"};
     for (const char16_t* initial : initials) {
         const QStringView i(initial);
         if (syllable.size() > i.size() && syllable.startsWith(i))

@@ -211,6 +211,7 @@ void PracticeScreen::sessionChanged() {
     // "finishes" as soon as it starts and leaves nothing behind.
     if (session_->finished() && !recordSaved_ && session_->correctKeys() > 0) {
         recordSaved_ = true;
+        context_.store.addKeyStats(session_->keyStats());
         recordSave_ = context_.store.addRecord(session_->makeRecord());
     }
     showSession();

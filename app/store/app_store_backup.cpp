@@ -140,6 +140,9 @@ QString AppStore::exportUserData() const {
     backup["records"] = toJsonArray(records_);
     backup["articles"] = toJsonArray(articles_);
     backup["writingEntries"] = toJsonArray(writingEntries_);
+    // Only with something in them, so that a backup of no practice is what it always was.
+    if (!keyStats_->empty())
+        backup["keyStats"] = keyStats_->toJson();
     return QString::fromStdString(backup.dump(2));
 }
 
@@ -214,6 +217,12 @@ QFuture<Result<void>> AppStore::applyMerge(PreparedMerge merge) {
                               ? std::move(merge.merged.entries)
                               : mergeEntries(writingEntries_, merge.incoming.entries);
         writes << saveWritingEntries();
+    }
+    if (merge.incoming.keyStats && keyStatsLoaded_) {
+        auto merged = std::make_shared<KeyStats>(*keyStats_);
+        merged->mergeBackup(*merge.incoming.keyStats);
+        keyStats_ = std::move(merged);
+        writes << saveKeyStats();
     }
     if (writes.isEmpty())
         return QtFuture::makeReadyFuture(Result<void>::success());

@@ -218,6 +218,20 @@ Result<UserDataLists> readBackup(QByteArray bytes, const std::atomic_bool* cance
         return Result<UserDataLists>::failure(unrecognised);
     if (decodeError)
         return Result<UserDataLists>::failure(*decodeError);
+    for (const json::Member& member : members) {
+        if (!keyIs(parser, member, "keyStats"))
+            continue;
+        try {
+            simdjson::dom::element e;
+            if (json::parseValue(parser, member.value, e) != simdjson::SUCCESS)
+                return Result<UserDataLists>::failure(unrecognised);
+            lists.keyStats = std::make_shared<const KeyStats>(
+                KeyStats::fromJson(e, json::Where("").key("keyStats")));
+        } catch (const json::JsonError& e) {
+            return Result<UserDataLists>::failure(e.message());
+        }
+        break;
+    }
     return lists;
 }
 

@@ -43,7 +43,7 @@ void TestKeyStatsCollect::exactRun() {
     clock.advanceMs(100);
     s.input(u"F"); // 400 ms after the previous correct key; upper case folds onto f
     clock.advanceMs(200);
-    s.input(u"x"); // wrong: space typed as x
+    s.input(u"x");  // wrong: space typed as x
     s.input(u"中"); // wrong, and no key to name
     clock.advanceMs(50);
     s.input(u" ");
@@ -73,8 +73,8 @@ void TestKeyStatsCollect::exactRun() {
 
 void TestKeyStatsCollect::pausedIntervalsDoNotCount() {
     ManualClock clock;
-    TypingSession s(lesson(PracticeMode::keyboard, {typed("a", "a"), typed("s", "s"),
-                                                    typed("d", "d"), typed("f", "f")}),
+    TypingSession s(lesson(PracticeMode::keyboard,
+                           {typed("a", "a"), typed("s", "s"), typed("d", "d"), typed("f", "f")}),
                     clock);
     s.input(u"a");
     clock.advanceMs(200);

@@ -61,7 +61,8 @@ void TestKeyStats::median() {
     KeyTiming t;
     for (double ms : times)
         t.add(ms);
-    QVERIFY2(t.medianMs() >= low && t.medianMs() <= high, qPrintable(QString::number(t.medianMs())));
+    QVERIFY2(t.medianMs() >= low && t.medianMs() <= high,
+             qPrintable(QString::number(t.medianMs())));
 }
 
 void TestKeyStats::shortRunsAreNotAdded() {
@@ -133,7 +134,8 @@ void TestKeyStats::backupMergeKeepsTheFullerEntry() {
     theirs.addRun(run(u'b', 40, 8));
     KeyStats merged = mine;
     merged.mergeBackup(theirs);
-    QCOMPARE(merged.keys[std::size_t(keyslots::of(u'a'))], mine.keys[std::size_t(keyslots::of(u'a'))]);
+    QCOMPARE(merged.keys[std::size_t(keyslots::of(u'a'))],
+             mine.keys[std::size_t(keyslots::of(u'a'))]);
     QCOMPARE(merged.keys[std::size_t(keyslots::of(u'b'))],
              theirs.keys[std::size_t(keyslots::of(u'b'))]);
     KeyStats again = merged;
@@ -146,11 +148,21 @@ void TestKeyStats::splitPinyin_data() {
     QTest::addColumn<QString>("syllable");
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("final");
-    QTest::newRow("zh") << "zhuang" << "zh" << "uang";
-    QTest::newRow("single") << "guo" << "g" << "uo";
-    QTest::newRow("none") << "ai" << "" << "ai";
-    QTest::newRow("y") << "yu" << "y" << "u";
-    QTest::newRow("syllabic n") << "n" << "" << "n";
+    QTest::newRow("zh") << "zhuang"
+                        << "zh"
+                        << "uang";
+    QTest::newRow("single") << "guo"
+                            << "g"
+                            << "uo";
+    QTest::newRow("none") << "ai"
+                          << ""
+                          << "ai";
+    QTest::newRow("y") << "yu"
+                       << "y"
+                       << "u";
+    QTest::newRow("syllabic n") << "n"
+                                << ""
+                                << "n";
 }
 
 void TestKeyStats::splitPinyin() {
