@@ -10,12 +10,12 @@
 #include "practice/practice_overlay.h"
 #include "practice/prompt_bar.h"
 #include "practice/typing_text_view.h"
-#include "practice/virtual_keyboard.h"
 #include "services/sound_service.h"
 #include "services/typing_keys.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "ui/keyboard_focus.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #include "base/json_read.h"
 #include "models/key_stats.h"
+#include "models/key_weakness.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,9 @@ private Q_SLOTS:
     void backupMergeKeepsTheFullerEntry();
     void splitPinyin_data();
     void splitPinyin();
+    void weaknessOrder_data();
+    void weaknessOrder();
+    void rankingNamesTheCommonMistake();
 };
 
 void TestKeyStats::median_data() {
@@ -172,6 +176,46 @@ void TestKeyStats::splitPinyin() {
     const PinyinParts parts = keyquill::splitPinyin(syllable);
     QCOMPARE(parts.initial.toString(), initial);
     QCOMPARE(parts.final.toString(), final);
+}
+
+// Each row: two keys (error rate, median ms) against a typical 250 ms; the first must rank
+// weaker than the second.
+void TestKeyStats::weaknessOrder_data() {
+    QTest::addColumn<double>("errorsA");
+    QTest::addColumn<double>("msA");
+    QTest::addColumn<double>("errorsB");
+    QTest::addColumn<double>("msB");
+    QTest::newRow("more errors, same speed") << 0.10 << 250.0 << 0.02 << 250.0;
+    QTest::newRow("slower, same errors") << 0.02 << 500.0 << 0.02 << 260.0;
+    QTest::newRow("errors outweigh slowness") << 0.15 << 250.0 << 0.0 << 450.0;
+    QTest::newRow("slow and wrong beats either") << 0.10 << 450.0 << 0.10 << 250.0;
+    QTest::newRow("faster than typical is not weaker") << 0.01 << 250.0 << 0.0 << 120.0;
+    QTest::newRow("untimed judged by errors") << 0.05 << 0.0 << 0.0 << 0.0;
+}
+
+void TestKeyStats::weaknessOrder() {
+    QFETCH(double, errorsA);
+    QFETCH(double, msA);
+    QFETCH(double, errorsB);
+    QFETCH(double, msB);
+    const double a = weaknessScore(errorsA, msA, 250);
+    const double b = weaknessScore(errorsB, msB, 250);
+    QVERIFY2(a > b, qPrintable(QString("%1 vs %2").arg(a).arg(b)));
+    QVERIFY(a >= 0 && a <= 1 && b >= 0 && b <= 1);
+    QCOMPARE(weaknessScore(1.0, 10000, 250), 1.0);
+}
+
+void TestKeyStats::rankingNamesTheCommonMistake() {
+    KeyStats s = run(u'f', 40, 10, u'g', 300);
+    s.addRun(run(u'j', 40, 1, u'h', 200));
+    s.addRun(run(u'k', 4, 4)); // too few to rank
+    const std::vector<WeakEntry> ranked = rankKeys(s);
+    QCOMPARE(ranked.size(), 2u);
+    QCOMPARE(ranked[0].name, QStringLiteral("f"));
+    QCOMPARE(ranked[0].commonWrong, QChar(u'g'));
+    QCOMPARE(ranked[0].errorRate, 0.2);
+    QCOMPARE(keyDisplayName(u"f"), QStringLiteral("F"));
+    QCOMPARE(keyDisplayName(u" "), QStringLiteral("空格"));
 }
 
 QTEST_GUILESS_MAIN(TestKeyStats)

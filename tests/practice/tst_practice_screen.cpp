@@ -6,11 +6,11 @@
 #include "practice/practice_header.h"
 #include "practice/practice_overlay.h"
 #include "practice/practice_screen.h"
-#include "practice/virtual_keyboard.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 #include "ui/keyboard_focus.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QApplication>
 #include <QDir>

@@ -117,7 +117,8 @@ void TestStoreKeyStats::fileSizeStaysBounded() {
         many.addRun(unit);
     const qsizetype fewSize = encodeKeyStats(few).size();
     const qsizetype manySize = encodeKeyStats(many).size();
-    QVERIFY2(manySize < fewSize * 13 / 10, qPrintable(QString("%1 vs %2").arg(manySize).arg(fewSize)));
+    QVERIFY2(manySize < fewSize * 13 / 10,
+             qPrintable(QString("%1 vs %2").arg(manySize).arg(fewSize)));
     QVERIFY2(manySize < 400 * 1024, qPrintable(QString::number(manySize)));
     QVERIFY(many.keys[0].expected <= KeyStats::halveAbove);
 }
@@ -128,7 +129,8 @@ void TestStoreKeyStats::clearingRecordsAndTheLegacyImportLeaveThemAlone() {
     h.host().setHome(home.path());
     const QString legacy =
         home.path() + "/Library/Application Support/" + bundleIdentifier() + "/KeyQuill";
-    writeBytes(legacy + "/records.json", "[" + test::recordJson("r1", "2024-01-01T08:00:00.000") + "]");
+    writeBytes(legacy + "/records.json",
+               "[" + test::recordJson("r1", "2024-01-01T08:00:00.000") + "]");
     writeBytes(h.file("key_stats.json"), encodeKeyStats(run(asdf)));
     auto store = h.loaded();
     QCOMPARE(store->records().size(), 1);
@@ -166,7 +168,8 @@ void TestStoreKeyStats::backupCarriesThem() {
     QCOMPARE(to.loaded()->keyStats(), afterOnce);
 
     // A malformed table fails the import like a malformed record.
-    const QByteArray broken = QByteArray(text).replace("\"keyStats\": {", "\"keyStats\": {\"keys\": 5, \"x\": {");
+    const QByteArray broken =
+        QByteArray(text).replace("\"keyStats\": {", "\"keyStats\": {\"keys\": 5, \"x\": {");
     QVERIFY(broken != text);
     auto refused = target->importUserData(broken);
     QVERIFY(test::waitFor(refused));
