@@ -71,7 +71,8 @@ QStringList shippedWords(const Catalog& catalog) {
     return words;
 }
 
-LessonData drillLesson(PracticeMode mode, const QString& subtitle, std::vector<PracticeUnit> units) {
+LessonData drillLesson(PracticeMode mode, const QString& subtitle,
+                       std::vector<PracticeUnit> units) {
     QString text;
     for (const PracticeUnit& u : units)
         text += u.c;
@@ -92,6 +93,20 @@ std::optional<std::uint64_t> weakKeyDrillSeed(QStringView id) {
     bool ok = false;
     const std::uint64_t seed = id.mid(routePrefix.size()).toULongLong(&ok);
     return ok ? std::optional<std::uint64_t>(seed) : std::nullopt;
+}
+
+PracticeRoute weakKeyDrillRoute(PracticeMode mode, const Clock& clock) {
+    return PracticeRoute{mode, weakKeyDrillRouteID(std::uint64_t(clock.nowMicros()))};
+}
+
+std::optional<LessonData> resolveWeakKeyDrill(const Catalog& catalog, const KeyStats& stats,
+                                              PracticeMode mode, QStringView routeLessonID) {
+    const auto seed = weakKeyDrillSeed(routeLessonID);
+    if (!seed)
+        return std::nullopt;
+    if (mode == PracticeMode::chinese)
+        return makeSyllableDrill(catalog, stats, *seed);
+    return makeKeyDrill(catalog, stats, *seed);
 }
 
 QStringList drillKeys(const KeyStats& stats) {
@@ -155,7 +170,8 @@ LessonData makeKeyDrill(const Catalog& catalog, const KeyStats& stats, std::uint
                 while (piece.size() < 4)
                     piece += draw.chance() < 0.6 ? keys[draw.next()]
                                                  : QString(partners[draw.uniform(7)]);
-                std::shuffle(piece.begin(), piece.end(), std::mt19937(unsigned(draw.uniform(1 << 30))));
+                std::shuffle(piece.begin(), piece.end(),
+                             std::mt19937(unsigned(draw.uniform(1 << 30))));
             }
             for (QChar c : piece)
                 units.push_back(keyUnit(c));
@@ -228,8 +244,8 @@ std::optional<LessonData> makeSyllableDrill(const Catalog& catalog, const KeySta
         units.push_back(lineBreak());
     }
     units.pop_back();
-    return drillLesson(PracticeMode::chinese,
-                       QStringLiteral("薄弱音节 ") + syllables.join(u' '), std::move(units));
+    return drillLesson(PracticeMode::chinese, QStringLiteral("薄弱音节 ") + syllables.join(u' '),
+                       std::move(units));
 }
 
 } // namespace keyquill

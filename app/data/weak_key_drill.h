@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/clock.h"
 #include "data/catalog.h"
 #include "models/key_stats.h"
 #include "models/lesson.h"
+#include "models/routes.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,14 @@ inline QString weakKeysLessonID() {
 QString weakKeyDrillRouteID(std::uint64_t seed);
 // The seed of a drill's route id; none for any other lesson id.
 std::optional<std::uint64_t> weakKeyDrillSeed(QStringView routeLessonID);
+
+// The route of a new drill of `mode` (keyboard: weak keys; chinese: weak syllables), its seed
+// taken from the clock, so that each one opened is another.
+PracticeRoute weakKeyDrillRoute(PracticeMode mode, const Clock& clock = Clock::system());
+// The drill a route's lesson id names, built from the current statistics: none for another
+// lesson id, or for a Chinese drill without data or content.
+std::optional<LessonData> resolveWeakKeyDrill(const Catalog& catalog, const KeyStats& stats,
+                                              PracticeMode mode, QStringView routeLessonID);
 
 // The keys a drill practises, weakest first: up to five ranked keys with some weakness (space
 // left out, it comes between the groups anyway); none when there is too little data.

@@ -5,7 +5,7 @@
 namespace keyquill {
 
 double weaknessScore(double errorRate, double medianMs, double typicalMs) {
-    const double errors = std::clamp(errorRate / 0.2, 0.0, 1.0);
+    const double errors = std::clamp(errorRate / 0.3, 0.0, 1.0);
     double slowness = 0;
     if (medianMs > 0 && typicalMs > 0)
         slowness = std::clamp((medianMs / typicalMs - 1.0) / 1.5, 0.0, 1.0);
@@ -21,7 +21,8 @@ template <class Entries> double pooledMedian(const Entries& entries) {
 }
 
 template <int Slots>
-WeakEntry entryFor(QString name, const KeyCounts<Slots>& e, double typical, QChar (*slotChar)(int)) {
+WeakEntry entryFor(QString name, const KeyCounts<Slots>& e, double typical,
+                   QChar (*slotChar)(int)) {
     WeakEntry w;
     w.name = std::move(name);
     w.errorRate = e.errorRate();

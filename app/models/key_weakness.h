@@ -10,7 +10,7 @@
 
 namespace keyquill {
 
-// How weak a key is, from 0 to 1: its error rate (a fifth of the presses wrong or worse is
+// How weak a key is, from 0 to 1: its error rate (three presses in ten wrong or worse is
 // the top of the scale) weighs 0.6, its slowness against the learner's typical time (two and a
 // half times as slow or worse is the top) 0.4. A key with no time is judged by its errors.
 double weaknessScore(double errorRate, double medianMs, double typicalMs);

@@ -88,7 +88,8 @@ void TestWeakKeyDrill::keyDrillFollowsTheWeakKeys() {
         counts << text.count(c, Qt::CaseInsensitive);
     for (qsizetype n : counts)
         QVERIFY(n > 0);
-    QVERIFY2(counts[0] > 2 * counts[4], qPrintable(QString("%1 vs %2").arg(counts[0]).arg(counts[4])));
+    QVERIFY2(counts[0] > 2 * counts[4],
+             qPrintable(QString("%1 vs %2").arg(counts[0]).arg(counts[4])));
     QVERIFY(counts[4] > text.count(u'm'));
     // Half the lines are real words from the word lessons.
     QVERIFY(drill.lines().size() >= 4);
