@@ -21,7 +21,8 @@ QString weakEntryLine(const WeakEntry& e, bool syllable) {
     if (e.medianMs > 0)
         line += QStringLiteral(" · 中位 %1 毫秒").arg(std::lround(e.medianMs));
     if (e.commonWrong) {
-        const QString wrong = syllable ? QString(*e.commonWrong) : keyDisplayName(QString(*e.commonWrong));
+        const QString wrong =
+            syllable ? QString(*e.commonWrong) : keyDisplayName(QString(*e.commonWrong));
         line += syllable ? QStringLiteral(" · 常错敲 %1").arg(wrong)
                          : QStringLiteral(" · 常把 %1 敲成 %2").arg(name, wrong);
     }
@@ -101,7 +102,8 @@ void WeakKeysSection::refresh() {
     keyboard_->setVisible(enough);
     details_->setVisible(enough);
     drill_->setVisible(enough);
-    const std::vector<WeakEntry> syllables = enough ? rankSyllables(stats) : std::vector<WeakEntry>();
+    const std::vector<WeakEntry> syllables =
+        enough ? rankSyllables(stats) : std::vector<WeakEntry>();
     syllableDrill_->setVisible(!drillSyllables(stats).isEmpty() && enough);
     if (!enough)
         return;
@@ -124,7 +126,8 @@ void WeakKeysSection::refresh() {
     }
     syllablesTitle_->setVisible(!syllables.empty());
     for (std::size_t i = 0; i < syllables_.size(); ++i) {
-        syllables_[i]->setText(i < syllables.size() ? weakEntryLine(syllables[i], true) : QString());
+        syllables_[i]->setText(i < syllables.size() ? weakEntryLine(syllables[i], true)
+                                                    : QString());
         syllables_[i]->setVisible(i < syllables.size());
     }
 }
