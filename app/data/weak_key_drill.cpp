@@ -168,8 +168,9 @@ LessonData makeKeyDrill(const Catalog& catalog, const KeyStats& stats, std::uint
                 // A group of four: the drawn key twice, the rest weak keys or home-row partners.
                 piece = keys[k] + keys[k];
                 while (piece.size() < 4)
-                    piece += draw.chance() < 0.6 ? keys[draw.next()]
-                                                 : QString(partners[draw.uniform(7)]);
+                    piece += draw.chance() < (n >= 3 ? 0.6 : 0.35)
+                                 ? keys[draw.next()]
+                                 : QString(partners[draw.uniform(7)]);
                 std::shuffle(piece.begin(), piece.end(),
                              std::mt19937(unsigned(draw.uniform(1 << 30))));
             }

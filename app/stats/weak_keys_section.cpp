@@ -37,7 +37,7 @@ QString morePracticeLine(std::uint64_t keys) {
 }
 
 WeakKeysSection::WeakKeysSection(const AppContext& context, QWidget* parent)
-    : AppCard(parent)
+    : AppCard(parent, -1, 0)
     , context_(context) {
     setObjectName(QStringLiteral("weakKeys"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

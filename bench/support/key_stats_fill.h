@@ -18,8 +18,8 @@ inline KeyStats busyRun(int keys = 400, int syllables = 120) {
             c.wrongKey(k, QString(QChar(char16_t(0x21 + (i * 5) % 94))));
         c.correctKey(k, t += 120'000 + (i * 37 % 400) * 1000);
     }
-    static const char* const names[] = {"zhuang", "shan", "yue", "de", "xue", "qing", "ri",
-                                        "guo",    "ai",   "er",  "ming", "chuan", "lv", "n"};
+    static const char* const names[] = {"zhuang", "shan", "yue", "de",   "xue",   "qing", "ri",
+                                        "guo",    "ai",   "er",  "ming", "chuan", "lv",   "n"};
     for (int i = 0; i < syllables; ++i) {
         const QString s = QString::fromLatin1(names[i % 14]) + QString::number(i % 30);
         if (i % 5 == 0)
