@@ -43,6 +43,7 @@ void GameEngineBase::pause() {
     if (state_ != GameState::playing)
         return;
     state_ = GameState::paused;
+    keyStats_.breakTiming();
     ticker_.stop(); // nothing moves while paused: no timer fires until the run resumes
     notifyGame();
 }
@@ -141,6 +142,7 @@ void GameEngineBase::prepareStart(int startingLives) {
     score_ = combo_ = maxCombo_ = 0;
     lives_ = startingLives;
     hits_ = correctKeys_ = errors_ = 0;
+    keyStats_.reset();
     elapsed_ = 0;
     errorFlash_ = ended_ = timeUp_ = false;
     ++flashToken_; // a pending flash end no longer owns the flash
@@ -255,10 +257,15 @@ void TargetedGameEngine::type(QStringView key) {
     const auto target = aimAt(buffer_);
     if (!target) {
         buffer_.chop(1);
+        // The letter that was due is known only while one word is being typed.
+        if (!buffer_.isEmpty())
+            if (const auto aimed = aimAt(buffer_); aimed && aimed->keys.size() > buffer_.size())
+                keyStats_.wrongKey(aimed->keys.mid(buffer_.size(), 1), key);
         registerError();
         return;
     }
     activeID_ = target->id;
+    keyStats_.correctKey(QStringView(&buffer_.back(), 1), keyTime());
     ++correctKeys_;
     if (target->keys == buffer_)
         hit(target->id);

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "models/game.h"
 #include "models/game_kind.h"
+#include "models/key_stats.h"
 #include "models/record.h"
 
 #include <QObject>
@@ -77,6 +78,9 @@ public:
     // Clamped to 0.5..1.6; takes effect at the next spawn or speed computation.
     void setSpeedMultiplier(double multiplier);
     PracticeRecord makeRecord() const;
+    // The letters of this run: each expected letter, the wrong key pressed where one word was
+    // being typed, and the time from the previous correct letter (paused time never counts).
+    const KeyStats& keyStats() const { return keyStats_.stats(); }
     // Stops the timers and drops every listener; afterwards nothing notifies.
     void dispose();
 
@@ -150,6 +154,8 @@ protected:
     QString buffer_;
     int correctKeys_ = 0;
     int lives_ = 3;
+    KeyStatsCollector keyStats_;
+    qint64 keyTime() const { return now(); }
 
 private:
     void endRun();

@@ -30,9 +30,12 @@ void SpeedRunEngine::type(QStringView key) {
     // The typed letters are always a prefix of the pinyin, so only the next letter decides.
     const QString& pinyin = current_->pinyin;
     if (buffer_.size() >= pinyin.size() || pinyin[buffer_.size()] != QChar(*letter)) {
+        if (buffer_.size() < pinyin.size())
+            keyStats_.wrongKey(QStringView(pinyin).mid(buffer_.size(), 1), key);
         registerError();
         return;
     }
+    keyStats_.correctKey(QStringView(pinyin).mid(buffer_.size(), 1), keyTime());
     buffer_.append(QChar(*letter));
     ++correctKeys_;
     if (buffer_.size() == pinyin.size()) {

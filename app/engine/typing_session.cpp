@@ -50,10 +50,12 @@ InputResult TypingSession::input(QStringView character) {
         // The typed letters are always a prefix of req, so req begins with the candidate
         // exactly when its next letter is this one.
         if (typedLength_ >= req.size() || req[typedLength_] != letter) {
+            keyStats_.wrongLetter(req, int(typedLength_), character);
             ++wrongKeys_;
             flashError(character);
             return InputResult::wrong;
         }
+        keyStats_.correctLetter(req, int(typedLength_), clock_.steadyMicros());
         ++typedLength_;
         ++correctKeys_;
         if (typedLength_ == req.size()) {
@@ -62,10 +64,12 @@ InputResult TypingSession::input(QStringView character) {
         }
     } else {
         if (character != req) {
+            keyStats_.wrongKey(req, character);
             ++wrongKeys_;
             flashError(character);
             return InputResult::wrong;
         }
+        keyStats_.correctKey(req, clock_.steadyMicros());
         ++correctKeys_;
         advance();
     }
@@ -138,6 +142,7 @@ void TypingSession::pause() {
     if (startedAt_)
         accumulated_ += clock_.steadyMicros() - *startedAt_;
     startedAt_.reset();
+    keyStats_.breakTiming();
     phase_ = SessionPhase::paused;
     notify();
 }
@@ -170,6 +175,7 @@ void TypingSession::restart() {
     finalElapsedMs_ = 0;
     ++flashToken_; // a pending flash end no longer owns the flash
     flashTimer_.stop();
+    keyStats_.reset();
     skipAutoUnits();
     notify();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "models/key_stats.h"
 #include "models/lesson.h"
 #include "models/record.h"
 
@@ -60,6 +61,10 @@ public:
     std::optional<QString> nextKey() const;
     bool needsShift() const;
     PracticeRecord makeRecord() const;
+    // The keys of this run so far: each expected key with its mistakes and its time from the
+    // previous correct key (paused time never counts); for pinyin also each syllable, initial
+    // and final. Filled in a fixed table, so judging a key still allocates nothing.
+    const KeyStats& keyStats() const { return keyStats_.stats(); }
 
 Q_SIGNALS:
     void changed();
@@ -92,6 +97,7 @@ private:
     int flashToken_ = 0;
     int pendingFlashToken_ = 0;
     bool disposed_ = false;
+    KeyStatsCollector keyStats_;
 };
 
 } // namespace keyquill

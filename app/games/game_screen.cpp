@@ -273,8 +273,10 @@ void GameScreen::engineChanged() {
     if (game_->state() == GameState::over && !recordSaved_) {
         recordSaved_ = true;
         // A page that is no longer shown (the shell has moved on) stores nothing.
-        if (isVisible())
+        if (isVisible()) {
+            context_.store.addKeyStats(game_->keyStats());
             context_.store.addRecord(game_->makeRecord());
+        }
     }
     header_->setFigures(*game_);
     showState();

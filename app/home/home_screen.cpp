@@ -1,8 +1,10 @@
 #include "home/home_screen.h"
 
 #include "data/catalog.h"
+#include "data/weak_key_drill.h"
 #include "home/mode_card.h"
 #include "home/recent_row.h"
+#include "models/key_weakness.h"
 #include "store/app_store.h"
 #include "store/record_stats.h"
 #include "theme/app_theme.h"
@@ -76,15 +78,62 @@ protected:
     }
 };
 
+// "今日建议：专项练习 F、G、B ›" beside the start button: opens a drill of the weakest keys.
+class SuggestionLink final : public ClickableWidget {
+public:
+    explicit SuggestionLink(QWidget* parent)
+        : ClickableWidget(parent) {
+        setObjectName(QStringLiteral("heroSuggestion"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setText(const QString& text) {
+        text_ = text;
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(appText(12.5, QFont::DemiBold));
+        return QSizeF(fm.horizontalAdvance(text_) + 6 + 12 + 2, fm.height() + 16).toSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink(255, 255, 255, isHovered() ? 255 : 230);
+        p.setFont(appText(12.5, QFont::DemiBold));
+        p.setPen(ink);
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(text_);
+        p.drawText(QRectF(0, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+        paintIcon(p, QRectF(w + 6, 0, 12, height()), QStringLiteral("chevron-right"), 12, ink);
+    }
+
+private:
+    QString text_;
+};
+
 // The gradient card that starts the basic keyboard lesson. Its colours stay the same in every skin.
 class HeroCard final : public QWidget {
 public:
     static constexpr int cardHeight = 210;
 
-    HeroCard(std::function<void()> start, QWidget* parent)
+    HeroCard(std::function<void()> start, std::function<void()> drill, QWidget* parent)
         : QWidget(parent)
-        , button_(new HeroButton(std::move(start), this)) {
+        , button_(new HeroButton(std::move(start), this))
+        , suggestion_(new SuggestionLink(this)) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        suggestion_->setAction(std::move(drill));
+        suggestion_->hide();
+    }
+
+    ClickableWidget* suggestion() const { return suggestion_; }
+    // The line that suggests a drill; empty hides it.
+    void setSuggestion(const QString& text) {
+        suggestion_->setText(text);
+        suggestion_->setVisible(!text.isEmpty());
+        placeSuggestion();
     }
 
     // At least `cardHeight`; taller when large interface text needs the room for the chip, the
@@ -103,6 +152,7 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         const QSize hint = button_->sizeHint();
         button_->setGeometry(QRect(QPoint(padding, bodyHeight() - 20 - hint.height()), hint));
+        placeSuggestion();
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -180,10 +230,19 @@ protected:
 
 private:
     int bodyHeight() const { return height() - shadowRoom; }
+    void placeSuggestion() {
+        const QRect b = button_->geometry();
+        const QSize hint = suggestion_->sizeHint();
+        const int width =
+            std::min(hint.width(), std::max(0, this->width() - b.right() - 16 - padding));
+        suggestion_->setGeometry(b.right() + 16, b.center().y() - hint.height() / 2, width,
+                                 hint.height());
+    }
 
     static constexpr int padding = 28;
     static constexpr int shadowRoom = 10;
     HeroButton* button_;
+    SuggestionLink* suggestion_;
 };
 
 // A heading with a trailing text or link at the right.
@@ -272,8 +331,12 @@ void HomeScreen::build() {
     auto* hero = new QWidget(this);
     auto* heroLayout = new QHBoxLayout(hero);
     heroLayout->setContentsMargins(cardInset(), 0, cardInset(), 0);
-    heroLayout->addWidget(
-        new HeroCard(go(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}), hero));
+    auto* heroCard = new HeroCard(
+        go(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}),
+        [this] { context_.navigate(weakKeyDrillRoute(PracticeMode::keyboard)); }, hero);
+    heroCard_ = heroCard;
+    suggestion_ = heroCard->suggestion();
+    heroLayout->addWidget(heroCard);
     column->addWidget(hero);
     column->addSpacing(6);
 
@@ -329,11 +392,22 @@ void HomeScreen::build() {
     column->addStretch(1);
 }
 
+QString HomeScreen::drillSuggestion(const KeyStats& stats) {
+    const QStringList keys = drillKeys(stats);
+    if (keys.isEmpty())
+        return {};
+    QStringList names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, keys.size()); ++i)
+        names << keyDisplayName(keys[i]);
+    return QStringLiteral("今日建议：专项练习 ") + names.join(QStringLiteral("、"));
+}
+
 void HomeScreen::refresh() {
     const AppStore& store = context_.store;
     const QList<PracticeRecord>& records = store.records();
 
     greeting_->setText(greetingFor(hour_ ? hour_() : 12) + QStringLiteral("，今天也来练一练"));
+    static_cast<HeroCard*>(heroCard_)->setSuggestion(drillSuggestion(store.keyStats()));
     const int today = store.todayCount();
     idlePill_->setVisible(today < 1);
     donePill_->setVisible(today >= 1);

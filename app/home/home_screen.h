@@ -15,6 +15,8 @@ class QVBoxLayout;
 namespace keyquill {
 
 class AppCard;
+class ClickableWidget;
+struct KeyStats;
 class ModeCard;
 class Pill;
 class ResponsiveGrid;
@@ -36,6 +38,12 @@ public:
     // The local hour the greeting uses; tests replace it.
     void setHourSource(std::function<int()> hour);
 
+    // "今日建议：专项练习 F、G、B": the hero card's line with the three weakest keys once there
+    // is enough data; empty before.
+    static QString drillSuggestion(const KeyStats& stats);
+    // The line on the hero card that opens a drill; hidden without a suggestion.
+    ClickableWidget* suggestionLink() const { return suggestion_; }
+
     // The number of recent rows shown at most.
     static constexpr int recentLimit = 4;
 
@@ -46,6 +54,8 @@ private:
     AppContext context_;
     std::function<int()> hour_;
     TextLine* greeting_ = nullptr;
+    QWidget* heroCard_ = nullptr;
+    ClickableWidget* suggestion_ = nullptr;
     Pill* idlePill_ = nullptr;
     Pill* donePill_ = nullptr;
     StatTile* todayTile_ = nullptr;

@@ -2,10 +2,10 @@
 
 #include "engine/typing_session.h"
 #include "practice/typing_text_view.h"
-#include "practice/virtual_keyboard.h"
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/icons.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

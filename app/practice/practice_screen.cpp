@@ -1,6 +1,7 @@
 #include "practice/practice_screen.h"
 
 #include "data/catalog.h"
+#include "data/weak_key_drill.h"
 #include "engine/typing_session.h"
 #include "models/keyboard_variant.h"
 #include "practice/display_settings.h"
@@ -10,12 +11,12 @@
 #include "practice/practice_overlay.h"
 #include "practice/prompt_bar.h"
 #include "practice/typing_text_view.h"
-#include "practice/virtual_keyboard.h"
 #include "services/sound_service.h"
 #include "services/typing_keys.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "ui/keyboard_focus.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -211,6 +212,7 @@ void PracticeScreen::sessionChanged() {
     // "finishes" as soon as it starts and leaves nothing behind.
     if (session_->finished() && !recordSaved_ && session_->correctKeys() > 0) {
         recordSaved_ = true;
+        context_.store.addKeyStats(session_->keyStats());
         recordSave_ = context_.store.addRecord(session_->makeRecord());
     }
     showSession();
@@ -275,12 +277,19 @@ void PracticeScreen::updatePhase() {
             this);
     } else if (finished) {
         std::vector<PracticeOverlay::Action> actions;
-        const auto next = context_.catalog.nextLesson(lesson_, context_.store.articles());
-        if (next) {
-            actions.push_back({QStringLiteral("下一课"), QStringLiteral("nextLesson"), true,
-                               [this, mode, id = next->id()] {
-                                   context_.navigate(PracticeRoute{mode, id});
-                               }});
+        // A drill's next lesson is a new drill, made from the statistics this run added to.
+        std::function<void()> nextAction;
+        if (lesson_.id() == weakKeysLessonID()) {
+            nextAction = [this, mode] { context_.navigate(weakKeyDrillRoute(mode)); };
+        } else if (const auto next =
+                       context_.catalog.nextLesson(lesson_, context_.store.articles())) {
+            nextAction = [this, mode, id = next->id()] {
+                context_.navigate(PracticeRoute{mode, id});
+            };
+        }
+        if (nextAction) {
+            actions.push_back(
+                {QStringLiteral("下一课"), QStringLiteral("nextLesson"), true, nextAction});
             actions.push_back({QStringLiteral("再练一次"), QStringLiteral("again"), false,
                                [this] { restart(); }});
         } else {

@@ -194,6 +194,10 @@ QWidget* SettingsScreen::buildUserDataCard(QWidget* parent) {
     recordsRow_ = new SettingRow(QStringLiteral("file-text"), &AppColors::orange,
                                  QStringLiteral("本地练习记录"), clear_, recordCountLine(0), card);
     column->addWidget(recordsRow_);
+    clearKeyStats_ = new TintedPillButton(QStringLiteral("清空按键统计"), &AppColors::red, card);
+    keyStatsRow_ = new SettingRow(QStringLiteral("keyboard"), &AppColors::teal,
+                                  QStringLiteral("按键统计"), clearKeyStats_, QString(), card);
+    column->addWidget(keyStatsRow_);
 
     export_ = new OutlinedButton(QStringLiteral("导出备份"), QStringLiteral("upload"), card);
     import_ = new OutlinedButton(QStringLiteral("导入备份"), QStringLiteral("download"), card);
@@ -295,6 +299,10 @@ void SettingsScreen::refreshBusy() {
         clear_->setAction({});
     else if (!store_.records().isEmpty())
         clear_->setAction([this] { confirmClear(); });
+    if (busy)
+        clearKeyStats_->setAction({});
+    else if (!store_.keyStats().empty())
+        clearKeyStats_->setAction([this] { confirmClearKeyStats(); });
 }
 
 SkinChip* SettingsScreen::skinChip(const QString& skinId) const {
@@ -318,6 +326,30 @@ void SettingsScreen::refresh() {
         clear_->setAction([this] { confirmClear(); });
     else
         clear_->setAction({});
+    const std::uint64_t keys = store_.keyStats().totalKeys();
+    keyStatsRow_->setDetail(
+        keys > 0 ? QStringLiteral("已统计 %1 次按键，用于薄弱按键和专项练习").arg(keys)
+                 : QStringLiteral("练习后在这里统计每个按键的错误和速度"));
+    if (!store_.keyStats().empty() && !store_.isImporting())
+        clearKeyStats_->setAction([this] { confirmClearKeyStats(); });
+    else
+        clearKeyStats_->setAction({});
+}
+
+void SettingsScreen::confirmClearKeyStats() {
+    if (store_.keyStats().empty() || clearKeyStatsDialog_ || store_.isImporting())
+        return;
+    auto* dialog = new ConfirmDialog(
+        QStringLiteral("清空按键统计？"),
+        QStringLiteral("薄弱按键和专项练习将从头统计，练习记录不受影响。"), QStringLiteral("取消"),
+        QStringLiteral("清空"), &AppColors::red, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    clearKeyStatsDialog_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted && isVisible())
+            store_.clearKeyStats();
+    });
+    dialog->open();
 }
 
 void SettingsScreen::confirmClear() {

@@ -68,6 +68,8 @@ public:
     TextScaleSlider* textScaleSlider() const { return textScale_; }
     SettingRow* recordsRow() const { return recordsRow_; }
     TintedPillButton* clearButton() const { return clear_; }
+    SettingRow* keyStatsRow() const { return keyStatsRow_; }
+    TintedPillButton* clearKeyStatsButton() const { return clearKeyStats_; }
     OutlinedButton* exportButton() const { return export_; }
     OutlinedButton* importButton() const { return import_; }
     // The line that shows while an import is under way.
@@ -77,6 +79,8 @@ public:
     const std::vector<OutlinedButton*>& retryButtons() const { return retryButtons_; }
     // The open confirmation before clearing the records, if any.
     ConfirmDialog* clearDialog() const { return clearDialog_; }
+    // The open confirmation before clearing the key statistics, if any.
+    ConfirmDialog* clearKeyStatsDialog() const { return clearKeyStatsDialog_; }
     // Whether a backup call is waiting for the host.
     bool isBackupRunning() const { return backupRunning_; }
 
@@ -87,6 +91,7 @@ private:
     QWidget* buildUserDataCard(QWidget* parent);
 
     void confirmClear();
+    void confirmClearKeyStats();
     void exportBackup();
     void importBackup();
     void retryCopy(const QString& path);
@@ -111,6 +116,8 @@ private:
     TextScaleSlider* textScale_ = nullptr;
     SettingRow* recordsRow_ = nullptr;
     TintedPillButton* clear_ = nullptr;
+    SettingRow* keyStatsRow_ = nullptr;
+    TintedPillButton* clearKeyStats_ = nullptr;
     OutlinedButton* export_ = nullptr;
     OutlinedButton* import_ = nullptr;
     ThemedLabel* importLine_ = nullptr;
@@ -118,6 +125,7 @@ private:
     std::vector<SettingRow*> copyRows_;
     std::vector<OutlinedButton*> retryButtons_;
     QPointer<ConfirmDialog> clearDialog_;
+    QPointer<ConfirmDialog> clearKeyStatsDialog_;
     bool backupRunning_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/app_version.h"
 #include "data/catalog.h"
+#include "data/weak_key_drill.h"
 #include "games/game_screen.h"
 #include "home/home_screen.h"
 #include "library/chinese_library_screen.h"
@@ -224,6 +225,14 @@ QWidget* RootShell::defaultScreen(const AppRoute& route, const AppContext& conte
             } else if constexpr (std::is_same_v<R, PickerRoute>) {
                 return picker(r.mode);
             } else if constexpr (std::is_same_v<R, PracticeRoute>) {
+                // A drill is made anew from the key statistics each time it is opened.
+                if (weakKeyDrillSeed(r.lessonID)) {
+                    auto drill = resolveWeakKeyDrill(context.catalog, context.store.keyStats(),
+                                                     r.mode, r.lessonID);
+                    if (!drill)
+                        return picker(r.mode);
+                    return new PracticeScreen(std::move(*drill), context, parent);
+                }
                 // A lesson that no longer exists (a deleted article) shows its mode's picker.
                 auto lesson =
                     context.catalog.resolveLesson(r.mode, r.lessonID, context.store.articles());

@@ -3,6 +3,7 @@
 #include "models/practice_display.h"
 #include "stats/charts.h"
 #include "stats/stats_record_list.h"
+#include "stats/weak_keys_section.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/colors.h"
@@ -291,6 +292,9 @@ StatsScreen::StatsScreen(const AppContext& context, QWidget* parent)
     barCard_ = chartCard(modeBars_, QStringLiteral("各模式平均速度"),
                          QStringLiteral("按练习模式比较 · 字/分"), page);
     column->addWidget(barCard_);
+    column->addSpacing(16 - shadow.top() - shadow.bottom());
+    weakKeys_ = new WeakKeysSection(context_, page);
+    column->addWidget(weakKeys_);
 
     // The record list, 20 below.
     column->addSpacing(20 - shadow.bottom());
@@ -345,6 +349,7 @@ void StatsScreen::refresh() {
     modeBars_->setEntries(std::move(bars));
     recordHeading_->setCaption(QStringLiteral("共 %1 条").arg(summary.totals.recordCount));
     recordList_->setRecords(records, listedRecords);
+    weakKeys_->refresh();
 }
 
 void StatsScreen::confirmClear() {

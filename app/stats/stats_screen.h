@@ -21,13 +21,14 @@ class ModeBarChart;
 class HeadingRow;
 class StatTile;
 class TrendChart;
+class WeakKeysSection;
 
 // The values of the four summary tiles: record count, total time, best speed, accuracy.
 QStringList statsTileValues(const RecordTotals& totals);
 
 // The statistics page: summary tiles, speed and accuracy trends of the latest practice runs,
-// the average speed per mode and the latest records, with a way to clear them all. It keeps
-// no state of its own and re-reads the store whenever the store changes.
+// the average speed per mode, the weak keys and the latest records, with a way to clear them all.
+// It keeps no state of its own and re-reads the store whenever the store changes.
 class StatsScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +45,8 @@ public:
     static constexpr int sideBySideWidth = 760;
     static constexpr int maxContentWidth = 1080;
 
+    WeakKeysSection* weakKeys() const { return weakKeys_; }
+
 private:
     AppContext context_;
     QScrollArea* scroll_;
@@ -54,6 +57,7 @@ private:
     TrendChart* speedTrend_;
     TrendChart* accuracyTrend_;
     QWidget* barCard_;
+    WeakKeysSection* weakKeys_;
     ModeBarChart* modeBars_;
     HeadingRow* recordHeading_;
     QWidget* recordCard_;

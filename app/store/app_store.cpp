@@ -5,6 +5,7 @@
 #include "base/startup_trace.h"
 #include "store/collection_file.h"
 #include "store/collection_text.h"
+#include "store/key_stats_file.h"
 #include "store/record_stats.h"
 
 #include <QFileInfo>
@@ -111,9 +112,16 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
         startupMark("store-apply-begin");
         applyLoadedFiles(loaded.value());
         startupMark("store-apply-end");
-        migrateLegacyData().then(this, [this, promise] {
-            finishLoad();
-            promise->finish();
+        // The key statistics are read while the legacy import looks for earlier data.
+        auto keyStatsRead =
+            QtConcurrent::run(&readKeyStatsFile, *dataDirectory_, options_.fileSizeLimit);
+        migrateLegacyData().then(this, [this, promise, keyStatsRead] {
+            QFuture<Result<std::optional<KeyStats>>>(keyStatsRead)
+                .then(this, [this, promise](Result<std::optional<KeyStats>> read) {
+                    applyKeyStats(std::move(read));
+                    finishLoad();
+                    promise->finish();
+                });
         });
     });
     return done;
@@ -274,6 +282,8 @@ void AppStore::retryFailedSaves() {
             saveArticles();
         else if (file == entriesFile)
             saveWritingEntries();
+        else if (file == keyStatsFileName())
+            saveKeyStats();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "models/appearance_mode.h"
 #include "models/article.h"
 #include "models/game.h"
+#include "models/key_stats.h"
 #include "models/keyboard_variant.h"
 #include "models/practice_display.h"
 #include "models/practice_mode.h"
@@ -211,6 +212,16 @@ public:
     const WritingEntry* writingEntryByID(QStringView id) const;
     const WritingEntry* activeWritingEntry() const;
 
+    // --- key statistics (key_stats.json) ---
+    // Every finished run's keys summed, kept apart from the records: clearing the records and
+    // the import of an earlier installation leave them alone.
+    const KeyStats& keyStats() const { return *keyStats_; }
+    // Adds a finished run's keys (nothing for a run shorter than KeyStats::minimumRunKeys) and
+    // saves them. Does not notify: the run's record, added next, does.
+    void addKeyStats(const KeyStats& run);
+    // Empties the key statistics, saves and notifies. Does nothing while an import is under way.
+    void clearKeyStats();
+
     // --- backup ---
     // The backup text in UTF-8 (see encodeBackup): format tag, version and the three collections,
     // indented by two spaces. exportUserDataInBackground writes it on a worker thread from the
@@ -286,13 +297,18 @@ private:
     // Takes over collections merged away from this thread, merging again here those that have
     // changed since, and queues their saves; the future finishes once they are written.
     QFuture<Result<void>> applyMerge(PreparedMerge merge);
-    UserDataLists collections() const { return {records_, articles_, writingEntries_}; }
+    UserDataLists collections() const { return {records_, articles_, writingEntries_, keyStats_}; }
     void setImporting(bool on);
 
     void saveSettings();
     QFuture<Result<void>> saveRecords();
     QFuture<Result<void>> saveArticles();
     QFuture<Result<void>> saveWritingEntries();
+    QFuture<Result<void>> saveKeyStats();
+    // Takes over what reading key_stats.json found at load (an unreadable file is logged and
+    // kept aside before its first save). Runs added before it arrived are added to it; nothing
+    // is saved before it.
+    void applyKeyStats(Result<std::optional<KeyStats>> read);
     QFuture<Result<void>> queueWrite(const QString& fileName, WriteQueue::Encoder encode);
     // Keeps `failedSaves_` and the retry: runs on this object's thread when a save is done.
     void noteSave(const QString& fileName, const Result<void>& result);
@@ -325,6 +341,9 @@ private:
     QMap<QString, QString> failedSaves_;
     QTimer* retryTimer_ = nullptr;
     bool importing_ = false;
+    // Shared with the save that writes it: a change makes a new table.
+    std::shared_ptr<const KeyStats> keyStats_ = std::make_shared<const KeyStats>();
+    bool keyStatsLoaded_ = false;
     // Set when the store goes, so that a worker still reading a backup stops.
     std::shared_ptr<std::atomic_bool> cancelWork_ = std::make_shared<std::atomic_bool>(false);
 };

@@ -207,6 +207,12 @@ QFuture<Result<void>> AppStore::applyMerge(PreparedMerge merge) {
                               : mergeEntries(writingEntries_, merge.incoming.entries);
         writes << saveWritingEntries();
     }
+    if (merge.incoming.keyStats && keyStatsLoaded_) {
+        auto merged = std::make_shared<KeyStats>(*keyStats_);
+        merged->mergeBackup(*merge.incoming.keyStats);
+        keyStats_ = std::move(merged);
+        writes << saveKeyStats();
+    }
     if (writes.isEmpty())
         return QtFuture::makeReadyFuture(Result<void>::success());
     // The queue runs its writes in order, so when the last one is done all of them are. (The

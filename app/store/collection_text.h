@@ -25,6 +25,20 @@ template <class List> qsizetype estimatedJsonLength(const List& items) {
     return qsizetype(double(sampleBytes) / double(sampled) * 1.5 * double(items.size())) + 64;
 }
 
+// Appends `value` as nlohmann's dump(2) writes it `depth` levels deep in a document: each line
+// after the first indented by two spaces per level (strings hold no raw line breaks).
+inline void appendJsonValue(QByteArray& out, const nlohmann::ordered_json& value, int depth) {
+    const std::string text = value.dump(2);
+    const QByteArray indent(2 * depth, ' ');
+    std::size_t from = 0;
+    for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
+        out.append(text.data() + from, qsizetype(nl + 1 - from));
+        out.append(indent);
+        from = nl + 1;
+    }
+    out.append(text.data() + from, qsizetype(text.size() - from));
+}
+
 // Appends `items` as a JSON array laid out as nlohmann's dump(2) lays it out `depth` levels deep
 // in a document, built one item at a time: a document of the whole collection would take
 // several times the size of its text.
@@ -40,17 +54,8 @@ template <class List> void appendJsonArray(QByteArray& out, const List& items, i
         if (!first)
             out.append(",\n");
         first = false;
-        const std::string text = item.toJson().dump(2);
-        // Each line of the item one level deeper (strings hold no raw line breaks).
         out.append(indent);
-        std::size_t from = 0;
-        for (std::size_t nl = text.find('\n'); nl != std::string::npos;
-             nl = text.find('\n', from)) {
-            out.append(text.data() + from, qsizetype(nl + 1 - from));
-            out.append(indent);
-            from = nl + 1;
-        }
-        out.append(text.data() + from, qsizetype(text.size() - from));
+        appendJsonValue(out, item.toJson(), depth + 1);
     }
     out.append('\n');
     out.append(QByteArray(2 * depth, ' '));

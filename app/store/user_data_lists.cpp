@@ -161,6 +161,11 @@ QByteArray encodeBackup(const UserDataLists& lists) {
     appendJsonArray(out, lists.articles, 1);
     out.append(",\n  \"writingEntries\": ");
     appendJsonArray(out, lists.entries, 1);
+    // Only with something in them, so that a backup of no practice is what it always was.
+    if (lists.keyStats && !lists.keyStats->empty()) {
+        out.append(",\n  \"keyStats\": ");
+        appendJsonValue(out, lists.keyStats->toJson(), 1);
+    }
     out.append("\n}");
     return out;
 }
@@ -235,6 +240,20 @@ Result<UserDataLists> readBackup(QByteArray bytes, const std::atomic_bool* cance
         return Result<UserDataLists>::failure(unrecognised);
     if (decodeError)
         return Result<UserDataLists>::failure(*decodeError);
+    for (const json::Member& member : members) {
+        if (!keyIs(parser, member, "keyStats"))
+            continue;
+        try {
+            simdjson::dom::element e;
+            if (json::parseValue(parser, member.value, e) != simdjson::SUCCESS)
+                return Result<UserDataLists>::failure(unrecognised);
+            lists.keyStats = std::make_shared<const KeyStats>(
+                KeyStats::fromJson(e, json::Where("").key("keyStats")));
+        } catch (const json::JsonError& e) {
+            return Result<UserDataLists>::failure(e.message());
+        }
+        break;
+    }
     return lists;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "models/article.h"
+#include "models/key_stats.h"
 #include "models/record.h"
 #include "models/writing_entry.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace keyquill {
@@ -20,6 +22,9 @@ struct UserDataLists {
     QList<PracticeRecord> records;
     std::vector<CustomArticle> articles;
     std::vector<WritingEntry> entries;
+    // The key statistics a backup carries; none in a backup without them (and in the legacy
+    // import), which leaves the store's alone.
+    std::shared_ptr<const KeyStats> keyStats = nullptr;
 };
 
 // The merge by id of each collection: records keep the existing copy of an id and are sorted
@@ -47,14 +52,16 @@ inline QString unrecognisedBackupMessage() {
 }
 
 // A backup's text, in UTF-8: an object with "format" ("keyquill-user-data"), "version" (1) and
-// the "records", "articles" and "writingEntries" arrays, indented by two spaces (as nlohmann's
+// the "records", "articles" and "writingEntries" arrays, then "keyStats" when there are any,
+// indented by two spaces (as nlohmann's
 // dump(2) writes it). Built one item at a time, so it needs little more than the text itself.
 QByteArray encodeBackup(const UserDataLists& lists);
 
 // Reads a backup's bytes: a JSON object whose "format" is "keyquill-user-data" and whose
 // "version" is the number 1, else it fails with unrecognisedBackupMessage(), as it does for a
 // text that is not JSON; then its "records", "articles" and "writingEntries" arrays, every
-// element of which must be a valid record of its kind, else it fails with the decoder's message.
+// element of which must be a valid record of its kind, else it fails with the decoder's message;
+// and "keyStats" when present (a malformed one fails the same way).
 // The elements are parsed and decoded one at a time, so besides the bytes (freed once read) it
 // needs little more than the records it makes. A set `cancel` stops it with an error.
 Result<UserDataLists> readBackup(QByteArray bytes, const std::atomic_bool* cancel = nullptr);

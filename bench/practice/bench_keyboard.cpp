@@ -1,9 +1,9 @@
 // The on-screen keyboard on a key press: the new keys handed over and the repaint they cause,
 // at the practice screen's keyboard size (1440-wide window: about 1150 × 220). Also a frame of
 // the 120 ms look change and a resize, which rebuilds the cached pictures.
-#include "practice/virtual_keyboard.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 // The statistics page over 50,000 records: building the page and painting its first frame.
 #include "stats/stats_screen.h"
+#include "stats/weak_keys_section.h"
 #include "store/app_store.h"
+#include "support/key_stats_fill.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
@@ -73,5 +75,31 @@ void BM_StatsFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatsFirstFrame)->Arg(50'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The weak-keys section over a full table of key statistics: building it and its first frame.
+void BM_WeakKeysFirstFrame(benchmark::State& state) {
+    installApplicationFont();
+    test::StoreRoot fixture;
+    fixture.store().addKeyStats(bench::fullTable());
+    QWidget& root = fixture.root();
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    root.resize(1020, 600);
+    root.show();
+    QApplication::processEvents();
+    QPixmap frame(root.size());
+    for (auto _ : state) {
+        auto* section = new WeakKeysSection(fixture.context(), &root);
+        layout->addWidget(section);
+        section->show();
+        layout->activate();
+        root.render(&frame);
+        state.PauseTiming();
+        delete section;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WeakKeysFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void roundsFollowOneAnother();
     void emptyLevelTimesOut();
     void wrongLetterAndBackspace();
+    void lettersAddToTheKeyStatistics();
 };
 
 void TestSpeedRunEngine::roundsFollowOneAnother() {
@@ -69,6 +70,32 @@ void TestSpeedRunEngine::wrongLetterAndBackspace() {
     QCOMPARE(spy.count(), 0);
     QCOMPARE(e.correctKeys(), 4);
     QCOMPARE(e.errors(), 1);
+}
+
+void TestSpeedRunEngine::lettersAddToTheKeyStatistics() {
+    ManualClock clock;
+    SpeedRunEngine e(level(words({"ab", "ba"})), env(clock));
+    e.start();
+    e.type(u"a");
+    clock.advanceMs(250);
+    e.type(u"x"); // b was due
+    e.type(u"b");
+    e.pause();
+    clock.advanceMs(2000);
+    e.resume();
+    e.type(u"b"); // first letter after the pause: untimed
+    clock.advanceMs(100);
+    e.type(u"a");
+    const auto& keys = e.keyStats().keys;
+    const KeyEntry& b = keys[std::size_t(keyslots::of(u'b'))];
+    QCOMPARE(b.expected, 2u);
+    QCOMPARE(b.errors, 1u);
+    QCOMPARE(b.commonWrong(), keyslots::of(u'x'));
+    QCOMPARE(b.timing.count, 1u);
+    QCOMPARE(b.timing.meanMs, 250.0);
+    QCOMPARE(keys[std::size_t(keyslots::of(u'a'))].timing.meanMs, 100.0);
+    e.start();
+    QVERIFY(e.keyStats().empty());
 }
 
 QTEST_GUILESS_MAIN(TestSpeedRunEngine)

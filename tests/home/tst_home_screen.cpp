@@ -1,7 +1,10 @@
+#include "data/weak_key_drill.h"
 #include "home/home_screen.h"
 #include "home/mode_card.h"
 #include "home/recent_row.h"
+#include "practice/practice_screen.h"
 #include "shell/root_shell.h"
+#include "store/app_store.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
@@ -273,6 +276,43 @@ private Q_SLOTS:
         click(home);
         QVERIFY(std::holds_alternative<PracticeRoute>(shell->route()));
         QCOMPARE(std::get<PracticeRoute>(shell->route()).lessonID, QStringLiteral("kb-home"));
+    }
+
+    // With enough data the hero card suggests a drill of the weakest keys, and the line opens
+    // one in the practice screen; before, it says nothing.
+    void heroSuggestsADrillOfTheWeakKeys() {
+        test::StoreRoot root;
+        auto* layout = new QVBoxLayout(&root.root());
+        auto* shell = new RootShell(root.context(), &root.root());
+        layout->addWidget(shell);
+        root.root().resize(1280, 800);
+        root.root().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root.root()));
+        auto* home = qobject_cast<HomeScreen*>(shell->content());
+        QVERIFY(home);
+        QVERIFY(home->suggestionLink()->isHidden());
+
+        KeyStatsCollector run;
+        std::int64_t t = 0;
+        const QString text = QStringLiteral("fgb asdf jkl; ");
+        for (int round = 0; round < 20; ++round)
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QStringView key = QStringView(text).mid(i, 1);
+                if ((key == u"f" && round % 2 == 0) || (key == u"g" && round % 4 == 0))
+                    run.wrongKey(key, u"h");
+                run.correctKey(key, t += 200'000);
+            }
+        root.store().addKeyStats(run.stats());
+        root.store().addRecord(PracticeRecord{"1", DateTime::fromMicros(1), PracticeMode::words,
+                                              "w", "w", 60, 90, 60, 60, 3, std::nullopt});
+        QVERIFY(!home->suggestionLink()->isHidden());
+        QCOMPARE(home->suggestionLink()->accessibleName(),
+                 QStringLiteral("今日建议：专项练习 F、G"));
+        click(home->suggestionLink());
+        QTRY_VERIFY(qobject_cast<PracticeScreen*>(shell->content()));
+        auto* practice = qobject_cast<PracticeScreen*>(shell->content());
+        QCOMPARE(practice->lesson().id(), weakKeysLessonID());
+        QVERIFY(practice->lesson().text().contains(u'f'));
     }
 };
 

@@ -3,12 +3,12 @@
 // key and Shift lit and a wrong key flashing, and the variant menu open.
 //
 //   keyboard_screenshots <output folder>
-#include "practice/virtual_keyboard.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
 #include "ui/theme_change.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QApplication>
 #include <QDir>

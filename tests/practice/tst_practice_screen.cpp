@@ -1,4 +1,5 @@
 #include "data/catalog.h"
+#include "data/weak_key_drill.h"
 #include "engine/typing_session.h"
 #include "practice/display_settings.h"
 #include "practice/practice_area.h"
@@ -6,11 +7,11 @@
 #include "practice/practice_header.h"
 #include "practice/practice_overlay.h"
 #include "practice/practice_screen.h"
-#include "practice/virtual_keyboard.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 #include "ui/keyboard_focus.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,6 +105,27 @@ private Q_SLOTS:
         QCOMPARE(s.screen->session().phase(), SessionPhase::ready);
         type(*s.screen, keysOf(l));
         QCOMPARE(s.root.store().records().size(), 2);
+    }
+
+    // A finished run's keys reach the store; a drill is saved under its own id, and its next
+    // lesson is a new drill, not the next lesson of the catalog.
+    void drillsAndTheirKeys() {
+        const LessonData drill = makeKeyDrill(*test::shippedCatalog(), KeyStats(), 5);
+        Screen s(drill);
+        QVERIFY(s.root.store().keyStats().empty());
+        type(*s.screen, QStringLiteral("x") + keysOf(drill));
+        QVERIFY(s.screen->session().finished());
+        QCOMPARE(s.root.store().records().first().lessonID, weakKeysLessonID());
+        QCOMPARE(s.root.store().keyStats().totalKeys(), std::uint64_t(keysOf(drill).size()));
+        const KeyEntry& first =
+            s.root.store().keyStats().keys[std::size_t(keyslots::of(keysOf(drill)[0].unicode()))];
+        QCOMPARE(first.wrongAs[std::size_t(keyslots::of(u'x'))], 1u);
+
+        click(button(*s.screen, "nextLesson"));
+        QCOMPARE(s.routes.size(), std::size_t(1));
+        const auto* next = std::get_if<PracticeRoute>(&s.routes.back());
+        QVERIFY(next && next->mode == PracticeMode::keyboard);
+        QVERIFY(weakKeyDrillSeed(next->lessonID));
     }
 
     // The finished card says whether the record reached the disk: saved, or not and why.

@@ -1,4 +1,3 @@
-#include "practice/virtual_keyboard.h"
 #include "support/paint_spy.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
@@ -6,6 +5,7 @@
 #include "ui/keyboard_variant_menu.h"
 #include "ui/keyboard_variant_picker.h"
 #include "ui/theme_change.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QPaintEvent>
 #include <QTest>

@@ -323,6 +323,43 @@ private Q_SLOTS:
         QCOMPARE(test::readBytes(s.file("records.json")).count("\"id\""), left);
     }
 
+    // The key statistics have a clear of their own, asked first like the records', and each
+    // clear leaves the other's data alone.
+    void clearingTheKeyStatisticsAsksFirst() {
+        Screen s;
+        QVERIFY(!s.screen->clearKeyStatsButton()->hasAction());
+        s.addRecords(2);
+        KeyStatsCollector run;
+        for (int i = 0; i < 12; ++i)
+            run.correctKey(u"f", i * 200'000);
+        s.store().addKeyStats(run.stats());
+        s.screen->refresh();
+        QVERIFY(s.screen->keyStatsRow()->detail().contains(QStringLiteral("12 次按键")));
+
+        click(s.screen->clearKeyStatsButton());
+        ConfirmDialog* dialog = s.screen->clearKeyStatsDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("清空按键统计？"));
+        click(dialog->cancelButton());
+        QTRY_VERIFY(!s.screen->clearKeyStatsDialog());
+        QCOMPARE(s.store().keyStats().totalKeys(), 12u);
+
+        click(s.screen->clearButton());
+        click(s.screen->clearDialog()->confirmButton());
+        QTRY_VERIFY(!s.screen->clearDialog());
+        QCOMPARE(s.store().keyStats().totalKeys(), 12u);
+
+        s.addRecords(1);
+        click(s.screen->clearKeyStatsButton());
+        click(s.screen->clearKeyStatsDialog()->confirmButton());
+        QTRY_VERIFY(!s.screen->clearKeyStatsDialog());
+        QVERIFY(s.store().keyStats().empty());
+        QCOMPARE(s.store().records().size(), 1);
+        QVERIFY(!s.screen->clearKeyStatsButton()->hasAction());
+        s.store().waitForPendingWrites();
+        QVERIFY(!test::readBytes(s.file("key_stats.json")).contains("\"f\""));
+    }
+
     // Every reply ends the press: a message, or silence for a cancel, and the buttons free.
     // "no host": the screen falls back to the registry, which holds none.
     void exportHandsTheBackupToTheHost_data() {

@@ -7,6 +7,8 @@
 #include "shell/root_shell.h"
 #include "stats/charts.h"
 #include "stats/stats_screen.h"
+#include "stats/weak_keys_section.h"
+#include "store/app_store.h"
 #include "support/screenshot_tool.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
@@ -63,6 +65,36 @@ QList<PracticeRecord> varied(int count) {
         runs << record(i, mode, 60 + i * 1.6 + (i * 37) % 45, 86 + (i * 7) % 15);
     }
     return runs;
+}
+
+// A learner who slips on f (as g), b and the semicolon, is slow on q, z and p, and has
+// practised some pinyin.
+KeyStats practisedKeys() {
+    KeyStatsCollector c;
+    std::int64_t t = 0;
+    const QString text = QStringLiteral("the quick brown fox jumps over the lazy dog; pack my box "
+                                        "with five dozen liquor jugs, 0123456789 ");
+    for (int round = 0; round < 8; ++round) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            const QStringView key = QStringView(text).mid(i, 1);
+            if (ch == u'f' && round % 2 == 0)
+                c.wrongKey(key, u"g");
+            if ((ch == u'b' && round % 3 == 0) || (ch == u';' && round % 2 == 1))
+                c.wrongKey(key, u"v");
+            const bool slow = ch == u'q' || ch == u'z' || ch == u'p';
+            c.correctKey(key, t += slow ? 520'000 : 180'000 + (i * 37 % 90) * 1000);
+        }
+    }
+    for (int round = 0; round < 8; ++round)
+        for (const char* syl : {"zhuang", "shan", "yue", "de", "xue", "qing", "ri"}) {
+            const QString s = QString::fromLatin1(syl);
+            if ((s == u"xue" || s == u"zhuang") && round % 2 == 0)
+                c.wrongLetter(s, 1, u"u");
+            for (int p = 0; p < s.size(); ++p)
+                c.correctLetter(s, p, t += s == u"qing" ? 420'000 : 200'000);
+        }
+    return c.stats();
 }
 
 } // namespace
@@ -128,6 +160,34 @@ int main(int argc, char** argv) {
                     QStringLiteral("%1/stats-confirm-%2.png").arg(out, appearanceModeName(mode)));
                 dialog->reject();
                 settle();
+            }
+        }
+    }
+
+    // The weak-keys section: the heat map and lists in both skins, light and dark, and what it
+    // says before there is enough data.
+    for (const bool enough : {true, false}) {
+        test::StoreRoot fixture;
+        KeyStatsCollector few;
+        for (int i = 0; i < 40; ++i)
+            few.correctKey(u"a", i * 200'000);
+        fixture.store().addKeyStats(enough ? practisedKeys() : few.stats());
+        fixture.store().addRecord(record(0, PracticeMode::words, 86.4, 97.2));
+        QWidget& root = fixture.root();
+        RootShell* shell = test::showShell(fixture);
+        shell->navigate(StatsRoute{});
+        root.resize(1280, 800);
+        for (const char* skin : {"default", "cute"}) {
+            for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
+                fixture.theme().apply(mode, QString::fromLatin1(skin), 1.0);
+                settle();
+                auto* section = shell->findChild<StatsScreen*>()->weakKeys();
+                ok &= save(section->grab(),
+                           QStringLiteral("%1/stats-weak-keys-%2-%3-%4.png")
+                               .arg(out, enough ? "data" : "too-little", QString::fromLatin1(skin),
+                                    appearanceModeName(mode)));
+                if (!enough)
+                    break;
             }
         }
     }

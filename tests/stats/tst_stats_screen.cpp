@@ -1,11 +1,15 @@
+#include "data/weak_key_drill.h"
 #include "stats/charts.h"
 #include "stats/stats_record_list.h"
 #include "stats/stats_screen.h"
+#include "stats/weak_keys_section.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 #include "ui/confirm_dialog.h"
 #include "ui/heading_row.h"
+#include "ui/themed_label.h"
+#include "ui/virtual_keyboard.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -58,12 +62,13 @@ QList<PracticeRecord> history(int count) {
 // The statistics page inside a root that holds a store, shown at a size.
 class Page {
 public:
-    explicit Page(const QList<PracticeRecord>& oldestFirst = {}, QSize size = {1100, 4000}) {
+    explicit Page(const QList<PracticeRecord>& oldestFirst = {}, QSize size = {1100, 4000},
+                  std::function<void(const AppRoute&)> navigate = {}) {
         for (const PracticeRecord& r : oldestFirst)
             root_.store().addRecord(r);
         auto* layout = new QVBoxLayout(&root_.root());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new StatsScreen(root_.context(), &root_.root());
+        screen = new StatsScreen(root_.context(std::move(navigate)), &root_.root());
         layout->addWidget(screen);
         root_.root().resize(size);
         root_.root().show();
@@ -299,6 +304,51 @@ private Q_SLOTS:
         QVERIFY(page.shown("trendCards"));
         QCOMPARE(int(page.child<TrendChart>("speedTrend")->points().size()), 1);
         QCOMPARE(page.child<HeadingRow>("recordHeading")->caption(), QStringLiteral("共 1 条"));
+    }
+
+    // Too few keys: how many more it needs. Enough: the heat map, the weakest keys with their
+    // usual mistake, and a drill one click away.
+    void weakKeysSection() {
+        std::optional<AppRoute> went;
+        Page page({}, {1100, 4000}, [&](const AppRoute& r) { went = r; });
+        WeakKeysSection* section = page.screen->weakKeys();
+        KeyStatsCollector few;
+        for (int i = 0; i < 50; ++i)
+            few.correctKey(u"a", i * 200'000);
+        page.store().addKeyStats(few.stats());
+        page.store().addRecord(record(0, PracticeMode::words, 70, 99));
+        QVERIFY(section->notEnoughLine()->isVisibleTo(section));
+        QVERIFY(section->notEnoughLine()->text().contains(QStringLiteral("再练 150 次按键")));
+        QVERIFY(!section->keyboard()->isVisibleTo(section));
+        QVERIFY(!section->drillButton()->isVisibleTo(section));
+
+        KeyStatsCollector run;
+        std::int64_t t = 0;
+        const QString text = QStringLiteral("asdf jkl; fjdk ");
+        for (int round = 0; round < 20; ++round)
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QStringView key = QStringView(text).mid(i, 1);
+                if (key == u"f" && round % 3 == 0)
+                    run.wrongKey(key, u"g");
+                run.correctKey(key, t += 200'000);
+            }
+        page.store().addKeyStats(run.stats());
+        page.store().addRecord(record(1, PracticeMode::words, 70, 99));
+        QVERIFY(!section->notEnoughLine()->isVisibleTo(section));
+        QVERIFY(section->keyboard()->isVisibleTo(section));
+        QVERIFY(section->keyboard()->heatMode());
+        QCOMPARE(section->keyboard()->heatOf("f"), 1.0);
+        QVERIFY(!section->keyboard()->heatOf("q"));
+        QVERIFY2(section->keyLines().value(0).startsWith(QStringLiteral("F · 错误率")),
+                 qPrintable(section->keyLines().join('\n')));
+        QVERIFY(section->keyLines().value(0).endsWith(QStringLiteral("常把 F 敲成 G")));
+        QVERIFY(!section->syllableDrillButton()->isVisibleTo(section));
+
+        QTest::mouseClick(section->drillButton(), Qt::LeftButton);
+        QVERIFY(went);
+        const auto* route = std::get_if<PracticeRoute>(&*went);
+        QVERIFY(route && route->mode == PracticeMode::keyboard);
+        QVERIFY(weakKeyDrillSeed(route->lessonID));
     }
 
     void clearAsksFirst_data() {

@@ -1,4 +1,4 @@
-#include "practice/virtual_keyboard.h"
+#include "ui/virtual_keyboard.h"
 
 #include "theme/app_theme.h"
 #include "theme/colors.h"
@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -103,14 +104,71 @@ public:
     }
 };
 
+// The heat legend: a cool-to-hot bar between its two ends, and the plain cap's meaning.
+class HeatLegend {
+public:
+    static void paint(QPainter& painter, const QRectF& row, double s) {
+        const AppPalette& pal = activePalette();
+        const QFont font = appText(9 * s, QFont::Medium);
+        const QFontMetricsF fm(font);
+        const QString cool = QStringLiteral("稳");
+        const QString hot = QStringLiteral("薄弱");
+        const QString none = QStringLiteral("灰色：练得还不够多");
+        const double bar = 120 * s;
+        const double gap = 6 * s;
+        const double total = fm.horizontalAdvance(cool) + gap + bar + gap +
+                             fm.horizontalAdvance(hot) + 18 * s + fm.horizontalAdvance(none);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double k = std::min(1.0, row.width() / std::max(1.0, total));
+        painter.translate(row.center());
+        painter.scale(k, k);
+        painter.setFont(font);
+        const double h = fm.height();
+        double x = -total / 2;
+        const auto text = [&](const QString& t) {
+            const double w = fm.horizontalAdvance(t);
+            painter.setPen(pal.textFaint);
+            painter.drawText(QRectF(x, -h / 2, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter, t);
+            x += w;
+        };
+        text(cool);
+        x += gap;
+        QLinearGradient gradient(x, 0, x + bar, 0);
+        for (double t : {0.0, 0.5, 1.0})
+            gradient.setColorAt(t, VirtualKeyboard::heatColor(t));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        const double barHeight = std::max(4.0, 6 * s);
+        painter.drawRoundedRect(QRectF(x, -barHeight / 2, bar, barHeight), barHeight / 2,
+                                barHeight / 2);
+        x += bar + gap;
+        text(hot);
+        x += 18 * s;
+        text(none);
+        painter.restore();
+    }
+};
+
 } // namespace
 
 // --- the caps ---
 
 namespace {
 
-CapColors capColors(int look, const KeyDef& key) {
+CapColors capColors(int look, const KeyDef& key, bool heatMode, std::optional<double> heat) {
     const AppPalette& pal = activePalette();
+    if (heatMode && look == 0) {
+        if (heat) {
+            const QColor c = VirtualKeyboard::heatColor(*heat);
+            return {scaleAlpha(c, 0.30 + 0.55 * *heat), scaleAlpha(c, 0.9),
+                    *heat > 0.55 ? QColor(Qt::white) : pal.textPrimary, QColor(Qt::transparent),
+                    *heat > 0.55};
+        }
+        const QColor f = pal.textFaint;
+        return {scaleAlpha(f, 0.04), scaleAlpha(f, 0.12), scaleAlpha(f, 0.5),
+                QColor(Qt::transparent), false};
+    }
     switch (look) {
     case 2: // wrong
         return {AppColors::red(), scaleAlpha(Qt::white, 0.55), Qt::white,
@@ -174,7 +232,29 @@ double VirtualKeyboard::scaleFor(QSizeF area) {
     return std::clamp(std::min(byWidth, byHeight), 0.28, 1.3);
 }
 
+void VirtualKeyboard::setHeat(QHash<QString, double> heatByKeyId) {
+    heat_ = std::move(heatByKeyId);
+    picker_->hide();
+    invalidatePictures();
+    update();
+}
+
+std::optional<double> VirtualKeyboard::heatOf(const QString& keyId) const {
+    if (!heat_)
+        return std::nullopt;
+    const auto it = heat_->constFind(keyId);
+    return it == heat_->constEnd() ? std::nullopt : std::optional<double>(*it);
+}
+
+QColor VirtualKeyboard::heatColor(double weakness) {
+    const double t = std::clamp(weakness, 0.0, 1.0);
+    return t < 0.5 ? mix(AppColors::teal(), AppColors::yellow(), t * 2)
+                   : mix(AppColors::yellow(), AppColors::red(), (t - 0.5) * 2);
+}
+
 QString VirtualKeyboard::headerText() const {
+    if (heatMode())
+        return QStringLiteral("按键热力图 · 颜色越暖越薄弱");
     return keyboardVariantGroup(variant_) + QStringLiteral(" · ") + keyboardVariantLabel(variant_);
 }
 
@@ -413,8 +493,9 @@ std::vector<VirtualKeyboard::CapView> VirtualKeyboard::capViews() const {
 void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Look to,
                                double t) const {
     const double s = scale_;
-    const CapColors a = capColors(int(from), cap.key);
-    const CapColors b = capColors(int(to), cap.key);
+    const auto heat = heatOf(cap.key.id);
+    const CapColors a = capColors(int(from), cap.key, heatMode(), heat);
+    const CapColors b = capColors(int(to), cap.key, heatMode(), heat);
     const double radius = 5.5 * s;
     const QColor fill = mix(a.fill, b.fill, t);
     const QColor border = mix(a.border, b.border, t);
@@ -462,15 +543,17 @@ void VirtualKeyboard::ensurePictures() {
                   QStringLiteral("keyboard"), 14, pal.textSecondary);
         p.setPen(pal.textSecondary);
         p.setFont(appText(11, QFont::Medium));
-        const QRectF textRect = header.adjusted(22, 0, -(picker_->width() + 8), 0);
+        const QRectF textRect = header.adjusted(22, 0, heatMode() ? 0 : -(picker_->width() + 8), 0);
         p.drawText(
             textRect, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(p.font()).elidedText(headerText(), Qt::ElideRight, textRect.width()));
 
-        FingerLegend::paint(p,
-                            QRectF(sideInset, height() - edgeInset - legendHeight,
-                                   width() - 2 * sideInset, legendHeight),
-                            s);
+        const QRectF legend(sideInset, height() - edgeInset - legendHeight, width() - 2 * sideInset,
+                            legendHeight);
+        if (heatMode())
+            HeatLegend::paint(p, legend, s);
+        else
+            FingerLegend::paint(p, legend, s);
     }
     plainPicture_ = panelPicture_.copy();
     plainPicture_.setDevicePixelRatio(dpr);
@@ -512,8 +595,8 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
     for (size_t i = 0; i < count; ++i) {
         const Cap& cap = *lit[i];
         const double t = progress(cap, now);
-        const CapColors a = capColors(int(cap.from), cap.key);
-        const CapColors b = capColors(int(cap.to), cap.key);
+        const CapColors a = capColors(int(cap.from), cap.key, heatMode(), heatOf(cap.key.id));
+        const CapColors b = capColors(int(cap.to), cap.key, heatMode(), heatOf(cap.key.id));
         for (const auto& [color, opacity] : {std::pair{a.shadow, 1 - t}, std::pair{b.shadow, t}}) {
             if (color.alpha() == 0 || opacity <= 0)
                 continue;

@@ -25,6 +25,10 @@ class KeyboardVariantPicker;
 // key in red while its flash is on, a finger legend and a variant picker in the header.
 // Display only: it takes no clicks or keys (except its picker).
 //
+// In its heat-map mode (setHeat) it is a read-only picture of the learner's weak keys: each
+// cap with data is coloured from cool to hot by its weakness, the others stay plain, a
+// cool-to-hot legend replaces the finger legend and the picker is hidden.
+//
 // It is repainted on every key press, so it keeps everything that does not depend on the keys
 // (panel, header, legend, the caps in their plain look) in one cached picture and, on a key,
 // repaints and animates only the caps whose look changes.
@@ -44,6 +48,14 @@ public:
     // Called when the user picks a variant in the header's picker (the practice screen passes the
     // store's setKeyboardVariant).
     void setVariantChangeHandler(std::function<void(KeyboardVariant)> handler);
+
+    // Turns the heat-map mode on: weakness from 0 (cool) to 1 (hot) by key id ("a", "space",
+    // "semicolon"...); keys not listed have too little data.
+    void setHeat(QHash<QString, double> heatByKeyId);
+    bool heatMode() const { return heat_.has_value(); }
+    std::optional<double> heatOf(const QString& keyId) const;
+    // The colour of a weakness from 0 to 1.
+    static QColor heatColor(double weakness);
 
     // How long a cap takes to change its look; 0 switches at once (tests, screenshots).
     void setLookDuration(int ms) { lookMs_ = ms; }
@@ -109,6 +121,7 @@ private:
     bool needsShift_ = false;
     std::optional<QString> wrongKey_;
     std::function<void(KeyboardVariant)> handler_;
+    std::optional<QHash<QString, double>> heat_;
 
     KeyboardLayoutData layout_;
     std::vector<Cap> caps_;
