@@ -53,7 +53,19 @@ double labelSize(qsizetype length) {
     return 7;
 }
 
+// Saves the painter and centres a legend row of width `total` in `row`, shrunk to fit its width
+// (never grown), with `font` set; the caller paints from x = -total / 2 and restores.
+void beginLegendRow(QPainter& painter, const QRectF& row, double total, const QFont& font) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double k = std::min(1.0, row.width() / std::max(1.0, total));
+    painter.translate(row.center());
+    painter.scale(k, k);
+    painter.setFont(font);
+}
+
 // The finger legend: a dot and a label per finger, then the function keys.
+
 class FingerLegend {
 public:
     static void paint(QPainter& painter, const QRectF& row, double s) {
@@ -79,13 +91,7 @@ public:
         for (const Entry& e : entries)
             total += e.gapBefore + dot + 4 * s + fm.horizontalAdvance(e.label);
 
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Shrinks to fit the width, never grows.
-        const double k = std::min(1.0, row.width() / std::max(1.0, total));
-        painter.translate(row.center());
-        painter.scale(k, k);
-        painter.setFont(font);
+        beginLegendRow(painter, row, total, font);
         double x = -total / 2;
         const double textHeight = fm.height();
         for (const Entry& e : entries) {
@@ -118,12 +124,7 @@ public:
         const double gap = 6 * s;
         const double total = fm.horizontalAdvance(cool) + gap + bar + gap +
                              fm.horizontalAdvance(hot) + 18 * s + fm.horizontalAdvance(none);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double k = std::min(1.0, row.width() / std::max(1.0, total));
-        painter.translate(row.center());
-        painter.scale(k, k);
-        painter.setFont(font);
+        beginLegendRow(painter, row, total, font);
         const double h = fm.height();
         double x = -total / 2;
         const auto text = [&](const QString& t) {

@@ -19,6 +19,16 @@ using namespace keyquill;
 
 namespace {
 
+// The root shell filling a shown 1280 × 800 root window, as the program shows it.
+RootShell* shellIn(test::StoreRoot& root) {
+    auto* layout = new QVBoxLayout(&root.root());
+    auto* shell = new RootShell(root.context(), &root.root());
+    layout->addWidget(shell);
+    root.root().resize(1280, 800);
+    root.root().show();
+    return shell;
+}
+
 // The painted widgets have no meta-object of their own, so findChildren cannot tell them apart.
 template <typename T> QList<T*> childrenOf(const QWidget* parent) {
     QList<T*> out;
@@ -266,11 +276,7 @@ private Q_SLOTS:
 
     void heroOpensTheDrillInTheShell() {
         test::StoreRoot root;
-        auto* layout = new QVBoxLayout(&root.root());
-        auto* shell = new RootShell(root.context(), &root.root());
-        layout->addWidget(shell);
-        root.root().resize(1280, 800);
-        root.root().show();
+        RootShell* shell = shellIn(root);
         QVERIFY(QTest::qWaitForWindowExposed(&root.root()));
         auto* home = shell->content()->findChild<QWidget*>(QStringLiteral("heroStartButton"));
         click(home);
@@ -282,11 +288,7 @@ private Q_SLOTS:
     // one in the practice screen; before, it says nothing.
     void heroSuggestsADrillOfTheWeakKeys() {
         test::StoreRoot root;
-        auto* layout = new QVBoxLayout(&root.root());
-        auto* shell = new RootShell(root.context(), &root.root());
-        layout->addWidget(shell);
-        root.root().resize(1280, 800);
-        root.root().show();
+        RootShell* shell = shellIn(root);
         QVERIFY(QTest::qWaitForWindowExposed(&root.root()));
         auto* home = qobject_cast<HomeScreen*>(shell->content());
         QVERIFY(home);
