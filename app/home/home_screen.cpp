@@ -335,7 +335,6 @@ void HomeScreen::build() {
         go(PracticeRoute{PracticeMode::keyboard, QStringLiteral("kb-home")}),
         [this] { context_.navigate(weakKeyDrillRoute(PracticeMode::keyboard)); }, hero);
     heroCard_ = heroCard;
-    suggestion_ = heroCard->suggestion();
     heroLayout->addWidget(heroCard);
     column->addWidget(hero);
     column->addSpacing(6);
@@ -390,6 +389,10 @@ void HomeScreen::build() {
     recentLayout_->setSpacing(0);
     column->addWidget(recentCard_);
     column->addStretch(1);
+}
+
+ClickableWidget* HomeScreen::suggestionLink() const {
+    return static_cast<HeroCard*>(heroCard_)->suggestion();
 }
 
 QString HomeScreen::drillSuggestion(const KeyStats& stats) {

@@ -42,7 +42,7 @@ public:
     // is enough data; empty before.
     static QString drillSuggestion(const KeyStats& stats);
     // The line on the hero card that opens a drill; hidden without a suggestion.
-    ClickableWidget* suggestionLink() const { return suggestion_; }
+    ClickableWidget* suggestionLink() const;
 
     // The number of recent rows shown at most.
     static constexpr int recentLimit = 4;
@@ -55,7 +55,6 @@ private:
     std::function<int()> hour_;
     TextLine* greeting_ = nullptr;
     QWidget* heroCard_ = nullptr;
-    ClickableWidget* suggestion_ = nullptr;
     Pill* idlePill_ = nullptr;
     Pill* donePill_ = nullptr;
     StatTile* todayTile_ = nullptr;
