@@ -39,6 +39,7 @@ int main(int argc, char* argv[]) {
     // application id, which the desktop matches to the entry.
     QGuiApplication::setDesktopFileName(keyquill::bundleIdentifier());
     keyquill::installToolkitTranslations(app);
+    keyquill::startupMark("translations");
     // Closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
     keyquill::MainWindow window;

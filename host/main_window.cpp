@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "audio_module.h"
+#include "base/startup_trace.h"
 #include "host_user_data.h"
 #include "services/plugin_registry.h"
 #include "shell/root_view.h"
@@ -23,6 +24,7 @@ MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)
     if (!panels)
         panels = std::make_shared<DialogFilePanels>();
     services_.registerUserDataHost(std::make_shared<HostUserData>(this, std::move(panels)));
+    startupMark("host-services");
 
     QWidget* root = createRootView(services_, this);
     const QSize size = this->size();

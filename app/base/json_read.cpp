@@ -15,8 +15,16 @@ namespace keyquill::json {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
+namespace {
+// Looks texts up by view, so that finding one already pooled makes no string.
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+} // namespace
+
 struct StringPool::Data {
-    std::unordered_map<std::string, QString> strings;
+    std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> strings;
     StringPool::Data* previous = nullptr;
 };
 
@@ -37,7 +45,7 @@ StringPool::~StringPool() {
 QString StringPool::intern(std::string_view s) {
     if (!activePool || s.size() > 15) // longer texts rarely repeat; short ones stay in SSO keys
         return toQString(s);
-    auto it = activePool->strings.find(std::string(s));
+    auto it = activePool->strings.find(s);
     if (it == activePool->strings.end())
         it = activePool->strings.emplace(std::string(s), toQString(s)).first;
     return it->second;

@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace keyquill {
 
@@ -33,6 +34,16 @@ void PracticeFooter::setProgress(double progress) {
     if (!isVisible()) {
         shown_ = progress;
         update();
+        return;
+    }
+    // A key moves the bar by a few pixels, which an animation would spread over a dozen frames
+    // nobody can tell apart; such a step is drawn at once, in one frame with the key's own.
+    if (std::abs(progress - shown_) * width() < snapPixels) {
+        anim_->stop();
+        shown_ = progress;
+        // The whole band, as the animation draws it: the gradient then comes out the same to
+        // the last bit as in a full repaint.
+        update(0, 0, width(), 5);
         return;
     }
     anim_->stop();

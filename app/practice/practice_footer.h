@@ -25,6 +25,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A change of the bar smaller than this many pixels is drawn at once, not animated.
+    static constexpr double snapPixels = 12;
+
     PracticeMode mode_;
     double shown_ = 0, target_ = 0;
     bool paused_ = false;

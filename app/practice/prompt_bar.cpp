@@ -49,9 +49,78 @@ void PromptBar::sessionChanged() {
         update();
         return;
     }
-    // Clear of the rounded corners (radius 14) and the border line: the card's fill and text
-    // only, a band short enough to be filled in one go.
-    update(rect().adjusted(12, 2, -12, -2));
+    // What a key changes: the cap, the prompt's text and the count, each where it was painted
+    // and where it goes now. The card around them stays as it is.
+    const Parts now = parts();
+    for (const auto& [was, is] :
+         {std::pair{painted_.cap, now.cap}, std::pair{painted_.prompt, now.prompt},
+          std::pair{painted_.count, now.count}})
+        update(was.united(is).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+PromptBar::Parts PromptBar::parts() const {
+    Parts parts;
+    const bool chinese = session_.lesson().mode() == PracticeMode::chinese;
+    const PracticeUnit* unit = currentUnit(session_);
+    const double cap = std::max(46.0, height() - 24.0);
+    parts.cap = QRectF(14, (height() - cap) / 2, cap, cap);
+
+    const QFontMetricsF lfm(appText(10.5)), cfm(appText(13, QFont::DemiBold));
+    const double rightW = std::max(cfm.horizontalAdvance(countText()),
+                                   lfm.horizontalAdvance(QStringLiteral("已完成"))) +
+                          2;
+    const double blockH = lfm.height() + 3 + cfm.height();
+    parts.count = QRectF(width() - 18 - rightW, (height() - blockH) / 2, rightW, blockH);
+
+    // The prompt runs from after the cap to the end of its longer line, kept left of the count.
+    const double x = parts.cap.right() + 16;
+    const double maxX = parts.count.left() - 16;
+    const QFont keyFont = appText(17, QFont::DemiBold, 0, true);
+    const QFontMetricsF kfm(keyFont);
+    double textWidth = lfm.horizontalAdvance(promptLabel());
+    if (chinese) {
+        textWidth = std::max(textWidth,
+                             kfm.horizontalAdvance(unit ? unit->req.value_or(unit->c) : QString()));
+    } else {
+        const QString key = promptKey();
+        const QFont keyTextFont =
+            key == QStringLiteral("空格") ? appText(17, QFont::DemiBold) : keyFont;
+        textWidth =
+            std::max(textWidth, QFontMetricsF(keyTextFont).horizontalAdvance(key) + 12 +
+                                    QFontMetricsF(appText(12)).horizontalAdvance(promptHint()));
+    }
+    const double ptop = (height() - lfm.height() - 3 - kfm.height()) / 2;
+    parts.prompt = QRectF(x, ptop, std::clamp(textWidth + 2, 0.0, std::max(0.0, maxX - x)),
+                          lfm.height() + 3 + kfm.height());
+    return parts;
+}
+
+QString PromptBar::countText() const {
+    const bool chinese = session_.lesson().mode() == PracticeMode::chinese;
+    return QString::number(session_.completedUnits()) + QStringLiteral(" / ") +
+           QString::number(session_.lesson().characterCount()) + QStringLiteral(" ") +
+           (chinese ? QStringLiteral("字") : QStringLiteral("字符"));
+}
+
+QString PromptBar::promptLabel() const {
+    if (session_.lesson().mode() != PracticeMode::chinese)
+        return QStringLiteral("下一个按键");
+    const PracticeUnit* unit = currentUnit(session_);
+    return !unit || hasNonAscii(unit->c) ? QStringLiteral("当前字的拼音")
+                                         : QStringLiteral("当前输入");
+}
+
+QString PromptBar::promptKey() const {
+    const PracticeUnit* unit = currentUnit(session_);
+    if (!unit)
+        return QStringLiteral(" ");
+    return unit->c == QStringLiteral(" ") ? QStringLiteral("空格") : unit->c;
+}
+
+QString PromptBar::promptHint() const {
+    const PracticeUnit* unit = currentUnit(session_);
+    const std::optional<QString> hint = unit ? KeyboardLayout::hint(unit->c) : std::nullopt;
+    return hint && !hint->isEmpty() ? *hint : QStringLiteral("保持节奏");
 }
 
 QSize PromptBar::sizeHint() const {
@@ -67,16 +136,17 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const bool finished = session_.finished();
     const bool chinese = session_.lesson().mode() == PracticeMode::chinese;
     const PracticeUnit* unit = currentUnit(session_);
+    const Parts parts = this->parts();
 
     paintedFlash_ = session_.errorFlash();
     paintedFinished_ = finished;
+    painted_ = parts;
     p.setPen(QPen(paintedFlash_ ? scaleAlpha(AppColors::red(), 0.55) : pal.border, 1));
     p.setBrush(pal.card);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
     // The key cap.
-    const double cap = std::max(46.0, height() - 24.0);
-    const QRectF capRect(14, (height() - cap) / 2, cap, cap);
+    const QRectF capRect = parts.cap;
     p.setPen(QPen(finished ? pal.border : scaleAlpha(accent, 0.5), 1.2));
     p.setBrush(finished ? pal.muted : scaleAlpha(accent, 0.12));
     p.drawRoundedRect(capRect.adjusted(0.6, 0.6, -0.6, -0.6), 11, 11);
@@ -100,40 +170,27 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const QFont labelFont = appText(10.5);
     const QFont countFont = appText(13, QFont::DemiBold);
     const QFontMetricsF lfm(labelFont), cfm(countFont);
-    const QString count = QString::number(session_.completedUnits()) + QStringLiteral(" / ") +
-                          QString::number(session_.lesson().characterCount()) +
-                          QStringLiteral(" ") +
-                          (chinese ? QStringLiteral("字") : QStringLiteral("字符"));
-    const double rightW =
-        std::max(cfm.horizontalAdvance(count), lfm.horizontalAdvance(QStringLiteral("已完成"))) + 2;
-    const double blockH = lfm.height() + 3 + cfm.height();
-    const double top = (height() - blockH) / 2;
-    const QRectF right(width() - 18 - rightW, top, rightW, blockH);
+    const QRectF right = parts.count;
     p.setFont(labelFont);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(right.left(), top, rightW, lfm.height()), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(right.left(), right.top(), right.width(), lfm.height()),
+               Qt::AlignRight | Qt::AlignVCenter,
                chinese ? QStringLiteral("已完成") : QStringLiteral("进度"));
     p.setFont(countFont);
     p.setPen(pal.textPrimary);
-    p.drawText(QRectF(right.left(), top + lfm.height() + 3, rightW, cfm.height()),
-               Qt::AlignRight | Qt::AlignVCenter, count);
+    p.drawText(QRectF(right.left(), right.top() + lfm.height() + 3, right.width(), cfm.height()),
+               Qt::AlignRight | Qt::AlignVCenter, countText());
 
     // The prompt between them.
-    const double x = capRect.right() + 16;
+    const double x = parts.prompt.left();
     const double maxX = right.left() - 16;
     const QFont keyFont = appText(17, QFont::DemiBold, 0, true);
     const QFontMetricsF kfm(keyFont);
-    const double ptop = (height() - lfm.height() - 3 - kfm.height()) / 2;
-    QString label;
-    if (chinese)
-        label = !unit || hasNonAscii(unit->c) ? QStringLiteral("当前字的拼音")
-                                              : QStringLiteral("当前输入");
-    else
-        label = QStringLiteral("下一个按键");
+    const double ptop = parts.prompt.top();
     p.setFont(labelFont);
     p.setPen(pal.textFaint);
     p.drawText(QRectF(x, ptop, std::max(0.0, maxX - x), lfm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, label);
+               Qt::AlignLeft | Qt::AlignVCenter, promptLabel());
     const double baseline = ptop + lfm.height() + 3 + kfm.ascent();
     p.setFont(keyFont);
     p.save();
@@ -146,21 +203,16 @@ void PromptBar::paintEvent(QPaintEvent*) {
         p.setPen(pal.textSecondary);
         p.drawText(QPointF(x + kfm.horizontalAdvance(req.left(typed)), baseline), req.mid(typed));
     } else {
-        QString key = QStringLiteral(" ");
-        if (unit)
-            key = unit->c == QStringLiteral(" ") ? QStringLiteral("空格") : unit->c;
+        const QString key = promptKey();
         const QFont keyTextFont =
             key == QStringLiteral("空格") ? appText(17, QFont::DemiBold) : keyFont;
         p.setFont(keyTextFont);
         p.setPen(accent);
         p.drawText(QPointF(x, baseline), key);
         const double kx = x + QFontMetricsF(keyTextFont).horizontalAdvance(key) + 12;
-        const std::optional<QString> hint = unit ? KeyboardLayout::hint(unit->c) : std::nullopt;
-        const QFont hintFont = appText(12);
-        p.setFont(hintFont);
+        p.setFont(appText(12));
         p.setPen(pal.textSecondary);
-        p.drawText(QPointF(kx, baseline),
-                   hint && !hint->isEmpty() ? *hint : QStringLiteral("保持节奏"));
+        p.drawText(QPointF(kx, baseline), promptHint());
     }
     p.restore();
 }

@@ -152,10 +152,11 @@ private:
         options.userDataHost = host_.userDataHost();
         store_ = new AppStore(catalog_, std::move(options), this);
         store_->load(files_).then(this, [this] {
-            sounds_.init().then(this, [this] {
-                sounds_.setEnabled(store_->soundEnabled());
-                showShell();
-            });
+            sounds_.setEnabled(store_->soundEnabled());
+            showShell();
+            // The key sounds load while the first frame is drawn: no screen needs them before
+            // the first key, and until then a key is simply silent.
+            sounds_.init();
         });
     }
 

@@ -7,18 +7,22 @@
 #include "practice/practice_header.h"
 #include "practice/practice_overlay.h"
 #include "practice/practice_screen.h"
+#include "practice/prompt_bar.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
 #include "ui/keyboard_focus.h"
 #include "ui/virtual_keyboard.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace keyquill;
 
@@ -249,6 +253,46 @@ private Q_SLOTS:
             for (int x = 0; x < fresh.width(); ++x)
                 differing += changed.pixel(x, y) != fresh.pixel(x, y);
         QVERIFY2(differing < 50, qPrintable(QString::number(differing)));
+    }
+
+    // A key repaints only what it changes, and everything it changes: after each key, the
+    // prompt bar and the footer show on screen what a full repaint draws, whichever parts grew
+    // or shrank (the key's name and finger, the pinyin, the count).
+    void keysLeaveNoStalePixels_data() {
+        QTest::addColumn<PracticeMode>("mode");
+        QTest::addColumn<QString>("lessonID");
+        QTest::newRow("keyboard drill") << PracticeMode::keyboard << QStringLiteral("kb-home");
+        QTest::newRow("Chinese lesson") << PracticeMode::chinese << QStringLiteral("zh-numbers");
+    }
+    void keysLeaveNoStalePixels() {
+        QFETCH(PracticeMode, mode);
+        QFETCH(QString, lessonID);
+        const LessonData l = lesson(mode, lessonID);
+        Screen s(l);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.root.root()));
+        QWidget& window = s.root.root();
+        const auto shown = [&](QWidget* part) {
+            const QRect where(part->mapTo(&window, QPoint(0, 0)), part->size());
+            return window.screen()->grabWindow(window.winId()).toImage().copy(where);
+        };
+        auto* prompt = s.screen->findChild<PromptBar*>();
+        auto* footer = s.screen->findChild<PracticeFooter*>();
+        QVERIFY(prompt && footer);
+        const QString keys = keysOf(l);
+        for (int i = 0; i < 12 && i < keys.size(); ++i) {
+            type(*s.screen, keys.mid(i, 1));
+            // The bar may move over a few frames: compared once it stands still.
+            QTRY_VERIFY(
+                std::ranges::none_of(footer->findChildren<QAbstractAnimation*>(), [](auto* a) {
+                    return a->state() == QAbstractAnimation::Running;
+                }));
+            QCoreApplication::sendPostedEvents(); // its last frame
+            const QImage afterKey = shown(prompt), footerAfterKey = shown(footer);
+            prompt->repaint();
+            footer->repaint();
+            QCOMPARE(afterKey, shown(prompt));
+            QCOMPARE(footerAfterKey, shown(footer));
+        }
     }
 
     // The cards answer the keyboard: their primary button has the focus, Enter or Space runs
