@@ -246,6 +246,7 @@ private:
 } // namespace
 
 void prepareStartup(bool holdsDataFolderLock) {
+    prepareFonts();
     Reads& reads = startupReads();
     reads.catalog = Catalog::read();
     reads.files = AppStore::readAhead({}, holdsDataFolderLock);

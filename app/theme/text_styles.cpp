@@ -8,8 +8,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <fontconfig/fontconfig.h>
+
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include <utility>
 #include <vector>
@@ -164,6 +168,19 @@ QFont handText(double size) {
                                  size);
     font.setItalic(true);
     return font;
+}
+
+void prepareFonts() {
+    // With the application object made, the toolkit may be reading it already: two reads at
+    // once both do the whole work.
+    if (QCoreApplication::instance())
+        return;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Detached: the read touches nothing of the program's. The toolkit's own read, later,
+        // finds the configuration in place and keeps it.
+        std::thread([] { FcInit(); }).detach();
+    });
 }
 
 void installApplicationFont() {
