@@ -138,10 +138,9 @@ private:
              {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
               appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
             QFontMetricsF(font).horizontalAdvance(QStringLiteral("键位练习KeyQuill"));
-        QStringList icons = Sidebar::iconNames();
-        icons << QStringLiteral("sun") << QStringLiteral("moon");
-        for (const QString& icon : icons)
-            iconPixmap(icon, 13.8, Qt::black, dpr); // parses each icon once
+        // Each icon is drawn once at the size the sidebar's items show it; the paint only tints it.
+        for (const QString& icon : Sidebar::iconNames())
+            iconPixmap(icon, 13.8, Qt::black, dpr);
         logoPixmap(34, 9, dpr);
         logoPixmap(20, 6, dpr);
     }
@@ -248,6 +247,7 @@ private:
 } // namespace
 
 void prepareStartup(bool holdsDataFolderLock) {
+    prepareFonts();
     Reads& reads = startupReads();
     reads.catalog = Catalog::read();
     reads.files = AppStore::readAhead({}, holdsDataFolderLock);

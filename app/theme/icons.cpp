@@ -27,6 +27,27 @@ QSvgRenderer* renderer(const QString& name) {
                                         QStringLiteral("icons/") + name + QStringLiteral(".svg"))));
     return it->get()->isValid() ? it->get() : nullptr;
 }
+
+// The icon drawn as the shipped file draws it (black strokes), `px` device pixels square; empty
+// when the icon cannot be read. Drawn once per size: every colour is tinted from it.
+QImage coverage(const QString& name, int px) {
+    static QHash<QString, QImage> drawn;
+    const QString key = name + u':' + QString::number(px);
+    if (auto it = drawn.constFind(key); it != drawn.constEnd())
+        return *it;
+    QImage image;
+    if (QSvgRenderer* svg = renderer(name)) {
+        image = QImage(px, px, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg->render(&p, QRectF(0, 0, px, px));
+    }
+    if (drawn.size() >= 512) // sizes and scales change rarely; a bound all the same
+        drawn.clear();
+    drawn.insert(key, image);
+    return image;
+}
 } // namespace
 
 QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal dpr) {
@@ -35,13 +56,13 @@ QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal 
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (QSvgRenderer* svg = renderer(name)) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p, QRectF(0, 0, px, px));
+    QImage image = coverage(name, px);
+    if (image.isNull()) {
+        image = QImage(px, px, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    } else {
         // The shipped strokes are black: keep their coverage, take the colour.
+        QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), color);
     }

@@ -3,8 +3,17 @@
 #include "theme/app_theme.h"
 #include "theme/text_scaler.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <fontconfig/fontconfig.h>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include <utility>
 #include <vector>
@@ -57,6 +66,52 @@ QFont fontAtPixelSize(const QStringList& families, double pixels) {
 }
 
 namespace {
+// The weights of the upright faces of the family a list of families is drawn in, found once
+// per list: the family is the one the font database picks for the list, so the families
+// preferred on other systems stay first there.
+struct FaceWeights {
+    QString family;
+    std::vector<int> weights;
+};
+
+FaceWeights faceWeightsOf(const QStringList& families) {
+    FaceWeights found;
+    // The interface's default size and weight, which the first screen draws anyway.
+    found.family = QFontInfo(fontAtPixelSize(families, 13 * 1.15)).family();
+    for (const QString& style : QFontDatabase::styles(found.family))
+        if (!QFontDatabase::italic(found.family, style))
+            found.weights.push_back(QFontDatabase::weight(found.family, style));
+    return found;
+}
+
+const FaceWeights& sansFaces() {
+    static const FaceWeights faces = faceWeightsOf(sansFamilies());
+    return faces;
+}
+} // namespace
+
+QFont::Weight drawnWeight(const std::vector<int>& faceWeights, QFont::Weight weight) {
+    // The font database draws a weight with the face nearest to it; only a nearest face that is
+    // unique and real may stand for the weight asked for.
+    int nearest = -1, distance = INT_MAX;
+    bool tie = false;
+    for (const int face : faceWeights) {
+        const int d = std::abs(face - int(weight));
+        if (d < distance) {
+            nearest = face;
+            distance = d;
+            tie = false;
+        } else if (d == distance && face != nearest) {
+            tie = true;
+        }
+    }
+    // A face that is lighter than a bold request would be emboldened: keep such a request.
+    if (nearest < 0 || tie || (weight >= QFont::Bold && nearest < QFont::Bold))
+        return weight;
+    return QFont::Weight(nearest);
+}
+
+namespace {
 // The styles are asked for on every paint. A new QFont looks its font engine up again (family
 // substitution, the font database), while copies of one QFont share the engine found first: so
 // each style is made once and handed out as a copy.
@@ -73,7 +128,10 @@ QFont scaledText(double size, double scale, QFont::Weight weight, double letterS
         if (k == key)
             return font;
     QFont font = fontAtPixelSize(mono ? monoFamilies() : sansFamilies(), key.pixels);
-    font.setWeight(weight);
+    // Weights that the family draws with one face (Medium with Regular, DemiBold with Bold
+    // where only Regular and Bold are installed) share one font engine: each engine costs a
+    // font-configuration match and loads its glyphs anew.
+    font.setWeight(mono ? weight : drawnWeight(sansFaces().weights, weight));
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     if (made.size() >= 256) // text sizes change rarely; a bound all the same
@@ -110,6 +168,19 @@ QFont handText(double size) {
                                  size);
     font.setItalic(true);
     return font;
+}
+
+void prepareFonts() {
+    // With the application object made, the toolkit may be reading it already: two reads at
+    // once both do the whole work.
+    if (QCoreApplication::instance())
+        return;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Detached: the read touches nothing of the program's. The toolkit's own read, later,
+        // finds the configuration in place and keeps it.
+        std::thread([] { FcInit(); }).detach();
+    });
 }
 
 void installApplicationFont() {

@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+#include <vector>
+
 namespace keyquill {
 
 // Interface text: drawn at size × 1.15 × the interface text scale, in the sans family list
@@ -25,8 +27,18 @@ QFont practiceLatinText(double size, QFont::Weight weight = QFont::Normal);
 // The handwriting face of English practice: italic, "Andika" first.
 QFont handText(double size);
 
+// The weight a font whose family has upright faces of `faceWeights` is drawn with when `weight`
+// is asked for: the nearest face's, when that face draws the request as it is (unique, and not
+// emboldened); otherwise `weight` itself.
+QFont::Weight drawnWeight(const std::vector<int>& faceWeights, QFont::Weight weight);
+
 // A font of the given families at a fractional pixel size.
 QFont fontAtPixelSize(const QStringList& families, double pixels);
+
+// Starts reading the system's font configuration on a thread of its own while the application
+// object is being made: the first text measured then finds it read, instead of reading it on
+// the UI thread. Does nothing once the application object exists; once per process.
+void prepareFonts();
 
 // The application-wide default font: the interface families at the default size.
 void installApplicationFont();
