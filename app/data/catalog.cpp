@@ -138,6 +138,28 @@ public:
         return key == "lessons" ? &lessons_ : &poems_;
     }
 
+    // Makes equal short texts of `units` the strings already kept for units built before, so
+    // that units built one lesson at a time share their texts as a whole catalog read at once
+    // does.
+    void share(std::vector<PracticeUnit>& units) const {
+        const std::lock_guard lock(sharedMutex_);
+        const auto one = [this](QString& s) {
+            if (s.size() > 15) // longer texts rarely repeat
+                return;
+            if (const auto it = shared_.constFind(s); it != shared_.cend())
+                s = *it;
+            else
+                shared_.insert(s);
+        };
+        for (PracticeUnit& u : units) {
+            one(u.c);
+            if (u.req)
+                one(*u.req);
+            if (u.py)
+                one(*u.py);
+        }
+    }
+
 private:
     void index() const {
         const std::string_view whole(bytes_.constData(), size_t(bytes_.size()));
@@ -173,6 +195,8 @@ private:
     mutable std::once_flag indexed_;
     mutable std::vector<std::string_view> lessons_, poems_;
     mutable bool followed_ = false;
+    mutable std::mutex sharedMutex_;
+    mutable QSet<QString> shared_;
 };
 
 // The units of the lessons (or poems) of catalog.json, item i being the list's element i. They
@@ -185,6 +209,13 @@ public:
         , count_(count) {}
 
     std::vector<PracticeUnit> units(int item) const override {
+        std::vector<PracticeUnit> units = read(item);
+        text_->share(units);
+        return units;
+    }
+
+private:
+    std::vector<PracticeUnit> read(int item) const {
         const json::StringPool pool; // units repeat the same short texts
         simdjson::dom::parser parser;
         const auto* elements = text_->elements(key_);
@@ -208,7 +239,6 @@ public:
         return {};
     }
 
-private:
     static std::vector<PracticeUnit> build(simdjson::dom::element units) {
         return unitsFromJson(units, json::Where("catalog.json"));
     }
