@@ -1,5 +1,6 @@
 #include "data/catalog.h"
 
+#include "base/json_elements.h"
 #include "base/json_read.h"
 #include "base/startup_trace.h"
 #include "models/text_util.h"
@@ -11,6 +12,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <mutex>
+#include <string_view>
 
 namespace keyquill {
 
@@ -118,6 +121,133 @@ QString wrapChineseParagraphs(const std::vector<QStringView>& paragraphs) {
     return out;
 }
 
+// The text of catalog.json, kept for as long as a lesson or poem read from it lives, and where
+// in it each lesson and poem lies, found on the first build of one.
+class CatalogText {
+public:
+    explicit CatalogText(QByteArray bytes)
+        : bytes_(std::move(bytes)) {}
+
+    const QByteArray& bytes() const { return bytes_; }
+    // The text of each element of the top-level list `key`, or none when the text cannot be
+    // followed the way the document reader reads it.
+    const std::vector<std::string_view>* elements(std::string_view key) const {
+        std::call_once(indexed_, [this] { index(); });
+        if (!followed_)
+            return nullptr;
+        return key == "lessons" ? &lessons_ : &poems_;
+    }
+
+    // Makes equal short texts of `units` the strings already kept for units built before, so
+    // that units built one lesson at a time share their texts as a whole catalog read at once
+    // does.
+    void share(std::vector<PracticeUnit>& units) const {
+        const std::lock_guard lock(sharedMutex_);
+        const auto one = [this](QString& s) {
+            if (s.size() > 15) // longer texts rarely repeat
+                return;
+            if (const auto it = shared_.constFind(s); it != shared_.cend())
+                s = *it;
+            else
+                shared_.insert(s);
+        };
+        for (PracticeUnit& u : units) {
+            one(u.c);
+            if (u.req)
+                one(*u.req);
+            if (u.py)
+                one(*u.py);
+        }
+    }
+
+private:
+    void index() const {
+        const std::string_view whole(bytes_.constData(), size_t(bytes_.size()));
+        std::vector<json::Member> members;
+        if (!json::objectMembers(whole, members))
+            return;
+        std::optional<std::string_view> lessons, poems;
+        for (const json::Member& member : members) {
+            // A key written with escapes may be the same key as a plain one, and the document
+            // reader takes the first key that is equal once unescaped: matching the raw keys
+            // is only the same without escapes.
+            if (member.rawKey.find('\\') != std::string_view::npos)
+                return;
+            if (member.rawKey == "lessons" && !lessons)
+                lessons = member.value;
+            else if (member.rawKey == "poems" && !poems)
+                poems = member.value;
+        }
+        if (!lessons || !poems || !split(*lessons, lessons_) || !split(*poems, poems_))
+            return;
+        followed_ = true;
+    }
+
+    static bool split(std::string_view array, std::vector<std::string_view>& out) {
+        json::ArrayElements elements(array, json::ArrayElements::Mode::strict);
+        std::string_view element;
+        while (elements.next(element))
+            out.push_back(element);
+        return !elements.failed();
+    }
+
+    QByteArray bytes_; // with the parser's padding after it
+    mutable std::once_flag indexed_;
+    mutable std::vector<std::string_view> lessons_, poems_;
+    mutable bool followed_ = false;
+    mutable std::mutex sharedMutex_;
+    mutable QSet<QString> shared_;
+};
+
+// The units of the lessons (or poems) of catalog.json, item i being the list's element i. They
+// were checked when the catalog was read, so building them does not fail.
+class CatalogUnits final : public UnitSource {
+public:
+    CatalogUnits(std::shared_ptr<const CatalogText> text, const char* key, size_t count)
+        : text_(std::move(text))
+        , key_(key)
+        , count_(count) {}
+
+    std::vector<PracticeUnit> units(int item) const override {
+        std::vector<PracticeUnit> units = read(item);
+        text_->share(units);
+        return units;
+    }
+
+private:
+    std::vector<PracticeUnit> read(int item) const {
+        const json::StringPool pool; // units repeat the same short texts
+        simdjson::dom::parser parser;
+        const auto* elements = text_->elements(key_);
+        if (elements && elements->size() == count_) {
+            // The element alone is parsed, where it lies in the kept text.
+            simdjson::dom::element element, units;
+            if (json::parseValue(parser, (*elements)[size_t(item)], element) == simdjson::SUCCESS &&
+                element.at_key("units").get(units) == simdjson::SUCCESS)
+                return build(units);
+        }
+        // A text the walk cannot follow is read whole again, as it was at load.
+        try {
+            const json::Where where("catalog.json");
+            const auto doc = json::parseDocument(parser, text_->bytes());
+            const auto list = json::ObjectReader(doc, where).array(key_);
+            return build(list.at(size_t(item)).at_key("units"));
+        } catch (const json::JsonError&) {
+        } catch (const simdjson::simdjson_error&) {
+        }
+        Q_ASSERT_X(false, "CatalogUnits::units", "a checked element cannot be read again");
+        return {};
+    }
+
+    static std::vector<PracticeUnit> build(simdjson::dom::element units) {
+        return unitsFromJson(units, json::Where("catalog.json"));
+    }
+
+    std::shared_ptr<const CatalogText> text_;
+    const char* key_;
+    size_t count_;
+};
+
 } // namespace
 
 QString normalizePinyin(QStringView raw) {
@@ -164,10 +294,13 @@ Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByt
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
         catalog->articleReadings_ = std::move(articleReadings);
 
+        // The lessons' and poems' units are only checked here, and built from the kept text
+        // when first used.
+        const auto catalogText = std::make_shared<const CatalogText>(json::padded(catalogBytes));
         simdjson::dom::parser catalogParser;
         const json::Where catalogWhere("catalog.json");
-        const element catalogDoc =
-            json::parseDocument(catalogParser, catalogBytes, QStringLiteral("catalog.json"));
+        const element catalogDoc = json::parseDocument(catalogParser, catalogText->bytes(),
+                                                       QStringLiteral("catalog.json"));
         const json::ObjectReader catalogObject(catalogDoc, catalogWhere);
 
         simdjson::dom::parser pinyinParser;
@@ -235,17 +368,27 @@ Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByt
             const json::Where where = catalogWhere.key("lessons");
             const auto lessons = catalogObject.array("lessons");
             catalog->lessons_.reserve(lessons.size());
-            qsizetype i = 0;
-            for (auto item : lessons)
-                catalog->lessons_.push_back(LessonData::fromJson(item, where.at(i++)));
+            const auto units =
+                std::make_shared<const CatalogUnits>(catalogText, "lessons", lessons.size());
+            int i = 0;
+            for (auto item : lessons) {
+                catalog->lessons_.push_back(
+                    LessonData::fromJson(item, where.at(i), LazyUnits{units, i}));
+                ++i;
+            }
         }
         {
             const json::Where where = catalogWhere.key("poems");
             const auto poems = catalogObject.array("poems");
             catalog->poems_.reserve(poems.size());
-            qsizetype i = 0;
-            for (auto item : poems)
-                catalog->poems_.push_back(PoemData::fromJson(item, where.at(i++)));
+            const auto units =
+                std::make_shared<const CatalogUnits>(catalogText, "poems", poems.size());
+            int i = 0;
+            for (auto item : poems) {
+                catalog->poems_.push_back(
+                    PoemData::fromJson(item, where.at(i), LazyUnits{units, i}));
+                ++i;
+            }
         }
 
         catalog->pinyin_.reserve(static_cast<qsizetype>(pinyinObject.size()));

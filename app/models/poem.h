@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace keyquill {
 
@@ -15,8 +16,15 @@ public:
     PoemData(QString id, QString lessonID, QString title, QString author, QString dynasty,
              QString form, int difficulty, QStringList lines, QString text,
              std::vector<PracticeUnit> units);
+    // A poem whose `characterCount` units come from `units` when first asked for.
+    PoemData(QString id, QString lessonID, QString title, QString author, QString dynasty,
+             QString form, int difficulty, QStringList lines, QString text, int characterCount,
+             LazyUnits units);
 
-    static PoemData fromJson(simdjson::dom::element e, const json::Where& where);
+    // With `lazy`, the units are only checked here and built from the source on first use
+    // (see LessonData::fromJson).
+    static PoemData fromJson(simdjson::dom::element e, const json::Where& where,
+                             std::optional<LazyUnits> lazy = std::nullopt);
 
     const QString& id() const { return d_->id; }
     const QString& lessonID() const { return d_->lessonID; }
@@ -39,6 +47,11 @@ public:
     const LessonData& asLesson() const { return d_->lesson; }
 
 private:
+    // `lesson` holds the lesson id, the title and the meta line.
+    PoemData(QString id, QString author, QString dynasty, QString form, QStringList lines,
+             LessonData lesson);
+    static QString metaLine(const QString& dynasty, const QString& author);
+
     struct Data {
         QString id, lessonID, title, author, dynasty, form;
         QStringList lines;

@@ -136,6 +136,23 @@ void loadFrom(benchmark::State& state, const QString& root) {
     }
 }
 
+// The load, then every lesson's and poem's units, as if each were opened once.
+void loadAndBuildAll(benchmark::State& state, const QString& root) {
+    for (auto _ : state) {
+        auto result = Catalog::loadFrom(root);
+        if (!result.ok()) {
+            state.SkipWithError(result.error().toStdString().c_str());
+            return;
+        }
+        size_t units = 0;
+        for (const auto& lesson : (*result)->lessons())
+            units += lesson.units().size();
+        for (const auto& poem : (*result)->poems())
+            units += poem.units().size();
+        benchmark::DoNotOptimize(units);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +166,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_CatalogLoad/shipped_assets", [&](benchmark::State& s) {
         loadFrom(s, shipped);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CatalogLoad/shipped_assets_every_unit_built",
+                                 [&](benchmark::State& s) { loadAndBuildAll(s, shipped); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

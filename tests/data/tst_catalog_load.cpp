@@ -1,7 +1,10 @@
+#include "base/json_read.h"
 #include "data/catalog.h"
 #include "support/asset_fixture.h"
 
 #include <QTest>
+
+#include <thread>
 
 using namespace keyquill;
 using keyquill::test::AssetFixture;
@@ -52,6 +55,11 @@ private Q_SLOTS:
     void lessonLines();
     void failuresNameFileAndKey_data();
     void failuresNameFileAndKey();
+    void malformedUnitsFailTheLoad_data();
+    void malformedUnitsFailTheLoad();
+    void unitsBuiltOnUseFollowTheText_data();
+    void unitsBuiltOnUseFollowTheText();
+    void unitsAreBuiltOnceForAllThreads();
 };
 
 void TestCatalogLoad::textbookTerm_data() {
@@ -221,6 +229,139 @@ void TestCatalogLoad::failuresNameFileAndKey() {
     QVERIFY(!result.ok());
     for (const auto& part : errorParts)
         QVERIFY2(result.error().contains(part), qPrintable(result.error()));
+}
+
+namespace {
+// The units of a JSON list built at once, or the error reading them gives under `where`.
+std::vector<PracticeUnit> unitsOf(const QByteArray& unitsJson, const json::Where& where,
+                                  QString* error = nullptr) {
+    simdjson::dom::parser parser;
+    try {
+        return unitsFromJson(json::parseDocument(parser, unitsJson), where);
+    } catch (const json::JsonError& e) {
+        if (error)
+            *error = e.message();
+    }
+    return {};
+}
+
+QByteArray poemWith(const QByteArray& unitsJson) {
+    return R"({"id":"p","lessonID":"pl","title":"t","author":"a","dynasty":"d","form":"f",
+        "difficulty":1,"lines":["l"],"text":"l","units":)" +
+           unitsJson + "}";
+}
+} // namespace
+
+void TestCatalogLoad::malformedUnitsFailTheLoad_data() {
+    QTest::addColumn<bool>("inPoem");
+    QTest::addColumn<QByteArray>("units");
+    QTest::addColumn<QString>("where"); // of the fault, under the lesson's or poem's units
+    QTest::newRow("not a list") << false << QByteArray(R"({"c":"a"})") << "";
+    QTest::newRow("unit not an object") << false << QByteArray(R"([{"c":"a"},"b"])") << "[1]";
+    QTest::newRow("c missing") << false << QByteArray(R"([{"c":"a"},{"req":"b"}])") << "[1].c";
+    QTest::newRow("c null") << false << QByteArray(R"([{"c":null}])") << "[0].c";
+    QTest::newRow("req a number") << false << QByteArray(R"([{"c":"a","req":1}])") << "[0].req";
+    QTest::newRow("py a list") << false << QByteArray(R"([{"c":"a","py":[]}])") << "[0].py";
+    QTest::newRow("nl a string") << false << QByteArray(R"([{"c":"a","nl":"yes"}])") << "[0].nl";
+    QTest::newRow("c missing before py wrong") << false << QByteArray(R"([{"py":1}])") << "[0].c";
+    QTest::newRow("req wrong before nl wrong")
+        << false << QByteArray(R"([{"c":"a","req":false,"nl":1}])") << "[0].req";
+    QTest::newRow("poem unit wrong") << true << QByteArray(R"([{"c":"a"},{"c":2}])") << "[1].c";
+}
+
+void TestCatalogLoad::malformedUnitsFailTheLoad() {
+    // A load that builds units later must still refuse them now, with the error reading them
+    // at once gives.
+    QFETCH(bool, inPoem);
+    QFETCH(QByteArray, units);
+    QFETCH(QString, where);
+    const QByteArray catalog = inPoem
+                                   ? R"({"lessons":[],"poems":[)" + poemWith(units) + "]}"
+                                   : catalogWith(test::lessonJson("ok", "words", "[]") + "," +
+                                                 test::lessonJson("a", "words", units.constData()));
+    const auto result = load(catalog, test::minimalGame());
+    QVERIFY(!result.ok());
+    const json::Where root("catalog.json");
+    const json::Where list = root.key(inPoem ? "poems" : "lessons");
+    const json::Where item = list.at(inPoem ? 0 : 1);
+    const json::Where unitsWhere = item.key("units");
+    QString expected;
+    QVERIFY(unitsOf(units, unitsWhere, &expected).empty());
+    QCOMPARE(result.error(), expected);
+    QVERIFY2(result.error().contains(unitsWhere.text() + where + ": "), qPrintable(result.error()));
+}
+
+void TestCatalogLoad::unitsBuiltOnUseFollowTheText_data() {
+    QTest::addColumn<QByteArray>("catalog");
+    QTest::addColumn<QByteArray>("lessonUnits"); // of the first lesson
+    QTest::addColumn<QByteArray>("poemUnits");   // of the first poem
+    const QByteArray a = R"([{"c":"a","req":"a"},{"c":"\n","nl":true},{"c":"b","req":"b"}])";
+    const QByteArray b = R"([{"c":"你","req":"ni","py":"nǐ"},{"c":"，"}])";
+    const QByteArray other = R"([{"c":"x","req":"x"}])";
+    QTest::newRow("plain") << QByteArray(R"({"lessons":[)" +
+                                         test::lessonJson("l", "words", a.constData()) +
+                                         R"(],"poems":[)" + poemWith(b) + "]}")
+                           << a << b;
+    QTest::newRow("a later key of the same name is not read")
+        << QByteArray(R"({"lessons":[)" + test::lessonJson("l", "words", a.constData()) +
+                      R"(],"poems":[)" + poemWith(b) + R"(],"lessons":[)" +
+                      test::lessonJson("m", "words", other.constData()) + "]}")
+        << a << b;
+    QTest::newRow("top-level key written with escapes")
+        << QByteArray(R"({"lessons":[)" + test::lessonJson("l", "words", a.constData()) +
+                      R"(],"lessons":[)" + test::lessonJson("m", "words", other.constData()) +
+                      R"(],"poems":[)" + poemWith(b) + "]}")
+        << a << b;
+    QTest::newRow("units key twice in a lesson")
+        << QByteArray(R"({"lessons":[)" + test::lessonJson("l", "words", a.constData()).chopped(1) +
+                      R"(,"units":)" + other + R"(}],"poems":[)" + poemWith(b) + "]}")
+        << a << b;
+    QTest::newRow("units key written with escapes")
+        << QByteArray(
+               R"({"lessons":[)" +
+               test::lessonJson("l", "words", a.constData()).replace(R"("units")", R"("units")") +
+               R"(],"poems":[)" + poemWith(b) + "]}")
+        << a << b;
+}
+
+void TestCatalogLoad::unitsBuiltOnUseFollowTheText() {
+    QFETCH(QByteArray, catalog);
+    QFETCH(QByteArray, lessonUnits);
+    QFETCH(QByteArray, poemUnits);
+    QByteArray bytes = catalog;
+    bytes.detach();
+    const auto result = Catalog::fromBytes(bytes, pinyin, test::minimalGame());
+    QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error()));
+    // The caller's text may change or go once the load is done.
+    bytes.fill('x');
+    bytes.clear();
+    const json::Where where("test");
+    const Catalog& c = **result;
+    QVERIFY(c.lessons().at(0).units() == unitsOf(lessonUnits, where));
+    QVERIFY(c.poems().at(0).units() == unitsOf(poemUnits, where));
+    QCOMPARE(c.poems().at(0).asLesson().units().data(), c.poems().at(0).units().data());
+}
+
+void TestCatalogLoad::unitsAreBuiltOnceForAllThreads() {
+    QByteArray units = "[";
+    for (int i = 0; i < 2000; ++i)
+        units += R"({"c":"a","req":"a"},)";
+    units += R"({"c":"b","req":"b"}])";
+    const auto result =
+        Catalog::fromBytes(catalogWith(test::lessonJson("l", "words", units.constData())), pinyin,
+                           test::minimalGame());
+    QVERIFY(result.ok());
+    const LessonData lesson = (*result)->lessons().at(0);
+    std::vector<const PracticeUnit*> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] { seen[t] = LessonData(lesson).units().data(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const PracticeUnit* p : seen)
+        QCOMPARE(p, lesson.units().data());
+    QCOMPARE(int(lesson.units().size()), 2001);
+    QCOMPARE(int(lesson.lines().size()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogLoad)

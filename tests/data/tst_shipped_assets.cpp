@@ -1,5 +1,6 @@
 // The content that ships with the program: it loads, and it keeps the promises the program
 // relies on.
+#include "base/json_read.h"
 #include "data/catalog.h"
 #include "models/text_util.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void everyChineseCharacterHasPinyin();
     void gameWordsTypeLettersOnly();
     void unitsMatchTheirText();
+    void unitsBuiltOnUseEqualThoseBuiltAtOnce();
     void articlesReadPhrases_data();
     void articlesReadPhrases();
     void articleTablesReadAsWritten();
@@ -53,6 +55,55 @@ void TestShippedAssets::lessonIdsAreUniquePerMode() {
         QVERIFY2(!poem.lessonID().startsWith(u"custom-"), qPrintable(poem.lessonID()));
         poemIds.insert(poem.id());
         poemLessonIds.insert(poem.lessonID());
+    }
+}
+
+namespace {
+// Lines compare by their place; their spans point into different vectors.
+bool sameLines(const std::vector<LessonLine>& a, const std::vector<LessonLine>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const LessonLine& x, const LessonLine& y) {
+                          return x.index == y.index && x.firstUnit == y.firstUnit &&
+                                 x.units.size() == y.units.size();
+                      });
+}
+} // namespace
+
+void TestShippedAssets::unitsBuiltOnUseEqualThoseBuiltAtOnce() {
+    // The catalog builds units on first use; the same file read with every unit built at once
+    // must give the same units, lines and counts for every lesson and poem.
+    QFile file(QStringLiteral(KEYQUILL_SOURCE_DIR "/assets/data/catalog.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = json::readOpenFile(file);
+    simdjson::dom::parser parser;
+    const json::Where where("catalog.json");
+    const json::ObjectReader doc(json::parseDocument(parser, bytes), where);
+
+    const auto check = [](const LessonData& lazy, const LessonData& eager) {
+        QCOMPARE(lazy.id(), eager.id());
+        QCOMPARE(lazy.characterCount(), eager.characterCount());
+        QVERIFY2(lazy.units() == eager.units(), qPrintable(lazy.id()));
+        QVERIFY2(sameLines(lazy.lines(), eager.lines()), qPrintable(lazy.id()));
+        // The lines point into the units the lesson keeps.
+        const auto& units = lazy.units();
+        for (const LessonLine& line : lazy.lines())
+            QVERIFY(line.units.data() == units.data() + line.firstUnit);
+    };
+    const auto lessons = doc.array("lessons");
+    QCOMPARE(catalog_->lessons().size(), lessons.size());
+    size_t i = 0;
+    for (auto item : lessons) {
+        check(catalog_->lessons()[i], LessonData::fromJson(item, where.key("lessons").at(i)));
+        ++i;
+    }
+    const auto poems = doc.array("poems");
+    QCOMPARE(catalog_->poems().size(), poems.size());
+    i = 0;
+    for (auto item : poems) {
+        const PoemData eager = PoemData::fromJson(item, where.key("poems").at(i));
+        check(catalog_->poems()[i].asLesson(), eager.asLesson());
+        QVERIFY(catalog_->poems()[i].units() == eager.units());
+        ++i;
     }
 }
 
