@@ -340,7 +340,7 @@ void ChineseLibraryScreen::showEvent(QShowEvent* event) {
         if (bar->value() == scroll || bar->maximum() >= scroll)
             restoring_ = false;
     };
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar, scroll, apply] {
+    connect(bar, &QScrollBar::rangeChanged, this, [this, apply] {
         if (restoring_)
             apply();
     });

@@ -76,8 +76,9 @@ std::vector<LessonLine> buildLessonLines(std::span<const PracticeUnit> units) {
     return lines;
 }
 
-LessonData::LessonData(QString id, PracticeMode mode, QString title, QString subtitle,
-                       int difficulty, QString text, std::vector<PracticeUnit> units) {
+std::shared_ptr<LessonData::Data> LessonData::describe(QString id, PracticeMode mode, QString title,
+                                                       QString subtitle, int difficulty,
+                                                       QString text) {
     auto d = std::make_shared<Data>();
     d->id = std::move(id);
     d->mode = mode;
@@ -85,6 +86,13 @@ LessonData::LessonData(QString id, PracticeMode mode, QString title, QString sub
     d->subtitle = std::move(subtitle);
     d->difficulty = difficulty;
     d->text = std::move(text);
+    return d;
+}
+
+LessonData::LessonData(QString id, PracticeMode mode, QString title, QString subtitle,
+                       int difficulty, QString text, std::vector<PracticeUnit> units) {
+    auto d = describe(std::move(id), mode, std::move(title), std::move(subtitle), difficulty,
+                      std::move(text));
     for (const auto& u : units)
         d->characterCount += u.req.has_value();
     build(d->built, std::move(units));
@@ -93,13 +101,8 @@ LessonData::LessonData(QString id, PracticeMode mode, QString title, QString sub
 
 LessonData::LessonData(QString id, PracticeMode mode, QString title, QString subtitle,
                        int difficulty, QString text, int characterCount, LazyUnits units) {
-    auto d = std::make_shared<Data>();
-    d->id = std::move(id);
-    d->mode = mode;
-    d->title = std::move(title);
-    d->subtitle = std::move(subtitle);
-    d->difficulty = difficulty;
-    d->text = std::move(text);
+    auto d = describe(std::move(id), mode, std::move(title), std::move(subtitle), difficulty,
+                      std::move(text));
     d->characterCount = characterCount;
     d->lazy = std::move(units);
     d_ = std::move(d);

@@ -103,6 +103,9 @@ private:
         mutable std::once_flag once;
         mutable Built built;
     };
+    // A lesson's data without its units.
+    static std::shared_ptr<Data> describe(QString id, PracticeMode mode, QString title,
+                                          QString subtitle, int difficulty, QString text);
     const Built& built() const;
     static void build(Built& built, std::vector<PracticeUnit> units);
 

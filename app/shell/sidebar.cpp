@@ -193,7 +193,7 @@ Sidebar::Sidebar(const AppContext& context, QWidget* parent)
         const AppRoute target =
             mode == PracticeMode::free ? AppRoute(FreeTypingRoute{}) : AppRoute(PickerRoute{mode});
         addItem(items, practiceModeTitle(mode), QString::fromLatin1(icon), target,
-                [mode](const AppRoute& r) { return routeMode(r) == mode; });
+                [m = mode](const AppRoute& r) { return routeMode(r) == m; });
     }
     section(QStringLiteral("娱乐"));
     for (const GameKind kind : allGameKinds) {
