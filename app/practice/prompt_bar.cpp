@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/text_styles.h"
+#include "ui/rounded_frame.h"
 
 #include <QPainter>
 
@@ -141,15 +142,15 @@ void PromptBar::paintEvent(QPaintEvent*) {
     paintedFlash_ = session_.errorFlash();
     paintedFinished_ = finished;
     painted_ = parts;
-    p.setPen(QPen(paintedFlash_ ? scaleAlpha(AppColors::red(), 0.55) : pal.border, 1));
-    p.setBrush(pal.card);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintRoundedFrame(p, QRectF(rect()), 14.5, pal.card,
+                      paintedFlash_ ? scaleAlpha(AppColors::red(), 0.55) : pal.border, 1,
+                      FrameReuse::keepPicture);
 
     // The key cap.
     const QRectF capRect = parts.cap;
-    p.setPen(QPen(finished ? pal.border : scaleAlpha(accent, 0.5), 1.2));
-    p.setBrush(finished ? pal.muted : scaleAlpha(accent, 0.12));
-    p.drawRoundedRect(capRect.adjusted(0.6, 0.6, -0.6, -0.6), 11, 11);
+    paintRoundedFrame(p, capRect, 11.6, finished ? pal.muted : scaleAlpha(accent, 0.12),
+                      finished ? pal.border : scaleAlpha(accent, 0.5), 1.2,
+                      FrameReuse::keepPicture);
     QString capText = finished ? QStringLiteral("✓") : QStringLiteral(" ");
     if (!finished && unit)
         capText = unit->c == QStringLiteral(" ") ? QStringLiteral("␣") : unit->c;

@@ -5,6 +5,7 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/rounded_frame.h"
 #include "ui/soft_shadow.h"
 
 #include <QEnterEvent>
@@ -544,9 +545,8 @@ void HeaderStat::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& pal = activePalette();
-    p.setPen(QPen(scaleAlpha(pal.border, 0.7), 1));
-    p.setBrush(pal.muted);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintRoundedFrame(p, QRectF(rect()), 8.5, pal.muted, scaleAlpha(pal.border, 0.7), 1,
+                      FrameReuse::keepPicture);
     const QColor c = color_ ? color_() : AppColors::accent();
     paintIcon(p, QRectF(10, 0, 10.35, height()), icon_, 10.35, c);
     const QFont labelFont = font_(8, QFont::Normal, 0, false);

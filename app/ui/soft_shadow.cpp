@@ -100,6 +100,9 @@ Tile shadowTile(const SoftShadow& s, qreal dpr) {
     return {pixmap, tile.margin, tile.slice};
 }
 
+// Shadows up to this many device pixels are kept whole.
+constexpr double smallShadowPixels = 40'000;
+
 } // namespace
 
 void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow) {
@@ -110,7 +113,34 @@ void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& sh
     const int m = tile.margin;
     const QRect target = body.translated(0, shadow.drop).adjusted(-m, -m, m, m).toAlignedRect();
     const int e = tile.slice;
-    qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile.pixmap);
+    // A small shadow (a key cap's) is composed once per size and copied whole: one copy instead of
+    // nine, for what repaints on every key. Large ones stay nine slices, to keep the cache small.
+    if (target.width() * target.height() * dpr * dpr > smallShadowPixels ||
+        dpr != std::floor(dpr)) {
+        qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile.pixmap);
+        return;
+    }
+    const QString key = QStringLiteral("soft-shadow-whole:%1:%2:%3:%4:%5:%6")
+                            .arg(shadow.radius)
+                            .arg(shadow.blur)
+                            .arg(shadow.color.rgba(), 0, 16)
+                            .arg(dpr)
+                            .arg(target.width())
+                            .arg(target.height());
+    QPixmap whole;
+    if (!QPixmapCache::find(key, &whole)) {
+        QImage image(target.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            qDrawBorderPixmap(&p, QRect(QPoint(), target.size()), QMargins(e, e, e, e),
+                              tile.pixmap);
+        }
+        whole = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, whole);
+    }
+    painter.drawPixmap(target.topLeft(), whole);
 }
 
 } // namespace keyquill

@@ -18,7 +18,8 @@ struct SoftShadow {
 
 // Paints `shadow` under the rounded rectangle `body` (the shadow only, not the shape). It is
 // drawn from a nine-slice tile cached per radius, blur, colour and pixel ratio, so a shadow of
-// any size costs nine small pixmap draws.
+// any size costs nine small pixmap draws; a small one (a key cap's) is kept whole per size and
+// costs one.
 void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow);
 
 } // namespace keyquill
