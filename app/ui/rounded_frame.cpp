@@ -39,8 +39,9 @@ void drawFrame(QPainter& painter, const QRectF& outer, double radius, const QBru
     painter.restore();
 }
 
-// Pictures larger than this (in device pixels) are drawn each time rather than cached.
-constexpr double largestPicture = 2'000'000;
+// Pictures larger than this (in device pixels, 2 MB) are drawn each time rather than cached, so
+// that one frame never takes much of the picture cache.
+constexpr double largestPicture = 500'000;
 
 } // namespace
 
@@ -68,9 +69,8 @@ void paintRoundedFrame(QPainter& painter, const QRectF& outer, double radius, co
                         QString::number(outer.height()) + u':' + QString::number(radius) + u':' +
                         QString::number(borderWidth) + u':' +
                         QString::number(fill.style() == Qt::NoBrush ? 0 : fill.color().rgba()) +
-                        u':' + QString::number(border.rgba()) + u':' +
-                        QString::number(offset.x()) + u':' + QString::number(offset.y()) + u':' +
-                        QString::number(dpr);
+                        u':' + QString::number(border.rgba()) + u':' + QString::number(offset.x()) +
+                        u':' + QString::number(offset.y()) + u':' + QString::number(dpr);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         const QSizeF logical = outer.size() + QSizeF(offset.x(), offset.y()) / dpr;
