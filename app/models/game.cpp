@@ -64,6 +64,9 @@ GameTextbook GameTextbook::fromJson(simdjson::dom::element e, const json::Where&
     book.grade = static_cast<int>(r.integer("grade"));
     book.script = readScript(r);
     if (const auto term = r.optionalNumber("term")) {
+        // A fraction is cut to its whole part; a number no int holds is a broken file.
+        if (!(std::abs(*term) < 2147483648.0))
+            json::fail(where.key("term"), QStringLiteral("integer out of range"));
         book.term = static_cast<int>(std::trunc(*term));
     } else if (book.grade == 0) {
         book.term = 0;

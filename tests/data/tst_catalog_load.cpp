@@ -212,6 +212,9 @@ void TestCatalogLoad::failuresNameFileAndKey_data() {
         << catalogWith({})
         << std::optional<QByteArray>(gameWithBooks(book("b", "x", 1, nullptr, "latin")))
         << QStringList{"game_textbooks.json", "textbooks[0].script", "latin"};
+    QTest::newRow("term beyond any int")
+        << catalogWith({}) << std::optional<QByteArray>(gameWithBooks(book("b", "x", 3, "-1e11")))
+        << QStringList{"game_textbooks.json", "textbooks[0].term", "out of range"};
     QTest::newRow("level id not a string")
         << catalogWith({})
         << std::optional<QByteArray>(gameWithBooks(book("b", "x", 1, nullptr, "chinese", "[1]")))
