@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QThread>
@@ -20,22 +19,12 @@ void drawFrame(QPainter& painter, const QRectF& outer, double radius, const QBru
                const QColor& border, double borderWidth) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const double h = borderWidth / 2;
-    if (fill.style() != Qt::NoBrush) {
-        const double r = std::max(0.0, radius - h);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(outer.adjusted(h, h, -h, -h), r, r);
-    }
-    if (border.alpha() > 0 && borderWidth > 0) {
-        // Two rounded rectangles in one path: the odd-even rule leaves the band between them.
-        QPainterPath ring;
-        ring.addRoundedRect(outer, radius, radius);
-        const double inner = std::max(0.0, radius - borderWidth);
-        ring.addRoundedRect(outer.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth),
-                            inner, inner);
-        painter.fillPath(ring, border);
-    }
+    const double r = std::max(0.0, radius - h);
+    painter.setPen(border.alpha() > 0 && borderWidth > 0 ? QPen(border, borderWidth)
+                                                         : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(outer.adjusted(h, h, -h, -h), r, r);
     painter.restore();
 }
 

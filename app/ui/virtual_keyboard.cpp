@@ -7,7 +7,6 @@
 #include "theme/tokens.h"
 #include "ui/components.h"
 #include "ui/keyboard_variant_picker.h"
-#include "ui/rounded_frame.h"
 #include "ui/soft_shadow.h"
 #include "ui/theme_change.h"
 
@@ -505,11 +504,13 @@ void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Loo
     const bool bold = t < 0.5 ? a.bold : b.bold;
 
     const double borderWidth = std::max(0.8, s);
+    painter.setBrush(fill);
     if (border.alpha() > 0) {
-        paintRoundedFrame(painter, cap.rect, radius, fill, border, borderWidth);
+        painter.setPen(QPen(border, borderWidth));
+        const double h = borderWidth / 2;
+        painter.drawRoundedRect(cap.rect.adjusted(h, h, -h, -h), radius - h, radius - h);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
         painter.drawRoundedRect(cap.rect, radius, radius);
     }
     painter.setPen(label);

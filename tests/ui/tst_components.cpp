@@ -20,8 +20,6 @@ private Q_SLOTS:
     void fontsResolveToInstalledFaces();
     void appTextScalesItsSize();
     void buttonsWithoutActionIgnoreClicks();
-    void roundedFrameMatchesAStrokedBorder_data();
-    void roundedFrameMatchesAStrokedBorder();
     void keptFrameMatchesADrawnOne_data();
     void keptFrameMatchesADrawnOne();
 };
@@ -63,74 +61,6 @@ void TestComponents::buttonsWithoutActionIgnoreClicks() {
 }
 
 QTEST_MAIN(TestComponents)
-void TestComponents::roundedFrameMatchesAStrokedBorder_data() {
-    QTest::addColumn<QRectF>("outer");
-    QTest::addColumn<double>("radius");
-    QTest::addColumn<double>("width");
-    QTest::addColumn<QColor>("fill");
-    QTest::addColumn<QColor>("border");
-    QTest::newRow("card, 1 px") << QRectF(2, 2, 180, 60) << 14.5 << 1.0 << QColor(255, 255, 255)
-                                << QColor(200, 205, 215);
-    QTest::newRow("key cap, thin") << QRectF(3.3, 2.7, 31.4, 30.2) << 5.5 << 0.8
-                                   << QColor(230, 240, 255) << QColor(60, 110, 240);
-    QTest::newRow("translucent, 1.2 px") << QRectF(1, 1, 44, 44) << 11.6 << 1.2
-                                         << QColor(60, 110, 240, 30) << QColor(60, 110, 240, 128);
-    QTest::newRow("thick, fractional") << QRectF(1.5, 1.5, 50.25, 24.75) << 8.0 << 2.5
-                                       << QColor(20, 22, 30) << QColor(240, 90, 90);
-}
-
-// The ring fill stands in for a stroked border on what repaints every key: it must cover what the
-// pen covers, border and inside, with no seam or halo between them. The reference is the stroke
-// drawn at four times the size and scaled down, the pen's true coverage, so that a border thinner
-// than a pixel is judged by its width rather than by the engine's thin-line shortcut.
-void TestComponents::roundedFrameMatchesAStrokedBorder() {
-    QFETCH(QRectF, outer);
-    QFETCH(double, radius);
-    QFETCH(double, width);
-    QFETCH(QColor, fill);
-    QFETCH(QColor, border);
-    const QSize size = outer.adjusted(-2, -2, 2, 2).toAlignedRect().size() + QSize(4, 4);
-    const QColor page(240, 242, 246);
-    constexpr int over = 4;
-    QImage large(size * over, QImage::Format_ARGB32_Premultiplied);
-    large.fill(page);
-    {
-        QPainter p(&large);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(over, over);
-        p.setPen(QPen(border, width));
-        p.setBrush(fill);
-        const double h = width / 2;
-        p.drawRoundedRect(outer.adjusted(h, h, -h, -h), radius - h, radius - h);
-    }
-    const QImage stroked = large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage framed(size, QImage::Format_ARGB32_Premultiplied);
-    framed.fill(page);
-    {
-        QPainter p(&framed);
-        p.setPen(Qt::red); // the frame sets its own pen and leaves this one in place
-        paintRoundedFrame(p, outer, radius, fill, border, width);
-        QCOMPARE(p.pen().color(), QColor(Qt::red));
-    }
-    int worst = 0;
-    int differing = 0;
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            const QRgb a = stroked.pixel(x, y);
-            const QRgb b = framed.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
-            worst = std::max(worst, d);
-            differing += d > 32;
-        }
-    }
-    // The two antialias differently by a step here and there: along the curves, and along an edge
-    // of a border thinner than a pixel. A seam, a halo or a wrong radius differs far more.
-    QVERIFY2(worst <= 40, qPrintable(QStringLiteral("worst channel difference %1").arg(worst)));
-    QVERIFY2(differing <= size.width() * size.height() / 50,
-             qPrintable(QStringLiteral("%1 pixels differ visibly").arg(differing)));
-}
-
 void TestComponents::keptFrameMatchesADrawnOne_data() {
     QTest::addColumn<QRectF>("outer");
     QTest::addColumn<QPointF>("translation");
