@@ -290,8 +290,9 @@ void TestAudioPlayerPlugin::staysSilentWhenTheServerGoesAway() {
 
     server_.kill();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.output->state(), PulseSoundOutput::State::silent, 20000);
+    // The output turns silent on its own thread just before it logs why: wait for the line too.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.observed.logLines().size(), 1, 5000);
     const QStringList lines = fixture.observed.logLines();
-    QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(QStringLiteral("断开")), qPrintable(lines[0]));
     clock.advanceMs(100);
     fixture.sounds->play(false); // dropped at once
