@@ -1,11 +1,10 @@
 #include "ui/rounded_frame.h"
 
+#include "ui/cached_picture.h"
+
 #include <QCoreApplication>
-#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QThread>
 
 #include <algorithm>
@@ -60,20 +59,12 @@ void paintRoundedFrame(QPainter& painter, const QRectF& outer, double radius, co
                         QString::number(fill.style() == Qt::NoBrush ? 0 : fill.color().rgba()) +
                         u':' + QString::number(border.rgba()) + u':' + QString::number(offset.x()) +
                         u':' + QString::number(offset.y()) + u':' + QString::number(dpr);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        const QSizeF logical = outer.size() + QSizeF(offset.x(), offset.y()) / dpr;
-        QImage image(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            drawFrame(p, QRectF(offset / dpr, outer.size()), radius, fill, border, borderWidth);
-        }
-        picture = QPixmap::fromImage(std::move(image));
-        QPixmapCache::insert(key, picture);
-    }
+    const QSizeF logical = outer.size() + QSizeF(offset.x(), offset.y()) / dpr;
+    const QSize deviceSize(int(std::ceil(logical.width() * dpr)),
+                           int(std::ceil(logical.height() * dpr)));
+    const QPixmap picture = cachedPicture(key, deviceSize, dpr, [&](QPainter& p) {
+        drawFrame(p, QRectF(offset / dpr, outer.size()), radius, fill, border, borderWidth);
+    });
     // Back to the painter's own coordinates: the whole device pixel the frame starts in.
     painter.drawPixmap(pixel / dpr - QPointF(transform.dx(), transform.dy()), picture);
 }

@@ -1,5 +1,7 @@
 #include "ui/soft_shadow.h"
 
+#include "ui/cached_picture.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -127,19 +129,9 @@ void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& sh
                             .arg(dpr)
                             .arg(target.width())
                             .arg(target.height());
-    QPixmap whole;
-    if (!QPixmapCache::find(key, &whole)) {
-        QImage image(target.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            qDrawBorderPixmap(&p, QRect(QPoint(), target.size()), QMargins(e, e, e, e),
-                              tile.pixmap);
-        }
-        whole = QPixmap::fromImage(std::move(image));
-        QPixmapCache::insert(key, whole);
-    }
+    const QPixmap whole = cachedPicture(key, target.size() * dpr, dpr, [&](QPainter& p) {
+        qDrawBorderPixmap(&p, QRect(QPoint(), target.size()), QMargins(e, e, e, e), tile.pixmap);
+    });
     painter.drawPixmap(target.topLeft(), whole);
 }
 
