@@ -9,16 +9,36 @@
 #include "toolkit_translations.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     keyquill::startupMark("main");
+    // Qt takes the first thread that asks for its thread object as the main thread: this one,
+    // before the thread below makes any object.
+    QThread::currentThread();
+    // The content and the audio module load while the toolkit starts; neither touches the data
+    // folder.
+    keyquill::prepareContent();
+    keyquill::preloadAudioModule();
     // One copy of the program per data folder, decided before anything reads the folder: a
-    // later start shows the running copy's window and ends.
+    // later start shows the running copy's window and ends. Taking the lock writes its file
+    // through to the disk, which can take tens of milliseconds, so it is taken on a thread of
+    // its own while the toolkit starts; the user's files are read as soon as it is.
     keyquill::SingleInstance instance(keyquill::SingleInstance::defaultDataFolder());
-    const keyquill::SingleInstance::Start start = instance.start();
+    std::future<keyquill::SingleInstance::Start> locking =
+        std::async(std::launch::async, [&instance] {
+            const keyquill::SingleInstance::Start start = instance.start();
+            if (start == keyquill::SingleInstance::Start::first ||
+                start == keyquill::SingleInstance::Start::unlocked)
+                keyquill::prepareUserFiles(start == keyquill::SingleInstance::Start::first);
+            return start;
+        });
+    QApplication app(argc, argv);
+    const keyquill::SingleInstance::Start start = locking.get();
     if (start == keyquill::SingleInstance::Start::handedOver)
         return 0;
     if (start == keyquill::SingleInstance::Start::unanswered) {
@@ -29,10 +49,6 @@ int main(int argc, char* argv[]) {
     const bool first = start == keyquill::SingleInstance::Start::first;
     if (!first)
         keyquill::debugLog(QStringLiteral("无法锁定用户数据目录：") + instance.holder());
-    // The content, the user's files and the audio module load while the toolkit starts.
-    keyquill::prepareStartup(first);
-    keyquill::preloadAudioModule();
-    QApplication app(argc, argv);
     keyquill::startupMark("application");
     QApplication::setApplicationName(QStringLiteral("KeyQuill"));
     // The desktop entry is named after the bundle identifier; on Wayland it is the window's

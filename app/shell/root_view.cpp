@@ -69,7 +69,9 @@ public:
         // store takes the files over once the catalog is published.
         Reads& reads = startupReads();
         if (!reads.catalog.isValid())
-            prepareStartup();
+            prepareContent();
+        if (!reads.files.isValid())
+            prepareUserFiles(false);
         // Taken over: a second root view reads anew.
         auto loading = Catalog::load(std::exchange(reads.catalog, {}));
         files_ = std::exchange(reads.files, {});
@@ -246,11 +248,18 @@ private:
 
 } // namespace
 
-void prepareStartup(bool holdsDataFolderLock) {
+void prepareContent() {
     prepareFonts();
-    Reads& reads = startupReads();
-    reads.catalog = Catalog::read();
-    reads.files = AppStore::readAhead({}, holdsDataFolderLock);
+    startupReads().catalog = Catalog::read();
+}
+
+void prepareUserFiles(bool holdsDataFolderLock) {
+    startupReads().files = AppStore::readAhead({}, holdsDataFolderLock);
+}
+
+void prepareStartup(bool holdsDataFolderLock) {
+    prepareContent();
+    prepareUserFiles(holdsDataFolderLock);
 }
 
 QWidget* createRootView(const PluginRegistry& host, QWidget* parent) {

@@ -21,4 +21,10 @@ QWidget* createRootView(const PluginRegistry& host, QWidget* parent = nullptr);
 // AppStoreOptions::holdsFolderLock).
 void prepareStartup(bool holdsDataFolderLock = false);
 
+// The two halves of prepareStartup, for a host that takes the data folder's lock while the
+// toolkit starts: the built-in content and the fonts need no lock and start at once; the user's
+// files start once the lock is decided. Both are called before createRootView.
+void prepareContent();
+void prepareUserFiles(bool holdsDataFolderLock);
+
 } // namespace keyquill
