@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,8 +43,8 @@ StringPool::~StringPool() {
     activePool = d_->previous;
 }
 
-QString StringPool::intern(std::string_view s) {
-    if (!activePool || s.size() > 15) // longer texts rarely repeat; short ones stay in SSO keys
+QString StringPool::intern(std::string_view s, std::size_t maxBytes) {
+    if (!activePool || s.size() > maxBytes)
         return toQString(s);
     auto it = activePool->strings.find(s);
     if (it == activePool->strings.end())
@@ -216,6 +217,18 @@ std::optional<element> ObjectReader::find(const char* key) const {
     if (object_.at_key(key).get(e) != simdjson::SUCCESS)
         return std::nullopt;
     return e;
+}
+
+QString ObjectReader::sharedString(const char* key) const {
+    return StringPool::intern(stringView(key), 256);
+}
+
+std::string_view ObjectReader::stringView(const char* key) const {
+    const element e = required(key);
+    std::string_view s;
+    if (e.get_string().get(s) != simdjson::SUCCESS)
+        wrongType(e, where_.key(key), "a string");
+    return s;
 }
 
 element ObjectReader::required(const char* key) const {

@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -62,7 +63,10 @@ public:
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
 
-    static QString intern(std::string_view s);
+    // `s` as a string shared with every equal text read before it, when no longer than
+    // `maxBytes` (short texts repeat, longer ones rarely do) and a pool is alive on this thread;
+    // else a string of its own.
+    static QString intern(std::string_view s, std::size_t maxBytes = 15);
 
     struct Data;
 
@@ -105,6 +109,11 @@ public:
     simdjson::dom::element required(const char* key) const;
 
     QString string(const char* key) const { return asString(required(key), where_.key(key)); }
+    // A text that many objects repeat (a title): shared with equal texts up to a few hundred
+    // bytes, where string() shares only the shortest.
+    QString sharedString(const char* key) const;
+    // The text as the document holds it, in UTF-8, for reading it without making a string.
+    std::string_view stringView(const char* key) const;
     qint64 integer(const char* key) const { return asInteger(required(key), where_.key(key)); }
     double number(const char* key) const { return asNumber(required(key), where_.key(key)); }
     bool boolean(const char* key) const { return asBool(required(key), where_.key(key)); }

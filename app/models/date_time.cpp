@@ -4,8 +4,12 @@
 #include <QHash>
 #include <QtNumeric>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
+#include <type_traits>
 #include <climits>
+#include <limits>
 
 namespace keyquill {
 
@@ -34,15 +38,23 @@ std::optional<qint64> scaledPlus(qint64 value, qint64 scale, qint64 extra) {
     return sum;
 }
 
-// A small cursor over the text being parsed.
-struct Scanner {
-    QStringView s;
+// A small cursor over the text being parsed: UTF-16 (QStringView) or UTF-8 bytes
+// (std::string_view), of which only ASCII is ever accepted.
+template <class View> struct Scanner {
+    View s;
     qsizetype i = 0;
 
-    bool atEnd() const { return i >= s.size(); }
-    QChar peek() const { return atEnd() ? QChar() : s[i]; }
+    qsizetype size() const { return qsizetype(s.size()); }
+    char16_t at(qsizetype k) const {
+        if constexpr (std::is_same_v<View, QStringView>)
+            return s[k].unicode();
+        else
+            return static_cast<unsigned char>(s[std::size_t(k)]);
+    }
+    bool atEnd() const { return i >= size(); }
+    char16_t peek() const { return atEnd() ? char16_t(0) : at(i); }
     bool eat(char16_t c) {
-        if (!atEnd() && s[i] == c) {
+        if (!atEnd() && at(i) == c) {
             ++i;
             return true;
         }
@@ -50,11 +62,11 @@ struct Scanner {
     }
     // Exactly n digits.
     std::optional<int> digits(int n) {
-        if (i + n > s.size())
+        if (i + n > size())
             return std::nullopt;
         int v = 0;
         for (int k = 0; k < n; ++k) {
-            const char16_t c = s[i + k].unicode();
+            const char16_t c = at(i + k);
             if (c < u'0' || c > u'9')
                 return std::nullopt;
             v = v * 10 + (c - u'0');
@@ -64,6 +76,10 @@ struct Scanner {
     }
 };
 
+bool isAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
 // The local UTC offset of a calendar day, when it is the same from its first to its last
 // second (none on a day with a zone transition). Reading a file of many dates would otherwise
 // ask the C library once per date, and it checks the zone file on every such call. Entries are
@@ -72,24 +88,33 @@ std::optional<int> steadyLocalOffset(QDate date) {
     struct Cache {
         QHash<qint64, int> offsets; // julian day -> seconds east of UTC, INT_MIN: not steady
         std::chrono::steady_clock::time_point filled;
+        // The day asked for last: a file's dates mostly come many to a day.
+        qint64 lastDay = std::numeric_limits<qint64>::min();
+        int lastOffset = INT_MIN;
     };
     thread_local Cache cache;
     const auto now = std::chrono::steady_clock::now();
     if (now - cache.filled > std::chrono::seconds(1)) {
         cache.offsets.clear();
+        cache.lastDay = std::numeric_limits<qint64>::min();
         cache.filled = now;
     }
-    auto it = cache.offsets.constFind(date.toJulianDay());
-    if (it == cache.offsets.constEnd()) {
-        const QDateTime first(date, QTime(0, 0));
-        const QDateTime last(date, QTime(23, 59, 59));
-        const bool steady =
-            first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc();
-        it = cache.offsets.insert(date.toJulianDay(), steady ? first.offsetFromUtc() : INT_MIN);
+    const qint64 day = date.toJulianDay();
+    if (day != cache.lastDay) {
+        auto it = cache.offsets.constFind(day);
+        if (it == cache.offsets.constEnd()) {
+            const QDateTime first(date, QTime(0, 0));
+            const QDateTime last(date, QTime(23, 59, 59));
+            const bool steady = first.isValid() && last.isValid() &&
+                                first.offsetFromUtc() == last.offsetFromUtc();
+            it = cache.offsets.insert(day, steady ? first.offsetFromUtc() : INT_MIN);
+        }
+        cache.lastDay = day;
+        cache.lastOffset = *it;
     }
-    if (*it == INT_MIN)
+    if (cache.lastOffset == INT_MIN)
         return std::nullopt;
-    return *it;
+    return cache.lastOffset;
 }
 
 } // namespace
@@ -131,8 +156,9 @@ QString DateTime::toIsoString() const {
     return out;
 }
 
-std::optional<DateTime> DateTime::parse(QStringView text) {
-    Scanner sc{text.trimmed()};
+namespace {
+
+template <class View> std::optional<DateTime> parseScanned(Scanner<View> sc) {
     int sign = 1;
     std::optional<int> year;
     if (sc.peek() == u'+' || sc.peek() == u'-') {
@@ -172,9 +198,9 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
             if (sc.eat(u'.') || sc.eat(u',')) {
                 int n = 0;
                 qint64 scale = 100000;
-                while (!sc.atEnd() && sc.peek().isDigit() && sc.peek().unicode() < 128) {
+                while (isAsciiDigit(sc.peek())) {
                     if (n < 6)
-                        fractionMicros += (sc.peek().unicode() - u'0') * scale;
+                        fractionMicros += (sc.peek() - u'0') * scale;
                     scale /= 10;
                     ++n;
                     ++sc.i;
@@ -219,7 +245,7 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
             const auto micros = scaledPlus(localSecs - *offset, 1'000'000, fractionMicros);
             if (!micros)
                 return std::nullopt;
-            return DateTime(*micros, false);
+            return DateTime::fromMicros(*micros, false);
         }
     }
     const QTime time(hour, minute, second);
@@ -230,7 +256,34 @@ std::optional<DateTime> DateTime::parse(QStringView text) {
         scaledPlus(dt.toMSecsSinceEpoch() - qint64(offsetMinutes) * 60'000, 1000, fractionMicros);
     if (!micros)
         return std::nullopt;
-    return DateTime(*micros, utc);
+    return DateTime::fromMicros(*micros, utc);
+}
+
+// The whitespace QStringView::trimmed() takes off that ASCII holds.
+bool isAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+std::optional<DateTime> DateTime::parse(QStringView text) {
+    return parseScanned(Scanner<QStringView>{text.trimmed()});
+}
+
+std::optional<DateTime> DateTime::parse(std::string_view utf8) {
+    std::string_view core = utf8;
+    while (!core.empty() && isAsciiSpace(core.front()))
+        core.remove_prefix(1);
+    while (!core.empty() && isAsciiSpace(core.back()))
+        core.remove_suffix(1);
+    if (auto date = parseScanned(Scanner<std::string_view>{core}))
+        return date;
+    // A date accepts only ASCII, but other whitespace may surround it.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return std::nullopt;
+    return parse(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 } // namespace keyquill

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <optional>
+#include <string_view>
 
 namespace keyquill {
 
@@ -30,6 +31,8 @@ public:
     // 1 to 9 fraction digits, and "Z" or a numeric offset (then the value is UTC). None for a
     // date too far from 1970 for a microsecond count (beyond about 292,000 years).
     static std::optional<DateTime> parse(QStringView text);
+    // The same over UTF-8 text, as a JSON document holds it.
+    static std::optional<DateTime> parse(std::string_view utf8);
 
     friend bool operator==(const DateTime& a, const DateTime& b) {
         return a.micros_ == b.micros_ && a.utc_ == b.utc_;

@@ -13,10 +13,12 @@ std::string utf8(const QString& s) {
 } // namespace
 
 DateTime dateFromJson(simdjson::dom::element e, const json::Where& where) {
-    const QString text = json::asString(e, where);
+    std::string_view text;
+    if (e.get_string().get(text) != simdjson::SUCCESS)
+        json::asString(e, where); // names the type found instead
     const auto date = DateTime::parse(text);
     if (!date)
-        json::fail(where, QStringLiteral("not a date: \"%1\"").arg(text));
+        json::fail(where, QStringLiteral("not a date: \"%1\"").arg(json::toQString(text)));
     return *date;
 }
 
@@ -41,8 +43,9 @@ PracticeRecord PracticeRecord::fromJson(simdjson::dom::element e, const json::Wh
     if (!mode)
         json::fail(where.key("mode"), QStringLiteral("unknown mode \"%1\"").arg(modeName));
     rec.mode = *mode;
-    rec.lessonID = r.string("lessonID");
-    rec.lessonTitle = r.string("lessonTitle");
+    // Many records share a lesson: its id and title are kept once.
+    rec.lessonID = r.sharedString("lessonID");
+    rec.lessonTitle = r.sharedString("lessonTitle");
     rec.speed = r.number("speed");
     rec.accuracy = r.number("accuracy");
     rec.duration = r.number("duration");

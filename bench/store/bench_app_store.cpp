@@ -127,6 +127,22 @@ void BM_ReadRecordsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRecordsFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The decoding alone, from the file's bytes in memory: parsing and building the records.
+void BM_DecodeRecords(benchmark::State& state) {
+    const QString path = heavyUser().dataDir() + QStringLiteral("/records.json");
+    const QByteArray bytes = *readDataFile(path, dataFileSizeLimit);
+    for (auto _ : state) {
+        auto records = decodeCollectionFile<PracticeRecord, QList<PracticeRecord>>(bytes);
+        if (!records.ok() || records.value().size() != recordCount)
+            state.SkipWithError("records were not decoded");
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["ns/record"] = benchmark::Counter(
+        double(recordCount), benchmark::Counter::kIsIterationInvariantRate |
+                                 benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DecodeRecords)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_AddRecord(benchmark::State& state) {
     AppStore& store = loadedStore();
     const PracticeRecord record = makeRecord(7, Clock::system().nowMicros());

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <string_view>
 
 using namespace keyquill;
 
@@ -60,16 +61,25 @@ void TestDateTime::parsesAcceptedSpellings_data() {
     QTest::newRow("compact offset") << "1970-01-01T00:00:00-0130" << qint64(5'400'000'000) << true;
     QTest::newRow("nanoseconds truncated")
         << "1970-01-01T00:00:00.123456789Z" << qint64(123456) << true;
+    QTest::newRow("whitespace around")
+        << " \t2024-03-05\n" << localMicros(2024, 3, 5, 0, 0, 0, 0, 0) << false;
+    QTest::newRow("ideographic spaces around")
+        << QStringLiteral("\u30002024-03-05\u00a0") << localMicros(2024, 3, 5, 0, 0, 0, 0, 0)
+        << false;
 }
 
 void TestDateTime::parsesAcceptedSpellings() {
     QFETCH(QString, text);
     QFETCH(qint64, micros);
     QFETCH(bool, utc);
-    const auto parsed = DateTime::parse(text);
-    QVERIFY(parsed);
-    QCOMPARE(parsed->microsSinceEpoch(), micros);
-    QCOMPARE(parsed->isUtc(), utc);
+    // The text as a string, and as the UTF-8 bytes a file holds.
+    const QByteArray utf8 = text.toUtf8();
+    for (const auto& parsed :
+         {DateTime::parse(text), DateTime::parse(std::string_view(utf8.data(), utf8.size()))}) {
+        QVERIFY(parsed);
+        QCOMPARE(parsed->microsSinceEpoch(), micros);
+        QCOMPARE(parsed->isUtc(), utc);
+    }
 }
 
 void TestDateTime::rejectsMalformed_data() {
@@ -85,11 +95,15 @@ void TestDateTime::rejectsMalformed_data() {
     // Six-digit years beyond what a microsecond count holds, in either zone.
     QTest::newRow("year beyond the count, utc") << "+812026-01-01T00:00:00.5-0130";
     QTest::newRow("year beyond the count, local") << "-300000-01-01T00:00:00";
+    QTest::newRow("full-width digits") << QStringLiteral("２０２４-03-05");
+    QTest::newRow("letter after the date") << QStringLiteral("2024-03-05é");
 }
 
 void TestDateTime::rejectsMalformed() {
     QFETCH(QString, text);
     QVERIFY(!DateTime::parse(text));
+    const QByteArray utf8 = text.toUtf8();
+    QVERIFY(!DateTime::parse(std::string_view(utf8.data(), utf8.size())));
 }
 
 void TestDateTime::roundTripsLocalTime() {
