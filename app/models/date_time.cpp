@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string_view>
-#include <type_traits>
 #include <climits>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 namespace keyquill {
 
@@ -105,8 +105,8 @@ std::optional<int> steadyLocalOffset(QDate date) {
         if (it == cache.offsets.constEnd()) {
             const QDateTime first(date, QTime(0, 0));
             const QDateTime last(date, QTime(23, 59, 59));
-            const bool steady = first.isValid() && last.isValid() &&
-                                first.offsetFromUtc() == last.offsetFromUtc();
+            const bool steady =
+                first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc();
             it = cache.offsets.insert(day, steady ? first.offsetFromUtc() : INT_MIN);
         }
         cache.lastDay = day;

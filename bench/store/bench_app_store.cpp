@@ -137,9 +137,9 @@ void BM_DecodeRecords(benchmark::State& state) {
             state.SkipWithError("records were not decoded");
         benchmark::DoNotOptimize(records);
     }
-    state.counters["ns/record"] = benchmark::Counter(
-        double(recordCount), benchmark::Counter::kIsIterationInvariantRate |
-                                 benchmark::Counter::kInvert);
+    state.counters["ns/record"] =
+        benchmark::Counter(double(recordCount), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DecodeRecords)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -61,11 +61,10 @@ void TestDateTime::parsesAcceptedSpellings_data() {
     QTest::newRow("compact offset") << "1970-01-01T00:00:00-0130" << qint64(5'400'000'000) << true;
     QTest::newRow("nanoseconds truncated")
         << "1970-01-01T00:00:00.123456789Z" << qint64(123456) << true;
-    QTest::newRow("whitespace around")
-        << " \t2024-03-05\n" << localMicros(2024, 3, 5, 0, 0, 0, 0, 0) << false;
-    QTest::newRow("ideographic spaces around")
-        << QStringLiteral("\u30002024-03-05\u00a0") << localMicros(2024, 3, 5, 0, 0, 0, 0, 0)
-        << false;
+    QTest::newRow("whitespace around") << " \t2024-03-05\n"
+                                       << localMicros(2024, 3, 5, 0, 0, 0, 0, 0) << false;
+    QTest::newRow("ideographic spaces around") << QStringLiteral("\u30002024-03-05\u00a0")
+                                               << localMicros(2024, 3, 5, 0, 0, 0, 0, 0) << false;
 }
 
 void TestDateTime::parsesAcceptedSpellings() {
