@@ -411,9 +411,11 @@ void HomeScreen::refresh() {
 
     greeting_->setText(greetingFor(hour_ ? hour_() : 12) + QStringLiteral("，今天也来练一练"));
     static_cast<HeroCard*>(heroCard_)->setSuggestion(drillSuggestion(store.keyStats()));
+    // A long history may still be on its way: no figure is drawn from part of it.
+    const bool known = store.recordsLoaded();
     const int today = store.todayCount();
-    idlePill_->setVisible(today < 1);
-    donePill_->setVisible(today >= 1);
+    idlePill_->setVisible(known && today < 1);
+    donePill_->setVisible(known && today >= 1);
     const QString done =
         QStringLiteral("今日已完成 ") + QString::number(today) + QStringLiteral(" 次练习");
     donePill_->setLabel(done);
@@ -428,11 +430,12 @@ void HomeScreen::refresh() {
          records.isEmpty() ? QStringLiteral("--") : formatPercent(store.averageAccuracy())},
     };
     for (const auto& [tile, value] : values) {
-        tile->setValue(value);
-        tile->setAccessibleDescription(value); // what assistive tools (and tests) read
+        tile->setValue(known ? value : QString());
+        tile->setAccessibleDescription(known ? value
+                                             : QString()); // what assistive tools (and tests) read
     }
 
-    const ModeFigures bestByMode = bestSpeedByMode(records);
+    const ModeFigures bestByMode = known ? bestSpeedByMode(records) : ModeFigures{};
 
     const int articles = int(store.articles().size());
     const int entries = int(store.writingEntries().size());
@@ -443,7 +446,7 @@ void HomeScreen::refresh() {
     for (int i = 0; i < modeGrid_->count(); ++i) {
         auto* card = static_cast<ModeCard*>(modeGrid_->widgetAt(i));
         const PracticeMode mode = card->mode();
-        card->setBestSpeed(bestByMode[mode]);
+        card->setBestSpeed(known ? bestByMode[mode] : -1);
         const int lessons = int(context_.catalog.lessonsFor(mode).size());
         QString meta;
         if (mode == PracticeMode::chinese) {
@@ -471,14 +474,29 @@ void HomeScreen::refreshRecent() {
     const QList<PracticeRecord>& records = context_.store.records();
     const QList<PracticeRecord> shown =
         records.mid(0, std::min<qsizetype>(records.size(), recentLimit));
+    const bool known = context_.store.recordsLoaded();
     // Rows are rebuilt only when the records shown change.
-    if (recentBuilt_ && shown == recentShown_)
+    if (recentBuilt_ && shown == recentShown_ && known == recentKnown_)
         return;
     recentBuilt_ = true;
     recentShown_ = shown;
+    recentKnown_ = known;
     while (QLayoutItem* item = recentLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
+    }
+    if (!known) {
+        auto* reading = new QWidget(recentCard_);
+        reading->setObjectName(QStringLiteral("recentReading"));
+        auto* layout = new QVBoxLayout(reading);
+        layout->setContentsMargins(0, 22, 0, 24);
+        auto* line = new TextLine(
+            QStringLiteral("正在读取练习记录…"), [] { return appText(12); },
+            paletteColor(&AppPalette::textFaint), reading);
+        line->setAlignment(Qt::AlignCenter);
+        layout->addWidget(line);
+        recentLayout_->addWidget(reading);
+        return;
     }
     if (shown.isEmpty()) {
         auto* empty = new QWidget(recentCard_);

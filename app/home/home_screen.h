@@ -67,6 +67,7 @@ private:
     QVBoxLayout* recentLayout_ = nullptr;
     QList<PracticeRecord> recentShown_; // the records the card shows; empty: the empty state
     bool recentBuilt_ = false;
+    bool recentKnown_ = false; // the records were in when the card was built
 };
 
 } // namespace keyquill

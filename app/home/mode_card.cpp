@@ -75,6 +75,8 @@ QString ModeCard::statusText() const {
         return badge_;
     if (bestSpeed_ > 0)
         return QStringLiteral("最佳 ") + formatSpeed(bestSpeed_);
+    if (bestSpeed_ < 0)
+        return {};
     return QStringLiteral("尚未练习");
 }
 
@@ -137,6 +139,9 @@ void ModeCard::paintEvent(QPaintEvent*) {
         const QString label = statusText();
         paintPill(p, QPointF(left, y), label, icon, tint);
         left += paintedPillSize(label, true).width();
+    } else if (bestSpeed_ < 0) {
+        paintPendingFigure(p, QRectF(left, y, inner.width(), rowH), metaFont(), 56);
+        left += 56;
     } else {
         const QFont f = metaFont();
         p.setFont(f);

@@ -17,6 +17,7 @@ public:
              std::function<void()> action, QWidget* parent = nullptr);
 
     PracticeMode mode() const { return mode_; }
+    // Negative: not known yet (the records are still being read).
     void setBestSpeed(double speed);
     void setMeta(const QString& meta);
     void setBadge(const QString& badge); // empty: none

@@ -123,6 +123,10 @@ RootShell::RootShell(const AppContext& context, QWidget* parent, ScreenFactory f
     fade_ = new FadeOverlay(contentArea_);
 
     showContent();
+    connect(&context_.store, &AppStore::recordsLoadedChanged, this, [this] {
+        if (waitingRoute_)
+            navigate(*waitingRoute_);
+    });
 
     // One automatic update check, after the first frame.
     if (context_.updates.isEnabled()) {
@@ -132,6 +136,13 @@ RootShell::RootShell(const AppContext& context, QWidget* parent, ScreenFactory f
 }
 
 void RootShell::navigate(const AppRoute& route) {
+    // The other screens draw from every record: while a long history is still being read they
+    // open once it is in, a moment later. Home shows what it can meanwhile.
+    if (!context_.store.recordsLoaded() && !std::holds_alternative<HomeRoute>(route)) {
+        waitingRoute_ = route;
+        return;
+    }
+    waitingRoute_.reset();
     route_ = route;
     showContent();
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -58,6 +59,8 @@ private:
     AppContext context_;
     ScreenFactory factory_;
     AppRoute route_ = HomeRoute{};
+    // Asked for while the records were being read (see navigate).
+    std::optional<AppRoute> waitingRoute_;
     QString contentKey_;
     AppTitleBar* titleBar_;
     Sidebar* sidebar_;

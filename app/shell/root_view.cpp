@@ -43,7 +43,7 @@ namespace {
 // Reads started by prepareStartup and not yet taken over by a root view.
 struct Reads {
     QFuture<Result<CatalogPtr>> catalog;
-    QFuture<AppStore::LoadedFiles> files;
+    AppStore::Reading files;
 };
 
 Reads& startupReads() {
@@ -70,7 +70,7 @@ public:
         Reads& reads = startupReads();
         if (!reads.catalog.isValid())
             prepareContent();
-        if (!reads.files.isValid())
+        if (!reads.files.folder.isValid())
             prepareUserFiles(false);
         // Taken over: a second root view reads anew.
         auto loading = Catalog::load(std::exchange(reads.catalog, {}));
@@ -151,6 +151,9 @@ private:
         catalog_ = std::move(catalog);
         AppStoreOptions options;
         options.userDataHost = host_.userDataHost();
+        // Years of records take longer to read than the window takes to show: beyond a couple
+        // of megabytes (some 7,000 records) the window does not wait for them.
+        options.recordsWaitLimit = 2 * 1024 * 1024;
         store_ = new AppStore(catalog_, std::move(options), this);
         store_->load(files_).then(this, [this] {
             sounds_.setEnabled(store_->soundEnabled());
@@ -179,6 +182,8 @@ private:
         shell_->installEventFilter(this);
         window()->installEventFilter(this); // a quit with unsaved data asks first
         connect(store_, &AppStore::saveStateChanged, this, &KeyQuillApp::tellSaveProblems);
+        // A long records file is read after the shell is shown, and may turn out unreadable then.
+        connect(store_, &AppStore::unreadableFilesChanged, this, &KeyQuillApp::tellUnreadableFiles);
         tellUnreadableFiles();
         layout()->addWidget(shell_);
         startupMark("shell-built");
@@ -204,11 +209,14 @@ private:
                       saveProblemHold);
     }
 
-    // A data file that could not be read is said once, at start: which file, and that it is
-    // kept, and where, rather than the learner finding their records gone.
+    // A data file that could not be read is said once, as soon as it is known (at start): which
+    // file, and that it is kept, and where, rather than the learner finding their records gone.
     void tellUnreadableFiles() {
         QStringList lines;
         for (const AppStore::UnreadableFile& file : store_->unreadableFiles()) {
+            if (told_.contains(file.fileName))
+                continue;
+            told_ << file.fileName;
             const QFileInfo where(file.path);
             lines << QStringLiteral("无法读取 %1，其中的内容这次没有载入。原文件已保留，"
                                     "下次保存时改名为 %1.unreadable-…，位于 %2")
@@ -238,12 +246,13 @@ private:
     SoundService sounds_{host_.audioPlayerFactory(),
                          QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets"))};
     WindowControls window_;
-    QFuture<AppStore::LoadedFiles> files_;
+    AppStore::Reading files_;
     CatalogPtr catalog_;
     std::unique_ptr<UpdateController> updates_;
     AppStore* store_ = nullptr;
     RootShell* shell_ = nullptr;
     QString failure_;
+    QStringList told_; // the unreadable files the learner has been told of
 };
 
 } // namespace

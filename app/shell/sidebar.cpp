@@ -9,6 +9,7 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/components.h"
 #include "ui/mode_presentation.h"
 #include "ui/theme_change.h"
 
@@ -99,6 +100,7 @@ public:
         : QWidget(parent) {
         setFixedHeight(56);
     }
+    // A negative count: not known yet (the records are still being read).
     void setStreak(int days) {
         if (days == days_)
             return;
@@ -119,12 +121,17 @@ protected:
         p.setBrush(scaleAlpha(orange, 0.14));
         p.drawEllipse(circle);
         paintIcon(p, circle, QString::fromLatin1(streakIcon), 16.1, orange);
-        const QString first = streakTitle(days_);
-        const QString second = streakCaption(days_);
         const QFont f1 = appText(11, QFont::DemiBold), f2 = appText(9);
         const QFontMetricsF m1(f1), m2(f2);
         const double x = circle.right() + 10, w = width() - x - 10;
         const double top = height() / 2.0 - (m1.height() + m2.height()) / 2;
+        if (days_ < 0) {
+            paintPendingFigure(p, QRectF(x, top, w, m1.height()), f1, 72);
+            paintPendingFigure(p, QRectF(x, top + m1.height(), w, m2.height()), f2, 96);
+            return;
+        }
+        const QString first = streakTitle(days_);
+        const QString second = streakCaption(days_);
         p.setFont(f1);
         p.setPen(pal.textPrimary);
         p.drawText(QRectF(x, top, w, m1.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -255,7 +262,8 @@ void Sidebar::setRoute(const AppRoute& route) {
 }
 
 void Sidebar::refresh() {
-    streak_->setStreak(context_.store.currentStreak());
+    const AppStore& store = context_.store;
+    streak_->setStreak(store.recordsLoaded() ? store.currentStreak() : -1);
 }
 
 void Sidebar::resizeEvent(QResizeEvent* event) {

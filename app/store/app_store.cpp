@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -18,6 +19,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <utility>
 
 namespace keyquill {
@@ -74,6 +82,16 @@ AppStore::AppStore(CatalogPtr catalog, AppStoreOptions options, QObject* parent)
 AppStore::~AppStore() {
     // A backup still being read is dropped: nothing of it lands.
     cancelWork_->store(true);
+    // A record added while the records file was being read is saved with it before the store
+    // goes (the write queue finishes its writes as it goes).
+    if (!recordsLoaded_ && recordsSaveWhileReading_ && dataDirectory_) {
+        // Quietly: what listens may be going too, and what waited for the records (an import)
+        // is not started any more.
+        const QSignalBlocker quiet(this);
+        afterRecords_.clear();
+        recordsReading_.waitForFinished();
+        takeRecords(recordsReading_.resultCount() > 0 ? recordsReading_.result() : RecordsRead{});
+    }
 }
 
 qint64 AppStore::nowMicros() const {
@@ -82,10 +100,37 @@ qint64 AppStore::nowMicros() const {
 
 // ---------------------------------------------------------------- load
 
-QFuture<AppStore::LoadedFiles> AppStore::readAhead(const QString& applicationDataRoot,
-                                                   bool holdsFolderLock, qint64 fileSizeLimit) {
-    return QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot, holdsFolderLock,
-                             fileSizeLimit);
+namespace {
+
+// "<root>/KeyQuill", with GenericDataLocation for an empty root; empty when there is none.
+QString dataFolderIn(QString root) {
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return root.isEmpty() ? QString() : root + QStringLiteral("/KeyQuill");
+}
+
+} // namespace
+
+AppStore::Reading AppStore::readAhead(const QString& applicationDataRoot, bool holdsFolderLock,
+                                      qint64 fileSizeLimit) {
+    Reading reading;
+    const QString records = dataFolderIn(applicationDataRoot) + u'/' + recordsFile;
+    reading.recordsBytes = QFileInfo(records).size();
+    reading.folder = QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot,
+                                       holdsFolderLock, fileSizeLimit);
+    // On a thread of its own, at a lower priority: a long history is not needed for the first
+    // frame, and on a machine with few cores it would take the toolkit's time.
+    auto promise = std::make_shared<QPromise<RecordsRead>>();
+    promise->start();
+    reading.records = promise->future();
+    std::thread([promise, records, fileSizeLimit] {
+#ifdef Q_OS_LINUX
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
+        promise->addResult(readRecords(records, fileSizeLimit));
+        promise->finish();
+    }).detach();
+    return reading;
 }
 
 QFuture<void> AppStore::load() {
@@ -93,7 +138,7 @@ QFuture<void> AppStore::load() {
         readAhead(options_.applicationDataRoot, options_.holdsFolderLock, options_.fileSizeLimit));
 }
 
-QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
+QFuture<void> AppStore::load(Reading reading) {
     // The game defaults come first, so they hold even when the folder cannot be used.
     settings_.gameLevelID = catalog_->defaultLevelID();
     settings_.gameChineseTextbookID = catalog_->defaultTextbookIDFor(GameScript::chinese);
@@ -102,40 +147,68 @@ QFuture<void> AppStore::load(QFuture<LoadedFiles> files) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
-    files.then(this, [this, promise](LoadedFiles loaded) {
-        if (!loaded.ok()) {
-            debugLog(QStringLiteral("无法打开用户数据目录：") + loaded.error());
-            Q_EMIT changed();
-            promise->finish();
-            return;
-        }
-        startupMark("store-apply-begin");
-        applyLoadedFiles(loaded.value());
-        startupMark("store-apply-end");
-        // The key statistics are read while the legacy import looks for earlier data.
-        auto keyStatsRead =
-            QtConcurrent::run(&readKeyStatsFile, *dataDirectory_, options_.fileSizeLimit);
-        migrateLegacyData().then(this, [this, promise, keyStatsRead] {
-            QFuture<Result<std::optional<KeyStats>>>(keyStatsRead)
-                .then(this, [this, promise](Result<std::optional<KeyStats>> read) {
-                    applyKeyStats(std::move(read));
-                    finishLoad();
-                    promise->finish();
-                });
+    const auto finish = [this, promise] {
+        loadFinished_ = true;
+        promise->finish();
+    };
+    // The records come on a reading of their own, taken over once the folder is known: a large
+    // file whenever its reading ends, after load() has finished.
+    recordsLoaded_ = false;
+    recordsReading_ = reading.records;
+    const bool waitForRecords = reading.recordsBytes <= options_.recordsWaitLimit;
+    // (A continuation of a finished future runs at once: the folder must be known before it.)
+    const auto takeRecordsWhenRead = [this] {
+        QFuture<RecordsRead>(recordsReading_).then(this, [this](RecordsRead read) {
+            takeRecords(std::move(read));
         });
-    });
+    };
+    reading.folder.then(
+        this, [this, finish, waitForRecords, takeRecordsWhenRead](LoadedFiles loaded) {
+            if (!loaded.ok()) {
+                takeRecordsWhenRead();
+                debugLog(QStringLiteral("无法打开用户数据目录：") + loaded.error());
+                const auto unusable = [this, finish] {
+                    Q_EMIT changed();
+                    finish();
+                };
+                if (waitForRecords)
+                    whenRecordsLoaded(unusable);
+                else
+                    unusable();
+                return;
+            }
+            startupMark("store-apply-begin");
+            applyLoadedFiles(loaded.value());
+            startupMark("store-apply-end");
+            takeRecordsWhenRead();
+            // The key statistics are read while the legacy import looks for earlier data.
+            auto keyStatsRead =
+                QtConcurrent::run(&readKeyStatsFile, *dataDirectory_, options_.fileSizeLimit);
+            const auto rest = [this, finish, keyStatsRead] {
+                migrateLegacyData().then(this, [this, finish, keyStatsRead] {
+                    QFuture<Result<std::optional<KeyStats>>>(keyStatsRead)
+                        .then(this, [this, finish](Result<std::optional<KeyStats>> read) {
+                            applyKeyStats(std::move(read));
+                            finishLoad();
+                            finish();
+                        });
+                });
+            };
+            if (waitForRecords)
+                whenRecordsLoaded(rest);
+            else
+                rest();
+        });
     return done;
 }
 
 AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLock,
                                                qint64 fileSizeLimit) {
     startupMark("store-read-begin");
-    if (root.isEmpty())
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (root.isEmpty())
+    const QString directory = dataFolderIn(root);
+    if (directory.isEmpty())
         return LoadedFiles::failure(
             QStringLiteral("the system reports no application-data folder"));
-    const QString directory = root + QStringLiteral("/KeyQuill");
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(directory.toStdString()), error);
     if (error || !QFileInfo(directory).isDir())
@@ -147,24 +220,28 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLoc
     removeUnfinishedSaves(directory, {recordsFile, articlesFile, entriesFile, settingsFile},
                           holdsFolderLock);
 
-    // Read straight into the list the store keeps.
-    auto records = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(
-        directory, recordsFile, fileSizeLimit);
     auto articles = readCollectionLogged<CustomArticle>(directory, articlesFile, fileSizeLimit);
     auto entries = readCollectionLogged<WritingEntry>(directory, entriesFile, fileSizeLimit);
     startupMark("store-read-end");
-    if (records.unreadable)
-        files.unreadable << recordsFile;
     if (articles.unreadable)
         files.unreadable << articlesFile;
     if (entries.unreadable)
         files.unreadable << entriesFile;
-    files.records = std::move(records.items);
-    sortNewestFirst(files.records, recordDate);
     files.articles = std::move(articles.items);
     files.entries = std::move(entries.items);
     sortNewestFirst(files.entries, entryUpdatedAt);
     return files;
+}
+
+AppStore::RecordsRead AppStore::readRecords(QString path, qint64 fileSizeLimit) {
+    startupMark("records-read-begin");
+    const QFileInfo file(path);
+    // Read straight into the list the store keeps.
+    auto read = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(
+        file.absolutePath(), file.fileName(), fileSizeLimit);
+    sortNewestFirst(read.items, recordDate);
+    startupMark("records-read-end");
+    return {std::move(read.items), read.unreadable};
 }
 
 void AppStore::applyLoadedFiles(DataFolder& files) {
@@ -173,17 +250,61 @@ void AppStore::applyLoadedFiles(DataFolder& files) {
     // kept aside instead of being replaced by what was (not) read from it.
     for (const QString& name : std::as_const(files.unreadable))
         keepUnreadable(name);
-    if (records_.isEmpty()) {
-        records_ = std::move(files.records); // read sorted; taking the list over copies nothing
-    } else {
-        records_.append(std::move(files.records));
-        sortNewestFirst(records_, recordDate);
-    }
     articles_.insert(articles_.end(), std::make_move_iterator(files.articles.begin()),
                      std::make_move_iterator(files.articles.end()));
     writingEntries_.insert(writingEntries_.end(), std::make_move_iterator(files.entries.begin()),
                            std::make_move_iterator(files.entries.end()));
     sortNewestFirst(writingEntries_, entryUpdatedAt);
+}
+
+void AppStore::takeRecords(RecordsRead read) {
+    if (recordsLoaded_)
+        return;
+    // A records file that could not be read is kept aside before it is first written, like the
+    // others. (Without a data folder nothing was read, and nothing will be written.)
+    if (read.unreadable && dataDirectory_) {
+        keepUnreadable(recordsFile);
+        if (loadFinished_)
+            Q_EMIT unreadableFilesChanged();
+    }
+    // Records cleared while the file was read went with it.
+    if (recordsClearedWhileReading_)
+        read.records.clear();
+    if (records_.isEmpty()) {
+        records_ = std::move(read.records); // read sorted; taking the list over copies nothing
+    } else {
+        records_.append(std::move(read.records));
+        sortNewestFirst(records_, recordDate);
+    }
+    recordsLoaded_ = true;
+    recordsReading_ = {};
+    startupMark("records-taken");
+    // What was saved or asked for meanwhile now writes the file whole.
+    if (const auto waiting = std::exchange(recordsSaveWhileReading_, nullptr)) {
+        QFuture<Result<void>> saved = saveRecords();
+        if (!saved.isValid())
+            saved = QtFuture::makeReadyFuture(
+                Result<void>::failure(QStringLiteral("用户数据目录不可用")));
+        saved.then([waiting](const Result<void>& outcome) {
+            waiting->addResult(outcome);
+            waiting->finish();
+        });
+    }
+    // Told only when load() has told its end already (what runs next may end it).
+    const bool late = loadFinished_;
+    for (auto& work : std::exchange(afterRecords_, {}))
+        work();
+    if (late) {
+        Q_EMIT recordsLoadedChanged();
+        Q_EMIT changed();
+    }
+}
+
+void AppStore::whenRecordsLoaded(std::function<void()> work) {
+    if (recordsLoaded_)
+        work();
+    else
+        afterRecords_.push_back(std::move(work));
 }
 
 void AppStore::finishLoad() {
@@ -293,6 +414,14 @@ void AppStore::saveSettings() {
 }
 
 QFuture<Result<void>> AppStore::saveRecords() {
+    // Writing the file before its records are in would drop them: the save waits for them.
+    if (!recordsLoaded_) {
+        if (!recordsSaveWhileReading_) {
+            recordsSaveWhileReading_ = std::make_shared<QPromise<Result<void>>>();
+            recordsSaveWhileReading_->start();
+        }
+        return recordsSaveWhileReading_->future();
+    }
     if (!dataDirectory_)
         return {};
     // The shared copy is the snapshot; turning it into JSON happens on the writer thread.
@@ -481,6 +610,8 @@ QFuture<Result<void>> AppStore::addRecord(const PracticeRecord& record) {
 void AppStore::clearRecords() {
     if (importing_)
         return;
+    if (!recordsLoaded_)
+        recordsClearedWhileReading_ = true;
     records_.clear();
     saveRecords();
     Q_EMIT changed();

@@ -21,11 +21,13 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +57,11 @@ struct AppStoreOptions {
     bool holdsFolderLock = false;
     // A data file larger than this is not read (see readDataFile); tests lower it.
     qint64 fileSizeLimit = dataFileSizeLimit;
+    // load() waits for the practice records when their file is at most this large. A larger one
+    // is taken over when its reading ends, after load() has finished: the program's start shows
+    // its window meanwhile, since a long history takes a moment to read. Until then
+    // recordsLoaded() is false (see there).
+    qint64 recordsWaitLimit = std::numeric_limits<qint64>::max();
 };
 
 // Everything the user owns: settings, practice records, articles and writing entries, kept in
@@ -69,29 +76,49 @@ public:
     // The data folder and what its files hold, as read on a worker thread.
     struct DataFolder {
         QString directory;
-        QList<PracticeRecord> records;
         std::vector<CustomArticle> articles;
         std::vector<WritingEntry> entries;
         QStringList unreadable;
     };
     // The data folder's contents, or why the folder cannot be used.
     using LoadedFiles = Result<DataFolder>;
-    // Starts finding or creating the data folder and reading the three collections on a worker
-    // thread. Start-up calls it before the content has loaded (the store needs the content, the
-    // reading does not) and hands the future to load(), so the two overlap. `holdsFolderLock` as
-    // in AppStoreOptions; files larger than `fileSizeLimit` are left unread
+    // The records file as read: newest first; `unreadable` when the file is there but could not
+    // be read (it then reads as no records).
+    struct RecordsRead {
+        QList<PracticeRecord> records;
+        bool unreadable = false;
+    };
+    // What readAhead started: the data folder with its articles and writing entries on one
+    // worker thread, the records on another.
+    struct Reading {
+        QFuture<LoadedFiles> folder;
+        QFuture<RecordsRead> records;
+        qint64 recordsBytes = 0; // the records file's size as the reading started; 0: none
+    };
+    // Starts finding or creating the data folder and reading the three collections on worker
+    // threads. Start-up calls it before the content has loaded (the store needs the content, the
+    // reading does not) and hands the reading to load(), so the two overlap. `holdsFolderLock`
+    // as in AppStoreOptions; files larger than `fileSizeLimit` are left unread
     // (AppStoreOptions::fileSizeLimit).
-    static QFuture<LoadedFiles> readAhead(const QString& applicationDataRoot,
-                                          bool holdsFolderLock = false,
-                                          qint64 fileSizeLimit = dataFileSizeLimit);
+    static Reading readAhead(const QString& applicationDataRoot, bool holdsFolderLock = false,
+                             qint64 fileSizeLimit = dataFileSizeLimit);
 
     // Finds or creates the data folder, reads the three collections, imports the data of an
     // earlier installation once, then reads the settings. Never fails (errors are logged);
-    // notifies once at the end. The future finishes on this object's thread.
+    // notifies once at the end. The future finishes on this object's thread. A large records
+    // file may still be on its way then (AppStoreOptions::recordsWaitLimit).
     QFuture<void> load();
     // The same over collections whose reading already started (readAhead of this store's
     // application-data root and file size limit).
-    QFuture<void> load(QFuture<LoadedFiles> files);
+    QFuture<void> load(Reading reading);
+
+    // Whether the practice records are in: true but between load() and the end of a large
+    // records file's reading, which notifies (recordsLoadedChanged(), then changed()). While they
+    // are out, records() holds only what was added since, and the statistics count only those:
+    // a screen shows no figure from them. Nothing is lost meanwhile: a record added is kept and
+    // saved with the file's records once they are in, clearing drops those too, and an import,
+    // a retry or an export starts once they are in.
+    bool recordsLoaded() const { return recordsLoaded_; }
 
     // --- state ---
     // Newest first. An implicitly shared list: a save shares it instead of copying it, and
@@ -228,6 +255,7 @@ public:
     // collections as they are when it is called, so a big backup does not hold up the window.
     QByteArray exportUserData() const;
     QFuture<QByteArray> exportUserDataInBackground() const;
+    // exportUserData exports what is in memory: call it once recordsLoaded().
     // Merges a backup's UTF-8 bytes into the store and notifies. The bytes are read, checked and
     // merged on a worker thread, one element at a time (see readBackup); this thread then takes
     // the merged collections over and queues their saves. The future finishes once they are
@@ -278,10 +306,18 @@ Q_SIGNALS:
     void unreadableFilesChanged();
     // isImporting() has changed.
     void importingChanged();
+    // recordsLoaded() has become true after load() had finished.
+    void recordsLoadedChanged();
 
 private:
     static LoadedFiles readDataFolder(QString root, bool holdsFolderLock, qint64 fileSizeLimit);
+    static RecordsRead readRecords(QString path, qint64 fileSizeLimit);
     void applyLoadedFiles(DataFolder& files);
+    // Takes the records file's records over, with what was added or cleared while it was read,
+    // and runs what waited for them.
+    void takeRecords(RecordsRead read);
+    // Runs `work` once the records are in: now, or when they arrive.
+    void whenRecordsLoaded(std::function<void()> work);
     void finishLoad();
     // Reads the settings file. One that cannot be read whole is logged and kept aside when the
     // settings are next saved, like an unreadable collection.
@@ -292,6 +328,7 @@ private:
     void unreadableMovedAside(const QString& fileName, const QString& copyPath);
 
     QFuture<void> migrateLegacyData();
+    void importLegacyData(std::shared_ptr<QPromise<void>> promise, QString directory);
     // Merges the lists into the store on this thread and queues the saves of what changed.
     QFuture<Result<void>> mergeUserData(UserDataLists lists);
     // Takes over collections merged away from this thread, merging again here those that have
@@ -346,6 +383,14 @@ private:
     bool keyStatsLoaded_ = false;
     // Set when the store goes, so that a worker still reading a backup stops.
     std::shared_ptr<std::atomic_bool> cancelWork_ = std::make_shared<std::atomic_bool>(false);
+    // The records while they are being read (see recordsLoaded()).
+    bool recordsLoaded_ = true;
+    bool loadFinished_ = false;
+    QFuture<RecordsRead> recordsReading_;
+    bool recordsClearedWhileReading_ = false;
+    // A save of the records asked for while they were being read: it runs once they are in.
+    std::shared_ptr<QPromise<Result<void>>> recordsSaveWhileReading_;
+    std::vector<std::function<void()>> afterRecords_;
 };
 
 } // namespace keyquill

@@ -132,7 +132,19 @@ QByteArray AppStore::exportUserData() const {
 QFuture<QByteArray> AppStore::exportUserDataInBackground() const {
     // The collections are shared with the worker, not copied: a later change detaches the
     // store's lists, never the snapshot being written.
-    return QtConcurrent::run([lists = collections()] { return encodeBackup(lists); });
+    if (recordsLoaded_)
+        return QtConcurrent::run([lists = collections()] { return encodeBackup(lists); });
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    const_cast<AppStore*>(this)->whenRecordsLoaded([this, promise] {
+        QtConcurrent::run([lists = collections()] {
+            return encodeBackup(lists);
+        }).then([promise](const QByteArray& text) {
+            promise->addResult(text);
+            promise->finish();
+        });
+    });
+    return promise->future();
 }
 
 void AppStore::setImporting(bool on) {
@@ -155,23 +167,27 @@ QFuture<Result<void>> AppStore::importUserData(QByteArray bytes) {
         promise->finish();
     };
     // The worker reads, checks and merges against a snapshot of the collections (shared, not
-    // copied); the bytes go with it and are freed as soon as they are read.
-    QtConcurrent::run([bytes = std::move(bytes), base = collections(),
-                       cancel = cancelWork_]() mutable -> Result<PreparedMerge> {
-        Result<UserDataLists> read = readBackup(std::move(bytes), cancel.get());
-        bytes = QByteArray();
-        if (!read.ok())
-            return Result<PreparedMerge>::failure(read.error());
-        return prepareMerge(std::move(base), std::move(read).value());
-    }).then(this, [this, finish](QFuture<Result<PreparedMerge>> done) {
-        // Taken out of the future, not copied: a copy would keep the worker's lists alive (shared)
-        // for as long as the future lives, while the saves are under way.
-        Result<PreparedMerge> prepared = done.takeResult();
-        if (!prepared.ok())
-            return finish(Result<void>::failure(prepared.error()));
-        applyMerge(std::move(prepared).value()).then(this, [this, finish](Result<void> outcome) {
-            Q_EMIT changed();
-            finish(outcome);
+    // copied) once the records are in; the bytes go with it and are freed as soon as they are
+    // read.
+    whenRecordsLoaded([this, finish, bytes = std::move(bytes)]() mutable {
+        QtConcurrent::run([bytes = std::move(bytes), base = collections(),
+                           cancel = cancelWork_]() mutable -> Result<PreparedMerge> {
+            Result<UserDataLists> read = readBackup(std::move(bytes), cancel.get());
+            bytes = QByteArray();
+            if (!read.ok())
+                return Result<PreparedMerge>::failure(read.error());
+            return prepareMerge(std::move(base), std::move(read).value());
+        }).then(this, [this, finish](QFuture<Result<PreparedMerge>> done) {
+            // Taken out of the future, not copied: a copy would keep the worker's lists alive
+            // (shared) for as long as the future lives, while the saves are under way.
+            Result<PreparedMerge> prepared = done.takeResult();
+            if (!prepared.ok())
+                return finish(Result<void>::failure(prepared.error()));
+            applyMerge(std::move(prepared).value())
+                .then(this, [this, finish](Result<void> outcome) {
+                    Q_EMIT changed();
+                    finish(outcome);
+                });
         });
     });
     return done;
@@ -262,49 +278,52 @@ QFuture<Result<AppStore::RetryOutcome>> AppStore::retryCopy(const QString& path)
         int damaged = 0;
         QString error;
     };
-    QtConcurrent::run([path, fileName, limit = options_.fileSizeLimit, base = collections()] {
-        RecoveredCollection found = recoverCollection(path, fileName, limit);
-        Read read{{}, found.recovered(), found.damaged, found.error};
-        if (read.error.isEmpty())
-            read.merge = prepareMerge(base, std::move(found.lists));
-        return read;
-    }).then(this, [this, finish, listed, fileName](Read read) {
-        if (!read.error.isEmpty())
-            return finish(Outcome::failure(read.error));
-        const auto it = listed();
-        if (it == unreadableFiles_.end())
-            return finish(Outcome::failure(QStringLiteral("not an unreadable copy")));
-        const bool whole = read.damaged == 0;
-        const bool stillInFolder = !it->movedAside;
-        // A copy read whole is not kept: the save replaces a file still in the folder, and one
-        // already aside is removed once the save has succeeded.
-        QString aside;
-        if (whole) {
-            if (stillInFolder)
-                writeQueue_->stopKeeping(fileName);
-            else
-                aside = it->path;
-            unreadableFiles_.erase(it);
-        } else {
-            it->retried = true;
-        }
-        Q_EMIT unreadableFilesChanged();
-        applyMerge(std::move(read.merge))
-            .then(this, [this, finish, read, aside, fileName](Result<void> saved) {
-                Q_EMIT changed();
-                if (!saved.ok())
-                    return finish(Outcome::failure(saved.error()));
-                if (!aside.isEmpty())
-                    QFile::remove(aside);
-                RetryOutcome outcome{fileName, read.recovered, read.damaged, {}};
-                if (read.damaged > 0) {
-                    // The save has moved a copy still in the folder aside by now.
-                    for (const UnreadableFile& f : std::as_const(unreadableFiles_))
-                        if (f.fileName == fileName && f.retried)
-                            outcome.keptAt = f.path;
-                }
-                finish(outcome);
-            });
+    // Merged against the collections as they are once the records are in.
+    whenRecordsLoaded([this, finish, listed, path, fileName] {
+        QtConcurrent::run([path, fileName, limit = options_.fileSizeLimit, base = collections()] {
+            RecoveredCollection found = recoverCollection(path, fileName, limit);
+            Read read{{}, found.recovered(), found.damaged, found.error};
+            if (read.error.isEmpty())
+                read.merge = prepareMerge(base, std::move(found.lists));
+            return read;
+        }).then(this, [this, finish, listed, fileName](Read read) {
+            if (!read.error.isEmpty())
+                return finish(Outcome::failure(read.error));
+            const auto it = listed();
+            if (it == unreadableFiles_.end())
+                return finish(Outcome::failure(QStringLiteral("not an unreadable copy")));
+            const bool whole = read.damaged == 0;
+            const bool stillInFolder = !it->movedAside;
+            // A copy read whole is not kept: the save replaces a file still in the folder, and one
+            // already aside is removed once the save has succeeded.
+            QString aside;
+            if (whole) {
+                if (stillInFolder)
+                    writeQueue_->stopKeeping(fileName);
+                else
+                    aside = it->path;
+                unreadableFiles_.erase(it);
+            } else {
+                it->retried = true;
+            }
+            Q_EMIT unreadableFilesChanged();
+            applyMerge(std::move(read.merge))
+                .then(this, [this, finish, read, aside, fileName](Result<void> saved) {
+                    Q_EMIT changed();
+                    if (!saved.ok())
+                        return finish(Outcome::failure(saved.error()));
+                    if (!aside.isEmpty())
+                        QFile::remove(aside);
+                    RetryOutcome outcome{fileName, read.recovered, read.damaged, {}};
+                    if (read.damaged > 0) {
+                        // The save has moved a copy still in the folder aside by now.
+                        for (const UnreadableFile& f : std::as_const(unreadableFiles_))
+                            if (f.fileName == fileName && f.retried)
+                                outcome.keptAt = f.path;
+                    }
+                    finish(outcome);
+                });
+        });
     });
     return done;
 }
@@ -319,6 +338,12 @@ QFuture<void> AppStore::migrateLegacyData() {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
+    // The earlier data merges into the records: the import waits for them.
+    whenRecordsLoaded([this, promise, directory] { importLegacyData(promise, directory); });
+    return done;
+}
+
+void AppStore::importLegacyData(std::shared_ptr<QPromise<void>> promise, QString directory) {
     // Ends the import; a failure goes to the log.
     const auto stop = [promise](const Result<void>& outcome) {
         if (!outcome.ok())
@@ -352,7 +377,6 @@ QFuture<void> AppStore::migrateLegacyData() {
                                 stop(Result<void>::success());
                             });
                     });
-    return done;
 }
 
 } // namespace keyquill

@@ -76,6 +76,18 @@ void paintCard(QPainter& painter, const QRectF& body, double radius) {
     painter.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
+void paintPendingFigure(QPainter& painter, const QRectF& line, const QFont& font, double width) {
+    const double height = QFontMetricsF(font).capHeight() * 1.1;
+    const QRectF bar(line.left(), line.center().y() - height / 2, std::min(width, line.width()),
+                     height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(activePalette().border);
+    painter.drawRoundedRect(bar, height / 2, height / 2);
+    painter.restore();
+}
+
 // --- ClickableWidget ---
 
 ClickableWidget::ClickableWidget(QWidget* parent)
@@ -495,6 +507,8 @@ void StatTile::paintEvent(QPaintEvent*) {
     p.setPen(pal.textPrimary);
     const QRectF valueRect(inner.left(), inner.top() + lfm.height() + 6, inner.width(),
                            inner.bottom() - inner.top() - lfm.height() - 6);
+    if (value_.isEmpty())
+        return paintPendingFigure(p, valueRect, valueFont, 64);
     p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(valueFont).elidedText(value_, Qt::ElideRight, valueRect.width()));
 }

@@ -21,6 +21,10 @@ namespace keyquill {
 void paintCard(QPainter& painter, const QRectF& body, double radius);
 // The room a card leaves around its body for the shadow.
 QMargins cardShadowMargins();
+// Where a figure will stand once it is known (the practice records are still being read): a
+// faint rounded bar `width` wide, a little lower than a line of `font`, at the start of `line`
+// and centred in its height.
+void paintPendingFigure(QPainter& painter, const QRectF& line, const QFont& font, double width);
 
 // A widget that reacts to the pointer: hover, press and a click action. Without an action it
 // is drawn faded and ignores the pointer.
@@ -159,7 +163,8 @@ private:
     QString label_;
 };
 
-// A card with an icon, a label and a large value.
+// A card with an icon, a label and a large value; an empty value is one still to come
+// (paintPendingFigure).
 class StatTile : public QWidget {
 public:
     StatTile(QString label, QString value, QString icon, ColorSource color,

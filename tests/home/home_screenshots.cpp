@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -169,5 +170,25 @@ int main(int argc, char** argv) {
     if (auto* area = shell->content()->findChild<QAbstractScrollArea*>())
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     ok &= save(root, out + QStringLiteral("/home-records-scrolled-light-1280x800.png"));
+    root.hide();
+
+    // A long history still being read when the window is shown: no figure yet.
+    test::StoreRoot reading(
+        [](const QString& dataRoot) {
+            QDir().mkpath(dataRoot + QStringLiteral("/KeyQuill"));
+            QFile file(dataRoot + QStringLiteral("/KeyQuill/records.json"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(R"([{"id":"1","date":"2024-05-01T08:00:00.000","mode":"words",)"
+                           R"("lessonID":"w1","lessonTitle":"词","speed":100,"accuracy":90,)"
+                           R"("duration":30,"characters":50,"errors":1,"score":null}])");
+        },
+        nullptr, true);
+    test::showShell(reading, {1280, 800}, &screens);
+    for (const auto mode : {AppearanceMode::light, AppearanceMode::dark}) {
+        reading.theme().apply(mode, QStringLiteral("default"), 1.0);
+        ok &= save(
+            reading.root(),
+            QStringLiteral("%1/home-reading-%2-1280x800.png").arg(out, appearanceModeName(mode)));
+    }
     return ok ? 0 : 1;
 }

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void themeButtonLeavesSystemMode();
     void automaticUpdateCheck_data();
     void automaticUpdateCheck();
+    void recordsStillBeingRead();
 };
 
 void TestRootShell::initTestCase() {
@@ -202,6 +203,42 @@ void TestRootShell::automaticUpdateCheck() {
     shell->navigate(HomeRoute{});
     QTest::qWait(20);
     QCOMPARE(service->checks, checks);
+}
+
+// A long history still being read when the shell is shown: home draws no figure from part of
+// it, and the other screens, which draw from all of it, open once it is in.
+void TestRootShell::recordsStillBeingRead() {
+    test::StoreRoot fixture(
+        [](const QString& root) {
+            QDir().mkpath(root + "/KeyQuill");
+            QFile file(root + "/KeyQuill/records.json");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"([{"id":"r1","date":"2024-05-01T08:00:00.000","mode":"words",)"
+                       R"("lessonID":"w1","lessonTitle":"词","speed":100,"accuracy":90,)"
+                       R"("duration":30,"characters":50,"errors":1,"score":null}])");
+        },
+        nullptr, true);
+    RootShell shell(fixture.context(), &fixture.root());
+    shell.resize(1280, 800);
+    QWidget* home = shell.content();
+    const auto speedShown = [&] {
+        for (const QWidget* w : shell.content()->findChildren<QWidget*>())
+            if (w->accessibleName() == QStringLiteral("最佳速度"))
+                return w->accessibleDescription();
+        return QStringLiteral("no tile");
+    };
+    QCOMPARE(speedShown(), QString());
+    QVERIFY(home->findChild<QWidget*>("recentReading"));
+    for (const QWidget* pill : home->findChildren<QWidget*>("todayPill"))
+        QVERIFY(pill->isHidden());
+
+    shell.navigate(StatsRoute{});
+    QVERIFY(std::holds_alternative<HomeRoute>(shell.route()));
+    fixture.releaseRecords();
+    QTRY_VERIFY(std::holds_alternative<StatsRoute>(shell.route()));
+    shell.navigate(HomeRoute{});
+    QCOMPARE(speedShown(), QStringLiteral("100 字/分"));
+    QVERIFY(!shell.content()->findChild<QWidget*>("recentReading"));
 }
 
 QTEST_MAIN(TestRootShell)

@@ -319,7 +319,8 @@ void TestWriteQueue::loadRemovesSaveFolders() {
     writeBytes(synced.filePath("records.json"), "[]");
     QVERIFY(QFile::link(synced.filePath("records.json"), dir.filePath("records.json")));
 
-    const AppStore::LoadedFiles loaded = AppStore::readAhead(root.path(), holdsFolderLock).result();
+    const AppStore::LoadedFiles loaded =
+        AppStore::readAhead(root.path(), holdsFolderLock).folder.result();
     QVERIFY(loaded.ok());
     QCOMPARE(saveFolders(dir.path()), left);
     QCOMPARE(saveFolders(synced.path()), QStringList{".save-recent"});

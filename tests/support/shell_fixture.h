@@ -11,7 +11,10 @@
 #include "ui/theme_change.h"
 #include "ui/view_memory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFuture>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -46,19 +49,45 @@ class StoreRoot {
 public:
     // `prepare` may fill the data folder before the store reads it; `catalog` is the content
     // (none: the shipped one).
+    // With `holdRecords` the store's load finishes without the practice records, which come
+    // with releaseRecords(), as a long history's would come after the window is shown.
     explicit StoreRoot(const std::function<void(const QString& dataRoot)>& prepare = {},
-                       CatalogPtr catalog = nullptr)
+                       CatalogPtr catalog = nullptr, bool holdRecords = false)
         : catalog_(catalog ? std::move(catalog) : shippedCatalog()) {
         if (prepare)
             prepare(dir_.path());
-        store_ = new AppStore(catalog_, AppStoreOptions{dir_.path(), nullptr, nullptr, {}}, &root_);
+        AppStoreOptions options{dir_.path(), nullptr, nullptr, {}};
+        AppStore::Reading reading = AppStore::readAhead(dir_.path());
+        if (holdRecords) {
+            // (Without the marker of a finished legacy import, load would wait for them.)
+            QDir().mkpath(dir_.path() + QStringLiteral("/KeyQuill"));
+            QFile(dir_.path() + QStringLiteral("/KeyQuill/.legacy-import-v1"))
+                .open(QIODevice::WriteOnly);
+            options.recordsWaitLimit = 0;
+            heldRead_ = reading.records;
+            heldGate_.start();
+            reading.records = heldGate_.future();
+        }
+        store_ = new AppStore(catalog_, options, &root_);
         theme_.setAnimated(false);
         followTheme(theme_, &root_);
-        QFuture<void> loaded = store_->load();
+        QFuture<void> loaded = store_->load(reading);
         QTRY_VERIFY_WITH_TIMEOUT(loaded.isFinished(), 10000);
     }
     // The root and the screens on it go before what they were given (declared after it).
-    ~StoreRoot() { store_->waitForPendingWrites(); }
+    ~StoreRoot() {
+        releaseRecords();
+        store_->waitForPendingWrites();
+    }
+    // Hands held records over (see the constructor); the store takes them on its next turn.
+    void releaseRecords() {
+        if (!heldRead_.isValid())
+            return;
+        heldRead_.waitForFinished();
+        heldGate_.addResult(heldRead_.result());
+        heldGate_.finish();
+        heldRead_ = {};
+    }
     QWidget& root() { return root_; }
     AppStore& store() { return *store_; }
     const Catalog& catalog() const { return *catalog_; }
@@ -93,6 +122,8 @@ private:
     WindowControls window_;
     std::unique_ptr<UpdateController> updates_ = disabledUpdates();
     UserDataHost* userData_ = nullptr;
+    QFuture<AppStore::RecordsRead> heldRead_;
+    QPromise<AppStore::RecordsRead> heldGate_;
     ViewMemory memory_;
     QWidget root_;
     AppStore* store_ = nullptr;

@@ -175,7 +175,8 @@ public:
     // The size above which stores made from now on leave a data file unread.
     void setFileSizeLimit(qint64 bytes) { fileSizeLimit_ = bytes; }
 
-    std::unique_ptr<AppStore> make(const QString& applicationDataRoot = QString()) {
+    // What make() gives a store.
+    AppStoreOptions options(const QString& applicationDataRoot = QString()) {
         AppStoreOptions options;
         options.applicationDataRoot = applicationDataRoot.isEmpty() ? root() : applicationDataRoot;
         if (hostPresent_)
@@ -183,7 +184,11 @@ public:
         options.clock = &clock_;
         if (fileSizeLimit_)
             options.fileSizeLimit = *fileSizeLimit_;
-        return std::make_unique<AppStore>(catalog_, options);
+        return options;
+    }
+    const CatalogPtr& catalog() const { return catalog_; }
+    std::unique_ptr<AppStore> make(const QString& applicationDataRoot = QString()) {
+        return std::make_unique<AppStore>(catalog_, options(applicationDataRoot));
     }
     // A store whose load has finished.
     std::unique_ptr<AppStore> loaded(const QString& applicationDataRoot = QString()) {
