@@ -1,11 +1,15 @@
 #include "practice/four_line_grid.h"
 
+#include "ui/cached_picture.h"
+#include "ui/rounded_frame.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
 
 namespace keyquill {
 
@@ -56,20 +60,36 @@ QRectF FourLineGridPainter::highlightRect() const {
     return QRectF(left, 0, right - left, lineHeight);
 }
 
-void FourLineGridPainter::paint(QPainter& painter, double width) const {
+void FourLineGridPainter::paint(QPainter& painter, double width,
+                                std::optional<QRectF> visible) const {
     const double x = std::max(width, text ? text->width() : 0.0);
     const double s = (lineHeight - 1) / 3;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const auto rule = [&](double y, const QColor& colour, double penWidth) {
-        painter.setPen(QPen(colour, penWidth, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(0, y), QPointF(x, y));
+    // The four rules are the same for every row of a width: kept as a picture, a key copies the
+    // part it repaints instead of stroking four lines across the row.
+    const auto rules = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto rule = [&](double y, const QColor& colour, double penWidth) {
+            p.setPen(QPen(colour, penWidth, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(0, y), QPointF(x, y));
+        };
+        rule(0.5, outerLine, 1.2);
+        rule(s + 0.5, innerLine, 1.0);
+        rule(2 * s + 0.5, innerLine, 1.0);
+        rule(3 * s + 0.5, outerLine, 1.2);
     };
-    rule(0.5, outerLine, 1.2);
-    rule(s + 0.5, innerLine, 1.0);
-    rule(2 * s + 0.5, innerLine, 1.0);
-    rule(3 * s + 0.5, outerLine, 1.2);
+    // The outer rules reach 0.6 above the first line and below the last.
+    const QRectF rulesArea(0, -0.1, x, 3 * s + 1.2);
+    static const char kind = 0;
+    const PictureKey look{&kind, {x, s, double(outerLine.rgba()), double(innerLine.rgba())}};
+    if (!paintKeptPicture(painter, rulesArea, look, [&](QPainter& p) {
+            p.translate(-rulesArea.topLeft());
+            rules(p);
+        })) {
+        rules(painter);
+    }
 
     if (!text) {
         painter.restore();
@@ -77,17 +97,28 @@ void FourLineGridPainter::paint(QPainter& painter, double width) const {
     }
     const QRectF highlight = highlightRect();
     if (!highlight.isEmpty()) {
-        QPainterPath path;
-        path.addRoundedRect(highlight, 4, 4);
-        painter.fillPath(path, highlightFill);
-        painter.strokePath(path, QPen(highlightBorder, 1.4));
+        // The border's pen of 1.4 is centred on the highlight's edge. Its sides are put on whole
+        // pixels, so that the kept picture of each width serves every unit of that width.
+        QRectF outer = highlight.adjusted(-0.7, -0.7, 0.7, 0.7);
+        const QPointF at = painter.worldTransform().map(outer.topLeft());
+        const double left = std::round(at.x()) - at.x();
+        const double right = std::round(at.x() + outer.width()) - (at.x() + outer.width());
+        outer.adjust(left, 0, right, 0);
+        paintRoundedFrame(painter, outer, 4.7, highlightFill, highlightBorder, 1.4,
+                          FrameReuse::keepPicture);
     }
 
+    // Only the units that meet the repainted part are drawn; glyphs may overhang their box.
+    const double reach = lineHeight;
+    const auto shown = [&](int i) {
+        return !visible || (text->unitRight(i) + reach >= visible->left() &&
+                            text->unitLeft(i) - reach <= visible->right());
+    };
     // The layout put the baseline at the ascent; move it onto the third line.
     const QPointF origin(0, 2 * s + 0.5 - text->ascent());
     for (int i = 0; i < text->unitCount(); ++i) {
         const QList<QGlyphRun>& runs = text->glyphs(i);
-        if (runs.isEmpty())
+        if (runs.isEmpty() || !shown(i))
             continue;
         painter.setPen(i < int(unitColors.size()) ? unitColors[size_t(i)] : QColor(Qt::black));
         for (const QGlyphRun& run : runs)
@@ -97,7 +128,7 @@ void FourLineGridPainter::paint(QPainter& painter, double width) const {
     painter.setPen(Qt::NoPen);
     painter.setBrush(dot);
     for (const int i : spaces) {
-        if (i < 0 || i >= text->unitCount())
+        if (i < 0 || i >= text->unitCount() || !shown(i))
             continue;
         const double cx = (text->unitLeft(i) + text->unitRight(i)) / 2;
         painter.drawEllipse(QPointF(cx, 1.45 * s), 1.4, 1.4);

@@ -57,8 +57,10 @@ struct FourLineGridPainter {
     QColor dot;
     std::vector<int> spaces; // positions of the space units
 
-    // Paints into a row of `width` whose top left is the painter's origin.
-    void paint(QPainter& painter, double width) const;
+    // Paints into a row of `width` whose top left is the painter's origin; `visible` (in the
+    // row's coordinates; none: all of it) is the part being repainted, which is all that is
+    // drawn of the text.
+    void paint(QPainter& painter, double width, std::optional<QRectF> visible = {}) const;
     // The highlight's rectangle for the current unit, in row coordinates (empty without one).
     QRectF highlightRect() const;
 

@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/text_styles.h"
+#include "ui/kept_text.h"
 #include "ui/rounded_frame.h"
 
 #include <QPainter>
@@ -67,8 +68,8 @@ PromptBar::Parts PromptBar::parts() const {
     parts.cap = QRectF(14, (height() - cap) / 2, cap, cap);
 
     const QFontMetricsF lfm(appText(10.5)), cfm(appText(13, QFont::DemiBold));
-    const double rightW = std::max(cfm.horizontalAdvance(countText()),
-                                   lfm.horizontalAdvance(QStringLiteral("已完成"))) +
+    const double rightW = std::max(keptTextWidth(appText(13, QFont::DemiBold), countText()),
+                                   keptTextWidth(appText(10.5), QStringLiteral("已完成"))) +
                           2;
     const double blockH = lfm.height() + 3 + cfm.height();
     parts.count = QRectF(width() - 18 - rightW, (height() - blockH) / 2, rightW, blockH);
@@ -78,17 +79,16 @@ PromptBar::Parts PromptBar::parts() const {
     const double maxX = parts.count.left() - 16;
     const QFont keyFont = appText(17, QFont::DemiBold, 0, true);
     const QFontMetricsF kfm(keyFont);
-    double textWidth = lfm.horizontalAdvance(promptLabel());
+    double textWidth = keptTextWidth(appText(10.5), promptLabel());
     if (chinese) {
-        textWidth = std::max(textWidth,
-                             kfm.horizontalAdvance(unit ? unit->req.value_or(unit->c) : QString()));
+        textWidth = std::max(
+            textWidth, keptTextWidth(keyFont, unit ? unit->req.value_or(unit->c) : QString()));
     } else {
         const QString key = promptKey();
         const QFont keyTextFont =
             key == QStringLiteral("空格") ? appText(17, QFont::DemiBold) : keyFont;
-        textWidth =
-            std::max(textWidth, QFontMetricsF(keyTextFont).horizontalAdvance(key) + 12 +
-                                    QFontMetricsF(appText(12)).horizontalAdvance(promptHint()));
+        textWidth = std::max(textWidth, keptTextWidth(keyTextFont, key) + 12 +
+                                            keptTextWidth(appText(12), promptHint()));
     }
     const double ptop = (height() - lfm.height() - 3 - kfm.height()) / 2;
     parts.prompt = QRectF(x, ptop, std::clamp(textWidth + 2, 0.0, std::max(0.0, maxX - x)),
@@ -158,13 +158,12 @@ void PromptBar::paintEvent(QPaintEvent*) {
         const QRectF square(capRect.center().x() - 16, capRect.center().y() - 16, 32, 32);
         paintTianZiGe(p, square, scaleAlpha(accent, 0.55), scaleAlpha(accent, 0.28), std::nullopt,
                       1);
-        p.setFont(kaiText(font_, 25));
         p.setPen(accent);
-        p.drawText(square, Qt::AlignCenter, capText);
+        drawKeptText(p, square, Qt::AlignCenter, kaiText(font_, 25), capText);
     } else {
-        p.setFont(chinese ? kaiText(font_, 19, QFont::Bold) : appText(19, QFont::Bold));
         p.setPen(finished ? pal.textPrimary : accent);
-        p.drawText(capRect, Qt::AlignCenter, capText);
+        drawKeptText(p, capRect, Qt::AlignCenter,
+                     chinese ? kaiText(font_, 19, QFont::Bold) : appText(19, QFont::Bold), capText);
     }
 
     // The progress at the right.
@@ -172,15 +171,14 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const QFont countFont = appText(13, QFont::DemiBold);
     const QFontMetricsF lfm(labelFont), cfm(countFont);
     const QRectF right = parts.count;
-    p.setFont(labelFont);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(right.left(), right.top(), right.width(), lfm.height()),
-               Qt::AlignRight | Qt::AlignVCenter,
-               chinese ? QStringLiteral("已完成") : QStringLiteral("进度"));
-    p.setFont(countFont);
+    drawKeptText(p, QRectF(right.left(), right.top(), right.width(), lfm.height()),
+                 Qt::AlignRight | Qt::AlignVCenter, labelFont,
+                 chinese ? QStringLiteral("已完成") : QStringLiteral("进度"));
     p.setPen(pal.textPrimary);
-    p.drawText(QRectF(right.left(), right.top() + lfm.height() + 3, right.width(), cfm.height()),
-               Qt::AlignRight | Qt::AlignVCenter, countText());
+    drawKeptText(p,
+                 QRectF(right.left(), right.top() + lfm.height() + 3, right.width(), cfm.height()),
+                 Qt::AlignRight | Qt::AlignVCenter, countFont, countText());
 
     // The prompt between them.
     const double x = parts.prompt.left();
@@ -188,32 +186,29 @@ void PromptBar::paintEvent(QPaintEvent*) {
     const QFont keyFont = appText(17, QFont::DemiBold, 0, true);
     const QFontMetricsF kfm(keyFont);
     const double ptop = parts.prompt.top();
-    p.setFont(labelFont);
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(x, ptop, std::max(0.0, maxX - x), lfm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, promptLabel());
+    drawKeptText(p, QRectF(x, ptop, std::max(0.0, maxX - x), lfm.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, labelFont, promptLabel());
     const double baseline = ptop + lfm.height() + 3 + kfm.ascent();
-    p.setFont(keyFont);
     p.save();
     p.setClipRect(QRectF(x, 0, std::max(0.0, maxX - x), height()));
     if (chinese) {
         const QString req = unit ? unit->req.value_or(unit->c) : QString();
         const qsizetype typed = std::min<qsizetype>(session_.typedPinyin().size(), req.size());
         p.setPen(accent);
-        p.drawText(QPointF(x, baseline), req.left(typed));
+        drawKeptText(p, QPointF(x, baseline), keyFont, req.left(typed));
         p.setPen(pal.textSecondary);
-        p.drawText(QPointF(x + kfm.horizontalAdvance(req.left(typed)), baseline), req.mid(typed));
+        drawKeptText(p, QPointF(x + keptTextWidth(keyFont, req.left(typed)), baseline), keyFont,
+                     req.mid(typed));
     } else {
         const QString key = promptKey();
         const QFont keyTextFont =
             key == QStringLiteral("空格") ? appText(17, QFont::DemiBold) : keyFont;
-        p.setFont(keyTextFont);
         p.setPen(accent);
-        p.drawText(QPointF(x, baseline), key);
-        const double kx = x + QFontMetricsF(keyTextFont).horizontalAdvance(key) + 12;
-        p.setFont(appText(12));
+        drawKeptText(p, QPointF(x, baseline), keyTextFont, key);
+        const double kx = x + keptTextWidth(keyTextFont, key) + 12;
         p.setPen(pal.textSecondary);
-        p.drawText(QPointF(kx, baseline), promptHint());
+        drawKeptText(p, QPointF(kx, baseline), appText(12), promptHint());
     }
     p.restore();
 }

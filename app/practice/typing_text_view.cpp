@@ -807,7 +807,7 @@ void TypingTextView::paintHandwritingRows(QPainter& painter, const QRect& dirty)
         const FourLineGridPainter row = rowPainterFor(i);
         painter.save();
         painter.translate(left, top);
-        row.paint(painter, w);
+        row.paint(painter, w, area.translated(-left, -top));
         painter.restore();
     }
 }

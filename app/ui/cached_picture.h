@@ -3,22 +3,39 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
+#include <QRectF>
 #include <QSize>
-#include <QString>
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace keyquill {
 
-// The picture kept in the application's pixmap cache under `key`. The first time it is asked
-// for, `paint(QPainter&)` draws it in logical units onto a transparent image of `deviceSize`
-// pixels at pixel ratio `dpr`. GUI thread only, as the cache is.
+// What decides a kept picture's pixels. Built from numbers, not text: a key is made on every
+// paint of what repaints on every key, and formatting numbers into a text key cost more than
+// copying the picture.
+struct PictureKey {
+    const void* kind = nullptr;    // the drawing: the address of a tag of the caller's own
+    std::array<double, 6> look{};  // what it is drawn from: measures, colours (as rgba)
+    std::array<double, 5> place{}; // its size, sub-pixel offset and pixel ratio
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+};
+size_t qHash(const PictureKey& key, size_t seed = 0);
+
+namespace detail {
+const QPixmap* findPicture(const PictureKey& key);
+QPixmap keepPicture(const PictureKey& key, QImage image);
+} // namespace detail
+
+// The picture kept under `key`. The first time it is asked for, `paint(QPainter&)` draws it in
+// logical units onto a transparent image of `deviceSize` pixels at pixel ratio `dpr`. The kept
+// pictures take a few megabytes at most; the least recently used go first. GUI thread only.
 template <typename Paint>
-QPixmap cachedPicture(const QString& key, QSize deviceSize, qreal dpr, Paint&& paint) {
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
+QPixmap cachedPicture(const PictureKey& key, QSize deviceSize, qreal dpr, Paint&& paint) {
+    if (const QPixmap* kept = detail::findPicture(key))
+        return *kept;
     QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -26,9 +43,18 @@ QPixmap cachedPicture(const QString& key, QSize deviceSize, qreal dpr, Paint&& p
         QPainter painter(&image);
         std::forward<Paint>(paint)(painter);
     }
-    picture = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, picture);
-    return picture;
+    return detail::keepPicture(key, std::move(image));
 }
+
+// Paints what `paint(QPainter&)` draws inside `area` (in the painter's coordinates; `paint` draws
+// with the area's top left at its origin) from a picture kept under `look`, drawn once per look,
+// size, pixel ratio and sub-pixel position, and copied from then on: filling and stroking costs
+// the same whatever the clip, a copy only what is repainted. `look` must hold everything that
+// changes the drawing (its `place` is filled here). Returns false, and paints nothing, where a
+// copy would not land on the same pixels or should not be kept: off the GUI thread, under a
+// painter that does more than translate, at a fractional pixel ratio, or for an area over
+// `largestPixels` device pixels.
+bool paintKeptPicture(QPainter& painter, const QRectF& area, PictureKey look,
+                      const std::function<void(QPainter&)>& paint, double largestPixels = 500'000);
 
 } // namespace keyquill

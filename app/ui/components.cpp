@@ -5,6 +5,7 @@
 #include "theme/icons.h"
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
+#include "ui/kept_text.h"
 #include "ui/rounded_frame.h"
 #include "ui/soft_shadow.h"
 
@@ -548,10 +549,13 @@ void HeaderStat::setTextFont(TextFont font) {
 }
 
 QSize HeaderStat::sizeHint() const {
-    const QFontMetricsF lfm = metrics(font_(8, QFont::Normal, 0, false));
-    const QFontMetricsF vfm = metrics(font_(12, QFont::DemiBold, 0, false));
-    const double textW = std::max({lfm.horizontalAdvance(label_), vfm.horizontalAdvance(value_),
-                                   vfm.horizontalAdvance(QStringLiteral("000:00"))});
+    const QFont labelFont = font_(8, QFont::Normal, 0, false);
+    const QFont valueFont = font_(12, QFont::DemiBold, 0, false);
+    const QFontMetricsF lfm = metrics(labelFont);
+    const QFontMetricsF vfm = metrics(valueFont);
+    const double textW =
+        std::max({keptTextWidth(labelFont, label_), keptTextWidth(valueFont, value_),
+                  keptTextWidth(valueFont, QStringLiteral("000:00"))});
     return QSizeF(10 + 10.35 + 7 + textW + 10, 8 + lfm.height() + vfm.height() + 8).toSize();
 }
 
@@ -568,14 +572,13 @@ void HeaderStat::paintEvent(QPaintEvent*) {
     const QFontMetricsF lfm(labelFont), vfm(valueFont);
     const double x = 10 + 10.35 + 7;
     const double top = (height() - lfm.height() - vfm.height()) / 2;
-    p.setFont(labelFont);
+    // The box is sized to fit both texts (sizeHint), so they are drawn whole.
     p.setPen(pal.textFaint);
-    p.drawText(QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               label_);
-    p.setFont(valueFont);
+    drawKeptText(p, QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 labelFont, label_);
     p.setPen(valueColor_ ? valueColor_() : pal.textPrimary);
-    p.drawText(QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, value_);
+    drawKeptText(p, QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, valueFont, value_);
 }
 
 } // namespace keyquill

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -66,14 +65,10 @@ Tile shadowTile(const SoftShadow& s, qreal dpr) {
     const int margin = int(std::ceil((3 * boxRadius + 1) / dpr));
     const int corner = int(std::ceil(s.radius));
     const Tile tile{{}, margin, margin + corner + 1};
-    const QString key = QStringLiteral("soft-shadow:%1:%2:%3:%4")
-                            .arg(s.radius)
-                            .arg(s.blur)
-                            .arg(s.color.rgba(), 0, 16)
-                            .arg(dpr);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return {pixmap, tile.margin, tile.slice};
+    static const char kind = 0;
+    const PictureKey key{&kind, {s.radius, s.blur, double(s.color.rgba()), dpr}};
+    if (const QPixmap* kept = detail::findPicture(key))
+        return {*kept, tile.margin, tile.slice};
 
     const int core = 2 * corner + 6;
     const int side = core + 2 * margin;
@@ -96,9 +91,8 @@ Tile shadowTile(const SoftShadow& s, qreal dpr) {
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, mask);
     }
-    pixmap = QPixmap::fromImage(tinted);
-    pixmap.setDevicePixelRatio(dpr);
-    QPixmapCache::insert(key, pixmap);
+    tinted.setDevicePixelRatio(dpr);
+    const QPixmap pixmap = detail::keepPicture(key, std::move(tinted));
     return {pixmap, tile.margin, tile.slice};
 }
 
@@ -122,13 +116,10 @@ void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& sh
         qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile.pixmap);
         return;
     }
-    const QString key = QStringLiteral("soft-shadow-whole:%1:%2:%3:%4:%5:%6")
-                            .arg(shadow.radius)
-                            .arg(shadow.blur)
-                            .arg(shadow.color.rgba(), 0, 16)
-                            .arg(dpr)
-                            .arg(target.width())
-                            .arg(target.height());
+    static const char kind = 0;
+    const PictureKey key{&kind,
+                         {shadow.radius, shadow.blur, double(shadow.color.rgba()), dpr,
+                          double(target.width()), double(target.height())}};
     const QPixmap whole = cachedPicture(key, target.size() * dpr, dpr, [&](QPainter& p) {
         qDrawBorderPixmap(&p, QRect(QPoint(), target.size()), QMargins(e, e, e, e), tile.pixmap);
     });

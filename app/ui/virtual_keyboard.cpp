@@ -6,7 +6,9 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/components.h"
+#include "ui/kept_text.h"
 #include "ui/keyboard_variant_picker.h"
+#include "ui/rounded_frame.h"
 #include "ui/soft_shadow.h"
 #include "ui/theme_change.h"
 
@@ -498,24 +500,30 @@ void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Loo
     const CapColors a = capColors(int(from), cap.key, heatMode(), heat);
     const CapColors b = capColors(int(to), cap.key, heatMode(), heat);
     const double radius = 5.5 * s;
-    const QColor fill = mix(a.fill, b.fill, t);
-    const QColor border = mix(a.border, b.border, t);
     const QColor label = mix(a.label, b.label, t);
     const bool bold = t < 0.5 ? a.bold : b.bold;
 
     const double borderWidth = std::max(0.8, s);
-    painter.setBrush(fill);
-    if (border.alpha() > 0) {
-        painter.setPen(QPen(border, borderWidth));
-        const double h = borderWidth / 2;
-        painter.drawRoundedRect(cap.rect.adjusted(h, h, -h, -h), radius - h, radius - h);
+    const auto frame = [&](const QColor& f, const QColor& b) {
+        paintRoundedFrame(painter, cap.rect, radius, f, b.alpha() > 0 ? b : QColor(Qt::transparent),
+                          b.alpha() > 0 ? borderWidth : 0, FrameReuse::keepPicture);
+    };
+    // Each look's frame is a kept picture, copied; a cap changing its look cross-fades the two
+    // instead of filling and stroking a frame of new colours in every frame of the change.
+    if (from == to || t >= 1) {
+        frame(b.fill, b.border);
+    } else if (t <= 0) {
+        frame(a.fill, a.border);
     } else {
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(cap.rect, radius, radius);
+        const double opacity = painter.opacity();
+        painter.setOpacity(opacity * (1 - t));
+        frame(a.fill, a.border);
+        painter.setOpacity(opacity * t);
+        frame(b.fill, b.border);
+        painter.setOpacity(opacity);
     }
     painter.setPen(label);
-    painter.setFont(bold ? cap.boldFont : cap.font);
-    painter.drawText(cap.rect, Qt::AlignCenter | Qt::TextSingleLine, cap.key.label);
+    drawKeptText(painter, cap.rect, Qt::AlignCenter, bold ? cap.boldFont : cap.font, cap.key.label);
 }
 
 void VirtualKeyboard::ensurePictures() {

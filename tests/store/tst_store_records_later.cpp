@@ -29,8 +29,8 @@ QByteArray array(const QList<QByteArray>& items) {
 
 // The file the learner has: three records, newest first.
 QByteArray threeRecords() {
-    return array({test::recordJson("r3", t3), test::recordJson("r2", t2),
-                  test::recordJson("r1", t1)});
+    return array(
+        {test::recordJson("r3", t3), test::recordJson("r2", t2), test::recordJson("r1", t1)});
 }
 
 PracticeRecord record(const QString& id, qint64 micros) {
@@ -223,8 +223,7 @@ void TestStoreRecordsLater::quittingWhileTheRecordsAreReadSavesWhatWasAdded() {
     });
     held.owner().reset();
     reader.join();
-    QCOMPARE(fileIds(readBytes(h.file("records.json"))),
-             QStringList({"new", "r3", "r2", "r1"}));
+    QCOMPARE(fileIds(readBytes(h.file("records.json"))), QStringList({"new", "r3", "r2", "r1"}));
 }
 
 // The first start of a new installation merges an earlier one's records into the file's: it

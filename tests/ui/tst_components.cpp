@@ -1,8 +1,10 @@
 #include "theme/text_styles.h"
 #include "ui/components.h"
+#include "ui/kept_text.h"
 #include "ui/rounded_frame.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void buttonsWithoutActionIgnoreClicks();
     void keptFrameMatchesADrawnOne_data();
     void keptFrameMatchesADrawnOne();
+    void keptTextMatchesDrawnText_data();
+    void keptTextMatchesDrawnText();
 };
 
 void TestComponents::fontsResolveToInstalledFaces_data() {
@@ -106,6 +110,58 @@ void TestComponents::keptFrameMatchesADrawnOne() {
     // Rounding of the blend through the picture's premultiplied pixels, and the sub-pixel
     // position kept to a 64th, leave a step or two.
     QVERIFY2(worst <= 3, qPrintable(QStringLiteral("worst channel difference %1").arg(worst)));
+}
+
+void TestComponents::keptTextMatchesDrawnText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("alignment"); // 0: at a baseline
+    const int leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+    QTest::newRow("latin, left") << "下一个按键 a;" << appText(12) << leftMiddle;
+    QTest::newRow("count, right") << "12 / 201 字符" << appText(13, QFont::DemiBold)
+                                  << int(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("kai, centred") << "鹅" << kaiText(PracticeFont::kaiti, 25)
+                                  << int(Qt::AlignCenter);
+    // A glyph the interface face lacks: its fallback's line height centres it.
+    QTest::newRow("fallback glyph, centred")
+        << "✓" << appText(19, QFont::Bold) << int(Qt::AlignCenter);
+    QTest::newRow("trailing space, right")
+        << "ab " << appText(12) << int(Qt::AlignRight | Qt::AlignVCenter);
+    QTest::newRow("top") << "ab" << appText(12) << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("at a baseline") << "shi 是" << appText(17, QFont::DemiBold) << 0;
+}
+
+// Text drawn from its kept layout lands where QPainter::drawText puts it, and a second draw
+// (from the cache) is the same.
+void TestComponents::keptTextMatchesDrawnText() {
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QFETCH(int, alignment);
+    const QRectF box(10.5, 6.25, 180, 44);
+    const auto paint = [&](bool kept) {
+        QImage image(220, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(QColor(40, 60, 200));
+        const QPointF baseline(box.left(), box.top() + 30);
+        if (alignment == 0 && kept) {
+            drawKeptText(p, baseline, font, text);
+        } else if (alignment == 0) {
+            p.setFont(font);
+            p.drawText(baseline, text);
+        } else if (kept) {
+            drawKeptText(p, box, Qt::Alignment(alignment), font, text);
+        } else {
+            p.setFont(font);
+            p.drawText(box, alignment, text);
+        }
+        return image;
+    };
+    const QImage drawn = paint(false);
+    const QImage kept = paint(true);
+    QCOMPARE(paint(true), kept);
+    QCOMPARE(kept, drawn);
+    QCOMPARE(keptTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
 }
 
 #include "tst_components.moc"

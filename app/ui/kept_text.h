@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace keyquill {
+
+// One line of text laid out once and kept, for what repaints on every key: laying a text out
+// (shaping it) costs far more than drawing its glyphs, and a key draws the same few texts again
+// and again. The last few hundred texts are kept; GUI thread only.
+
+// The width of `text` in `font`, as QFontMetricsF::horizontalAdvance gives it.
+double keptTextWidth(const QFont& font, const QString& text);
+
+// Draws `text` in `font` with the painter's pen on one line inside `rect`, aligned as
+// QPainter::drawText(rect, alignment, text) aligns it: left, right or centred, at the top or
+// centred in height (not at the bottom); nothing is elided, wrapped or clipped.
+void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+                  const QFont& font, const QString& text);
+
+// Draws `text` in `font` with its baseline's left end at `baseline`, as
+// QPainter::drawText(point, text) does.
+void drawKeptText(QPainter& painter, const QPointF& baseline, const QFont& font,
+                  const QString& text);
+
+} // namespace keyquill
