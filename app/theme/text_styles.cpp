@@ -1,8 +1,10 @@
 #include "theme/text_styles.h"
 
+#include "data/catalog.h"
 #include "theme/app_theme.h"
 #include "theme/text_scaler.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -21,10 +23,18 @@
 namespace keyquill {
 
 namespace {
+// The program's cut of "Noto Sans CJK SC" (tools/fonts): the glyphs the interface draws, the
+// same drawings. It stands just ahead of the whole face, which draws whatever the cut lacks; a
+// system without the cut skips the name.
+const QString interfaceFamily = QStringLiteral("KeyQuill Sans");
+
 const QStringList& sansFamilies() {
-    static const QStringList families = {
-        QStringLiteral("PingFang SC"), QStringLiteral("Microsoft YaHei"),
-        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")};
+    static const QStringList families = {QStringLiteral("PingFang SC"),
+                                         QStringLiteral("Microsoft YaHei"),
+                                         interfaceFamily,
+                                         QStringLiteral("Noto Sans CJK SC"),
+                                         QStringLiteral("Segoe UI"),
+                                         QStringLiteral("Arial")};
     return families;
 }
 const QStringList& monoFamilies() {
@@ -183,7 +193,19 @@ void prepareFonts() {
     });
 }
 
+bool registerInterfaceFaces(const QString& folder) {
+    bool all = true;
+    for (const QString& name :
+         {QStringLiteral("keyquill-sans-regular.otf"), QStringLiteral("keyquill-sans-bold.otf")})
+        all &= QFontDatabase::addApplicationFont(QDir(folder).filePath(name)) >= 0;
+    return all;
+}
+
 void installApplicationFont() {
+    // Once, before any text: the faces a font list resolves to are looked up once per list.
+    static const bool registered = registerInterfaceFaces(
+        QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets/fonts")));
+    Q_UNUSED(registered);
     QGuiApplication::setFont(fontAtPixelSize(sansFamilies(), 13 * 1.15));
 }
 

@@ -40,7 +40,12 @@ QFont fontAtPixelSize(const QStringList& families, double pixels);
 // the UI thread. Does nothing once the application object exists; once per process.
 void prepareFonts();
 
-// The application-wide default font: the interface families at the default size.
+// The application-wide default font: the interface families at the default size. The first
+// call also adds the program's cut of its interface face from the assets' "fonts" folder.
 void installApplicationFont();
+
+// Adds the program's cut of its interface face ("KeyQuill Sans", regular and bold) from
+// `folder`; false when a face could not be read (the whole face then draws everything).
+bool registerInterfaceFaces(const QString& folder);
 
 } // namespace keyquill

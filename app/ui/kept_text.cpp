@@ -82,8 +82,8 @@ double keptTextWidth(const QFont& font, const QString& text) {
     return measured(font, text).advance;
 }
 
-void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
-                  const QFont& font, const QString& text) {
+void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QFont& font,
+                  const QString& text) {
     const Laid& laid = laidOut(font, text);
     double x = rect.left();
     if (alignment & Qt::AlignRight)

@@ -18,8 +18,8 @@ double keptTextWidth(const QFont& font, const QString& text);
 // Draws `text` in `font` with the painter's pen on one line inside `rect`, aligned as
 // QPainter::drawText(rect, alignment, text) aligns it: left, right or centred, at the top or
 // centred in height (not at the bottom); nothing is elided, wrapped or clipped.
-void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
-                  const QFont& font, const QString& text);
+void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QFont& font,
+                  const QString& text);
 
 // Draws `text` in `font` with its baseline's left end at `baseline`, as
 // QPainter::drawText(point, text) does.

@@ -592,8 +592,11 @@ void TestTypingTextView::latinLettersAmongChineseInSans() {
     TypingTextView view(session);
     view.resize(800, 300);
     QCOMPARE(QFontInfo(view.unitFont(0)).family(), QStringLiteral("AR PL UKai CN"));
-    QCOMPARE(QFontInfo(view.unitFont(1)).family(), QStringLiteral("Noto Sans CJK SC"));
-    QCOMPARE(QFontInfo(view.unitFont(2)).family(), QStringLiteral("Noto Sans CJK SC"));
+    // The interface's sans face: the program's cut of Noto Sans CJK SC where the build made one.
+    const QString sans = QFontInfo(appText(13)).family();
+    QVERIFY(sans == QStringLiteral("KeyQuill Sans") || sans == QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(QFontInfo(view.unitFont(1)).family(), sans);
+    QCOMPARE(QFontInfo(view.unitFont(2)).family(), sans);
     QCOMPARE(QFontInfo(view.unitFont(3)).family(), QStringLiteral("AR PL UKai CN"));
 }
 
@@ -607,8 +610,8 @@ void TestTypingTextView::practiceFacesResolve_data() {
                                  << "Andika";
     QTest::newRow("heiti characters") << kaiText(PracticeFont::heiti, 30) << "好学"
                                       << "Noto Sans CJK SC";
-    QTest::newRow("Latin letters among Chinese") << practiceLatinText(28) << "l1Il0O"
-                                                 << "Noto Sans CJK SC";
+    QTest::newRow("Latin letters among Chinese")
+        << practiceLatinText(28) << "l1Il0O" << QFontInfo(appText(13)).family();
 }
 
 void TestTypingTextView::practiceFacesResolve() {
