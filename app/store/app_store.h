@@ -67,6 +67,10 @@ struct AppStoreOptions {
 // Everything the user owns: settings, practice records, articles and writing entries, kept in
 // four JSON files of the data folder. Screens read its getters, call its operations and
 // redraw on `changed()`; every change is written through the one write queue.
+// The table of no keys, shared and never written: it lives in zero-initialised storage, so it
+// takes no memory until a run's keys replace it (a fixed table of some 185 kB).
+std::shared_ptr<const KeyStats> noKeyStats();
+
 class AppStore final : public QObject {
     Q_OBJECT
 public:
@@ -379,7 +383,7 @@ private:
     QTimer* retryTimer_ = nullptr;
     bool importing_ = false;
     // Shared with the save that writes it: a change makes a new table.
-    std::shared_ptr<const KeyStats> keyStats_ = std::make_shared<const KeyStats>();
+    std::shared_ptr<const KeyStats> keyStats_ = noKeyStats();
     bool keyStatsLoaded_ = false;
     // Set when the store goes, so that a worker still reading a backup stops.
     std::shared_ptr<std::atomic_bool> cancelWork_ = std::make_shared<std::atomic_bool>(false);

@@ -7,6 +7,16 @@
 
 namespace keyquill {
 
+namespace {
+// Constant-initialised to zeros: the pages stay untouched, and reading them costs nothing.
+constinit KeyStats emptyTable{};
+} // namespace
+
+std::shared_ptr<const KeyStats> noKeyStats() {
+    // Not owned: the aliasing pointer shares no control block.
+    return std::shared_ptr<const KeyStats>(std::shared_ptr<const KeyStats>(), &emptyTable);
+}
+
 void AppStore::applyKeyStats(Result<std::optional<KeyStats>> read) {
     const bool addedMeanwhile = !keyStats_->empty();
     keyStatsLoaded_ = true;
@@ -34,7 +44,7 @@ void AppStore::addKeyStats(const KeyStats& run) {
 void AppStore::clearKeyStats() {
     if (importing_)
         return;
-    keyStats_ = std::make_shared<const KeyStats>();
+    keyStats_ = noKeyStats();
     saveKeyStats();
     Q_EMIT changed();
 }
