@@ -18,17 +18,7 @@ using test::writeBytes;
 
 namespace {
 PracticeRecord record(const QString& id, qint64 micros) {
-    PracticeRecord r;
-    r.id = id;
-    r.date = DateTime::fromMicros(micros);
-    r.mode = PracticeMode::keyboard;
-    r.lessonID = "k1";
-    r.lessonTitle = "基准键";
-    r.speed = 120;
-    r.accuracy = 95;
-    r.duration = 30;
-    r.characters = 60;
-    return r;
+    return test::keyRecord(id, micros);
 }
 
 CustomArticle article(const QString& id, const QString& title) {

@@ -34,16 +34,7 @@ QByteArray threeRecords() {
 }
 
 PracticeRecord record(const QString& id, qint64 micros) {
-    PracticeRecord r;
-    r.id = id;
-    r.date = DateTime::fromMicros(micros);
-    r.lessonID = "k1";
-    r.lessonTitle = "基准键";
-    r.speed = 120;
-    r.accuracy = 95;
-    r.duration = 30;
-    r.characters = 60;
-    return r;
+    return test::keyRecord(id, micros);
 }
 
 // Far newer than the file's records.

@@ -5,6 +5,7 @@
 
 #include "base/debug_log.h"
 #include "data/catalog.h"
+#include "models/record.h"
 #include "store/user_data_host.h"
 #include "support/asset_fixture.h"
 
@@ -141,6 +142,21 @@ inline QByteArray articleJson(const QByteArray& id, const QByteArray& title,
     return R"({"id":")" + id + R"(","title":")" + title +
            R"(","text":"春眠不觉晓","createdAt":"2024-01-01T08:00:00.000","updatedAt":")" +
            updatedAt + R"("})";
+}
+
+// A keyboard practice record of a minute with the given id and date.
+inline PracticeRecord keyRecord(const QString& id, qint64 micros) {
+    PracticeRecord r;
+    r.id = id;
+    r.date = DateTime::fromMicros(micros);
+    r.mode = PracticeMode::keyboard;
+    r.lessonID = QStringLiteral("k1");
+    r.lessonTitle = QStringLiteral("基准键");
+    r.speed = 120;
+    r.accuracy = 95;
+    r.duration = 30;
+    r.characters = 60;
+    return r;
 }
 
 inline QByteArray entryJson(const QByteArray& id, const QByteArray& updatedAt) {

@@ -64,8 +64,9 @@ void TestInterfaceFont::interfaceTextUsesTheCut() {
     QCOMPARE(bold.family(), QStringLiteral("KeyQuill Sans"));
     QCOMPARE(bold.weight(), int(QFont::Bold));
     // Texts of the first screen, and a built-in lesson's title, come from the cut alone.
-    for (const QString& text : {QStringLiteral("晚上好，今天也来练一练"), QStringLiteral("最佳速度"),
-                                QStringLiteral("正在读取练习记录…"), QStringLiteral("静夜思")})
+    for (const QString& text :
+         {QStringLiteral("晚上好，今天也来练一练"), QStringLiteral("最佳速度"),
+          QStringLiteral("正在读取练习记录…"), QStringLiteral("静夜思")})
         QCOMPARE(drawingFamilies(appText(13), text), QStringList{QStringLiteral("KeyQuill Sans")});
 }
 
@@ -74,7 +75,8 @@ void TestInterfaceFont::drawsAsTheWholeFace_data() {
     QTest::addColumn<int>("weight");
     QTest::newRow("regular") << QStringLiteral("键位练习 · 14 课") << int(QFont::Normal);
     QTest::newRow("bold") << QStringLiteral("从基准键位开始") << int(QFont::Bold);
-    QTest::newRow("latin and figures") << QStringLiteral("KeyQuill 179 字/分 98%") << int(QFont::DemiBold);
+    QTest::newRow("latin and figures")
+        << QStringLiteral("KeyQuill 179 字/分 98%") << int(QFont::DemiBold);
 }
 
 void TestInterfaceFont::drawsAsTheWholeFace() {
