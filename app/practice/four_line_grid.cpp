@@ -84,10 +84,13 @@ void FourLineGridPainter::paint(QPainter& painter, double width,
     const QRectF rulesArea(0, -0.1, x, 3 * s + 1.2);
     static const char kind = 0;
     const PictureKey look{&kind, {x, s, double(outerLine.rgba()), double(innerLine.rgba())}};
-    if (!paintKeptPicture(painter, rulesArea, look, [&](QPainter& p) {
-            p.translate(-rulesArea.topLeft());
-            rules(p);
-        })) {
+    // A quarter of a pixel places thin rules as well as a 64th does, and a scroll then needs
+    // four pictures of a row rather than one for each of its steps.
+    const auto drawRules = [&](QPainter& p) {
+        p.translate(-rulesArea.topLeft());
+        rules(p);
+    };
+    if (!paintKeptPicture(painter, rulesArea, look, drawRules, 500'000, 4)) {
         rules(painter);
     }
 
@@ -97,13 +100,14 @@ void FourLineGridPainter::paint(QPainter& painter, double width,
     }
     const QRectF highlight = highlightRect();
     if (!highlight.isEmpty()) {
-        // The border's pen of 1.4 is centred on the highlight's edge. Its sides are put on whole
-        // pixels, so that the kept picture of each width serves every unit of that width.
+        // The border's pen of 1.4 is centred on the highlight's edge. Its corners are put on
+        // whole pixels, so that the kept picture of each width serves every unit of that width
+        // on every row, wherever a scroll has put it.
         QRectF outer = highlight.adjusted(-0.7, -0.7, 0.7, 0.7);
         const QPointF at = painter.worldTransform().map(outer.topLeft());
-        const double left = std::round(at.x()) - at.x();
-        const double right = std::round(at.x() + outer.width()) - (at.x() + outer.width());
-        outer.adjust(left, 0, right, 0);
+        const QPointF end = at + QPointF(outer.width(), outer.height());
+        outer.adjust(std::round(at.x()) - at.x(), std::round(at.y()) - at.y(),
+                     std::round(end.x()) - end.x(), std::round(end.y()) - end.y());
         paintRoundedFrame(painter, outer, 4.7, highlightFill, highlightBorder, 1.4,
                           FrameReuse::keepPicture);
     }

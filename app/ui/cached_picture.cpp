@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace keyquill {
@@ -45,7 +46,8 @@ QPixmap keepPicture(const PictureKey& key, QImage image) {
 } // namespace detail
 
 bool paintKeptPicture(QPainter& painter, const QRectF& area, PictureKey look,
-                      const std::function<void(QPainter&)>& paint, double largestPixels) {
+                      const std::function<void(QPainter&)>& paint, double largestPixels,
+                      int subpixelSteps) {
     const QTransform& transform = painter.worldTransform();
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     // A picture lines up with the device's pixels only at a whole pixel ratio; the kept pictures
@@ -58,8 +60,9 @@ bool paintKeptPicture(QPainter& painter, const QRectF& area, PictureKey look,
     // at that offset and copied to the whole pixel it starts in.
     const QPointF at = transform.map(area.topLeft()) * dpr;
     const QPointF pixel(std::floor(at.x()), std::floor(at.y()));
-    const QPointF offset(std::round((at.x() - pixel.x()) * 64) / 64,
-                         std::round((at.y() - pixel.y()) * 64) / 64);
+    const double steps = std::max(1, subpixelSteps);
+    const auto step = [&](double fraction) { return std::round(fraction * steps) / steps; };
+    const QPointF offset(step(at.x() - pixel.x()), step(at.y() - pixel.y()));
     look.place = {area.width(), area.height(), offset.x(), offset.y(), dpr};
     const QSizeF logical = area.size() + QSizeF(offset.x(), offset.y()) / dpr;
     const QSize deviceSize(int(std::ceil(logical.width() * dpr)),

@@ -53,8 +53,10 @@ QPixmap cachedPicture(const PictureKey& key, QSize deviceSize, qreal dpr, Paint&
 // changes the drawing (its `place` is filled here). Returns false, and paints nothing, where a
 // copy would not land on the same pixels or should not be kept: off the GUI thread, under a
 // painter that does more than translate, at a fractional pixel ratio, or for an area over
-// `largestPixels` device pixels.
+// `largestPixels` device pixels. The sub-pixel position is kept to a `subpixelSteps`th of a
+// pixel: fewer steps keep fewer pictures of what moves (a row while the text scrolls).
 bool paintKeptPicture(QPainter& painter, const QRectF& area, PictureKey look,
-                      const std::function<void(QPainter&)>& paint, double largestPixels = 500'000);
+                      const std::function<void(QPainter&)>& paint, double largestPixels = 500'000,
+                      int subpixelSteps = 64);
 
 } // namespace keyquill
