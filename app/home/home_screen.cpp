@@ -430,9 +430,9 @@ void HomeScreen::refresh() {
          records.isEmpty() ? QStringLiteral("--") : formatPercent(store.averageAccuracy())},
     };
     for (const auto& [tile, value] : values) {
-        tile->setValue(known ? value : QString());
-        tile->setAccessibleDescription(known ? value
-                                             : QString()); // what assistive tools (and tests) read
+        const QString shown = known ? value : QString();
+        tile->setValue(shown);
+        tile->setAccessibleDescription(shown); // what assistive tools (and tests) read
     }
 
     const ModeFigures bestByMode = known ? bestSpeedByMode(records) : ModeFigures{};

@@ -4,7 +4,6 @@
 #include "ui/rounded_frame.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 #include <QTextLine>
 
@@ -83,7 +82,7 @@ void FourLineGridPainter::paint(QPainter& painter, double width,
     // The outer rules reach 0.6 above the first line and below the last.
     const QRectF rulesArea(0, -0.1, x, 3 * s + 1.2);
     static const char kind = 0;
-    const PictureKey look{&kind, {x, s, double(outerLine.rgba()), double(innerLine.rgba())}};
+    const PictureKey look{&kind, {s, double(outerLine.rgba()), double(innerLine.rgba())}};
     // A quarter of a pixel places thin rules as well as a 64th does, and a scroll then needs
     // four pictures of a row rather than one for each of its steps.
     const auto drawRules = [&](QPainter& p) {

@@ -121,22 +121,17 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 startupMark("first-frame"); // the frame has been drawn and handed over
                 window_.initialize();
-                // Loading built many short-lived objects (on the loader's thread too).
-                releaseFreedMemory();
+#ifdef __GLIBC__
+                // Loading built many short-lived objects (on the loader's thread too); hand the
+                // pages they left free back to the system, after the first frame is out.
+                malloc_trim(0);
+#endif
             });
         }
         return QWidget::eventFilter(watched, event);
     }
 
 private:
-    // Hands the pages that freed objects left back to the system: after the first frame, and
-    // after a long history's reading, which parses a document many megabytes large.
-    static void releaseFreedMemory() {
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    }
-
     // While the content loads on its worker thread, the UI thread prepares what the first
     // frame will need anyway: the interface fonts and the icons of the sidebar and title bar.
     void warmUp() {
@@ -173,7 +168,6 @@ private:
         startupMark("store-loaded");
         applySettings();
         connect(store_, &AppStore::changed, this, [this] { applySettings(); });
-        connect(store_, &AppStore::recordsLoadedChanged, this, &KeyQuillApp::releaseFreedMemory);
         updates_ = std::make_unique<UpdateController>(
             UpdateService::forCurrentApp(), UpdateController::systemPlatform(host_.urlLauncher()));
         const AppContext context{.store = *store_,

@@ -20,13 +20,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
-#include <utility>
 
 namespace keyquill {
 
@@ -114,8 +114,8 @@ QString dataFolderIn(QString root) {
 AppStore::Reading AppStore::readAhead(const QString& applicationDataRoot, bool holdsFolderLock,
                                       qint64 fileSizeLimit) {
     Reading reading;
-    const QString records = dataFolderIn(applicationDataRoot) + u'/' + recordsFile;
-    reading.recordsBytes = QFileInfo(records).size();
+    const QString folder = dataFolderIn(applicationDataRoot);
+    reading.recordsBytes = QFileInfo(folder + u'/' + recordsFile).size();
     reading.folder = QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot,
                                        holdsFolderLock, fileSizeLimit);
     // On a thread of its own, at a lower priority: a long history is not needed for the first
@@ -123,11 +123,11 @@ AppStore::Reading AppStore::readAhead(const QString& applicationDataRoot, bool h
     auto promise = std::make_shared<QPromise<RecordsRead>>();
     promise->start();
     reading.records = promise->future();
-    std::thread([promise, records, fileSizeLimit] {
+    std::thread([promise, folder, fileSizeLimit] {
 #ifdef Q_OS_LINUX
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
-        promise->addResult(readRecords(records, fileSizeLimit));
+        promise->addResult(readRecords(folder, fileSizeLimit));
         promise->finish();
     }).detach();
     return reading;
@@ -233,12 +233,13 @@ AppStore::LoadedFiles AppStore::readDataFolder(QString root, bool holdsFolderLoc
     return files;
 }
 
-AppStore::RecordsRead AppStore::readRecords(QString path, qint64 fileSizeLimit) {
+AppStore::RecordsRead AppStore::readRecords(QString directory, qint64 fileSizeLimit) {
+    if (directory.isEmpty()) // no data folder: nothing to read
+        return {};
     startupMark("records-read-begin");
-    const QFileInfo file(path);
     // Read straight into the list the store keeps.
-    auto read = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(
-        file.absolutePath(), file.fileName(), fileSizeLimit);
+    auto read = readCollectionLogged<PracticeRecord, QList<PracticeRecord>>(directory, recordsFile,
+                                                                            fileSizeLimit);
     sortNewestFirst(read.items, recordDate);
     startupMark("records-read-end");
     return {std::move(read.items), read.unreadable};
@@ -281,11 +282,7 @@ void AppStore::takeRecords(RecordsRead read) {
     startupMark("records-taken");
     // What was saved or asked for meanwhile now writes the file whole.
     if (const auto waiting = std::exchange(recordsSaveWhileReading_, nullptr)) {
-        QFuture<Result<void>> saved = saveRecords();
-        if (!saved.isValid())
-            saved = QtFuture::makeReadyFuture(
-                Result<void>::failure(QStringLiteral("用户数据目录不可用")));
-        saved.then([waiting](const Result<void>& outcome) {
+        saveRecordsOrFail().then([waiting](const Result<void>& outcome) {
             waiting->addResult(outcome);
             waiting->finish();
         });
@@ -300,7 +297,7 @@ void AppStore::takeRecords(RecordsRead read) {
     }
 }
 
-void AppStore::whenRecordsLoaded(std::function<void()> work) {
+void AppStore::whenRecordsLoaded(std::function<void()> work) const {
     if (recordsLoaded_)
         work();
     else
@@ -595,14 +592,19 @@ int AppStore::bestGameScoreFor(QStringView lessonID) const {
 
 // ---------------------------------------------------------------- collections
 
-QFuture<Result<void>> AppStore::addRecord(const PracticeRecord& record) {
-    records_.prepend(record);
+QFuture<Result<void>> AppStore::saveRecordsOrFail() {
     QFuture<Result<void>> saved = saveRecords();
     if (!saved.isValid()) { // no data folder
         const auto failure = Result<void>::failure(QStringLiteral("用户数据目录不可用"));
         noteSave(recordsFile, failure);
         saved = QtFuture::makeReadyFuture(failure);
     }
+    return saved;
+}
+
+QFuture<Result<void>> AppStore::addRecord(const PracticeRecord& record) {
+    records_.prepend(record);
+    QFuture<Result<void>> saved = saveRecordsOrFail();
     Q_EMIT changed();
     return saved;
 }

@@ -64,12 +64,13 @@ struct AppStoreOptions {
     qint64 recordsWaitLimit = std::numeric_limits<qint64>::max();
 };
 
-// Everything the user owns: settings, practice records, articles and writing entries, kept in
-// four JSON files of the data folder. Screens read its getters, call its operations and
-// redraw on `changed()`; every change is written through the one write queue.
 // The table of no keys, shared and never written: it lives in zero-initialised storage, so it
 // takes no memory until a run's keys replace it (a fixed table of some 185 kB).
 std::shared_ptr<const KeyStats> noKeyStats();
+
+// Everything the user owns: settings, practice records, articles and writing entries, kept in
+// four JSON files of the data folder. Screens read its getters, call its operations and
+// redraw on `changed()`; every change is written through the one write queue.
 
 class AppStore final : public QObject {
     Q_OBJECT
@@ -315,13 +316,14 @@ Q_SIGNALS:
 
 private:
     static LoadedFiles readDataFolder(QString root, bool holdsFolderLock, qint64 fileSizeLimit);
-    static RecordsRead readRecords(QString path, qint64 fileSizeLimit);
+    // The records file of the data folder `directory`.
+    static RecordsRead readRecords(QString directory, qint64 fileSizeLimit);
     void applyLoadedFiles(DataFolder& files);
     // Takes the records file's records over, with what was added or cleared while it was read,
     // and runs what waited for them.
     void takeRecords(RecordsRead read);
     // Runs `work` once the records are in: now, or when they arrive.
-    void whenRecordsLoaded(std::function<void()> work);
+    void whenRecordsLoaded(std::function<void()> work) const;
     void finishLoad();
     // Reads the settings file. One that cannot be read whole is logged and kept aside when the
     // settings are next saved, like an unreadable collection.
@@ -343,6 +345,8 @@ private:
 
     void saveSettings();
     QFuture<Result<void>> saveRecords();
+    // saveRecords(), with a save that cannot happen (no data folder) counted as failed.
+    QFuture<Result<void>> saveRecordsOrFail();
     QFuture<Result<void>> saveArticles();
     QFuture<Result<void>> saveWritingEntries();
     QFuture<Result<void>> saveKeyStats();
@@ -394,7 +398,8 @@ private:
     bool recordsClearedWhileReading_ = false;
     // A save of the records asked for while they were being read: it runs once they are in.
     std::shared_ptr<QPromise<Result<void>>> recordsSaveWhileReading_;
-    std::vector<std::function<void()>> afterRecords_;
+    // What waits for the records; an export (a const operation) waits too.
+    mutable std::vector<std::function<void()>> afterRecords_;
 };
 
 } // namespace keyquill

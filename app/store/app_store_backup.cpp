@@ -132,11 +132,9 @@ QByteArray AppStore::exportUserData() const {
 QFuture<QByteArray> AppStore::exportUserDataInBackground() const {
     // The collections are shared with the worker, not copied: a later change detaches the
     // store's lists, never the snapshot being written.
-    if (recordsLoaded_)
-        return QtConcurrent::run([lists = collections()] { return encodeBackup(lists); });
     auto promise = std::make_shared<QPromise<QByteArray>>();
     promise->start();
-    const_cast<AppStore*>(this)->whenRecordsLoaded([this, promise] {
+    whenRecordsLoaded([this, promise] {
         QtConcurrent::run([lists = collections()] {
             return encodeBackup(lists);
         }).then([promise](const QByteArray& text) {

@@ -504,9 +504,10 @@ void VirtualKeyboard::paintCap(QPainter& painter, const Cap& cap, Look from, Loo
     const bool bold = t < 0.5 ? a.bold : b.bold;
 
     const double borderWidth = std::max(0.8, s);
-    const auto frame = [&](const QColor& f, const QColor& b) {
-        paintRoundedFrame(painter, cap.rect, radius, f, b.alpha() > 0 ? b : QColor(Qt::transparent),
-                          b.alpha() > 0 ? borderWidth : 0, FrameReuse::keepPicture);
+    // A look without a border fills the whole cap.
+    const auto frame = [&](const QColor& fill, const QColor& border) {
+        paintRoundedFrame(painter, cap.rect, radius, fill, border,
+                          border.alpha() > 0 ? borderWidth : 0, FrameReuse::keepPicture);
     };
     // Each look's frame is a kept picture, copied; a cap changing its look cross-fades the two
     // instead of filling and stroking a frame of new colours in every frame of the change.
