@@ -8,12 +8,14 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <simdjson.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace keyquill {
 
@@ -43,17 +45,42 @@ namespace {
 const QString invalidManifest = QStringLiteral("Invalid update manifest");
 const QString unexpectedSize = QStringLiteral("Unexpected installer size");
 
-// Anchored as whole-text matches: a plain "$" would also accept a trailing newline.
-const QRegularExpression& versionPattern() {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"((0|[1-9][0-9]{0,8})\.(0|[1-9][0-9]{0,8})\.(0|[1-9][0-9]{0,8}))")));
-    return re;
+// One number of a version: "0", or up to nine ASCII digits without a leading zero.
+std::optional<int> versionNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.front() == u'0'))
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
-const QRegularExpression& sha256Pattern() {
-    static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
-    return re;
+// "x.y.z", the whole text: nothing before, between or after the three numbers.
+std::optional<std::array<int, 3>> versionNumbers(QStringView text) {
+    std::array<int, 3> out{};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const bool last = i + 1 == out.size();
+        const qsizetype end = last ? text.size() : text.indexOf(u'.');
+        if (end < 0)
+            return std::nullopt;
+        const std::optional<int> number = versionNumber(text.first(end));
+        if (!number)
+            return std::nullopt;
+        out[i] = *number;
+        if (!last)
+            text = text.sliced(end + 1);
+    }
+    return out;
+}
+
+// 64 lower-case hex digits, the whole text.
+bool isSha256Text(QStringView text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 // One GET over a fresh client: no redirects followed, no compression, TLS checked against the
@@ -366,11 +393,7 @@ std::optional<QUrl> UpdateService::parseBaseUrl(const QString& text) {
 }
 
 std::optional<std::array<int, 3>> UpdateService::parseVersion(const QString& text) {
-    const auto match = versionPattern().match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return std::array<int, 3>{match.captured(1).toInt(), match.captured(2).toInt(),
-                              match.captured(3).toInt()};
+    return versionNumbers(text);
 }
 
 bool UpdateService::isNewer(const std::array<int, 3>& version, const std::array<int, 3>& current) {
@@ -400,8 +423,7 @@ Result<UpdateRelease> UpdateService::readManifest(const QByteArray& bytes) {
     release.version = QString::fromUtf8(version.data(), qsizetype(version.size()));
     release.sha256 = QString::fromUtf8(sha256.data(), qsizetype(sha256.size()));
     release.size = size;
-    if (!sha256Pattern().match(release.sha256).hasMatch() ||
-        !versionPattern().match(release.version).hasMatch())
+    if (!isSha256Text(release.sha256) || !versionNumbers(release.version))
         return Result<UpdateRelease>::failure(invalidManifest);
     if (!object["notes"].get(notes))
         release.notes = QString::fromUtf8(notes.data(), qsizetype(notes.size()));

@@ -166,6 +166,15 @@ void TestUpdateService::manifest_data() {
         << m(R"({"version":"v1.2.0","size":5,"sha256":"DIGEST"})") << invalid;
     QTest::newRow("trailing newline")
         << m(R"({"version":"1.2.0\n","size":5,"sha256":"DIGEST"})") << invalid;
+    QTest::newRow("nine digits") << m(R"({"version":"123456789.0.0","size":5,"sha256":"DIGEST"})")
+                                 << "newer";
+    QTest::newRow("four parts") << m(R"({"version":"1.2.0.1","size":5,"sha256":"DIGEST"})")
+                                << invalid;
+    QTest::newRow("trailing dot") << m(R"({"version":"1.2.0.","size":5,"sha256":"DIGEST"})")
+                                  << invalid;
+    QTest::newRow("empty part") << m(R"({"version":"1..0","size":5,"sha256":"DIGEST"})") << invalid;
+    QTest::newRow("full-width digit")
+        << m(R"({"version":"1.２.0","size":5,"sha256":"DIGEST"})") << invalid;
     QTest::newRow("ten digits") << m(R"({"version":"1234567890.0.0","size":5,"sha256":"DIGEST"})")
                                 << invalid;
     QTest::newRow("upper-case digest")
