@@ -10,8 +10,7 @@ class PluginRegistry;
 // that the sound server's client library, and the codec libraries it brings along, are not
 // loaded with the program itself.
 
-// Starts loading the module on a thread of its own; call it first in main(), and the loading
-// runs while the toolkit starts.
+// Starts loading the module on a thread of its own, and returns at once.
 void preloadAudioModule();
 
 // Registers the module's audio player, waiting for the loading if it is still under way. A
@@ -19,10 +18,10 @@ void preloadAudioModule();
 // and the reason goes to the log.
 void registerAudioModule(PluginRegistry& registry);
 
-// The module's players, for the host's services: the factory waits for the loading (and
-// registers the module) only when it makes its first player, which the program does after its
-// first frame is under way, so start-up never waits for the module. Without a module it makes
-// no players.
+// The module's players, for the host's services: the factory loads the module (and registers
+// it) only when it makes its first player, which the program does on a worker when the first
+// practice screen opens, so neither start-up nor the UI thread waits for the module, and a
+// session that never practises never loads it. Without a module it makes no players.
 AudioPlayerFactory audioModulePlayers();
 
 } // namespace keyquill

@@ -1,4 +1,3 @@
-#include "audio_module.h"
 #include "base/bundle_identifier.h"
 #include "base/debug_log.h"
 #include "base/startup_trace.h"
@@ -20,10 +19,9 @@ int main(int argc, char* argv[]) {
     // Qt takes the first thread that asks for its thread object as the main thread: this one,
     // before the thread below makes any object.
     QThread::currentThread();
-    // The content and the audio module load while the toolkit starts; neither touches the data
-    // folder.
+    // The content loads while the toolkit starts; it does not touch the data folder. The audio
+    // module waits for the first practice screen, which makes the key sounds ready.
     keyquill::prepareContent();
-    keyquill::preloadAudioModule();
     // One copy of the program per data folder, decided before anything reads the folder: a
     // later start shows the running copy's window and ends. Taking the lock writes its file
     // through to the disk, which can take tens of milliseconds, so it is taken on a thread of

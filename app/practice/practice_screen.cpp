@@ -57,6 +57,9 @@ PracticeScreen::PracticeScreen(LessonData lesson, const AppContext& context, QWi
     column->addWidget(footer_);
     focus_->setContent(body);
     focus_->setKeyHandler([this](const QKeyEvent& event) { return handleKey(event); });
+    // The key sounds are made ready when the first practice opens, not at start: until a key
+    // is typed nothing needs the sound server, and the first key comes well after the screen.
+    context_.sounds.init();
 
     const PracticeMode mode = lesson_.mode();
     header_->back->setAction([this, mode] { context_.navigate(PickerRoute{mode}); });

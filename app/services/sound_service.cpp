@@ -1,6 +1,9 @@
 #include "services/sound_service.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace keyquill {
 
@@ -21,25 +24,38 @@ QFuture<void> SoundService::init() {
         return initFuture_.isValid() ? initFuture_ : QtFuture::makeReadyFuture();
     if (!factory_)
         return QtFuture::makeReadyFuture();
-    auto click = factory_(QStringLiteral("kw-click"));
-    auto error = factory_(QStringLiteral("kw-error"));
-    if (!click || !error)
-        return QtFuture::makeReadyFuture();
-    click->setVolume(clickVolume);
-    error->setVolume(errorVolume);
-    const QDir dir(assetsDir_);
-    QFuture<bool> clickLoaded = click->load(dir.filePath(QStringLiteral("sounds/click.wav")));
-    QFuture<bool> errorLoaded = error->load(dir.filePath(QStringLiteral("sounds/error.wav")));
-    clickPlayer_ = std::move(click);
-    errorPlayer_ = std::move(error);
     preparing_ = true;
-    QList<QFuture<bool>> loads{clickLoaded, errorLoaded};
-    initFuture_ = QtFuture::whenAll(loads.begin(), loads.end())
-                      .then(this, [this](const QList<QFuture<bool>>& loaded) {
+    struct Made {
+        std::unique_ptr<AudioPlayer> click, error;
+    };
+    // The host's factory may load its audio module first: the players are made on a worker.
+    QFuture<std::shared_ptr<Made>> made = QtConcurrent::run([factory = factory_] {
+        return std::make_shared<Made>(
+            Made{factory(QStringLiteral("kw-click")), factory(QStringLiteral("kw-error"))});
+    });
+    initFuture_ =
+        made.then(this,
+                  [this](const std::shared_ptr<Made>& players) -> QFuture<void> {
+                      if (!players->click || !players->error) {
                           preparing_ = false;
-                          prepared_ =
-                              loaded.size() == 2 && loaded[0].result() && loaded[1].result();
-                      });
+                          return QtFuture::makeReadyFuture();
+                      }
+                      players->click->setVolume(clickVolume);
+                      players->error->setVolume(errorVolume);
+                      const QDir dir(assetsDir_);
+                      QList<QFuture<bool>> loads{
+                          players->click->load(dir.filePath(QStringLiteral("sounds/click.wav"))),
+                          players->error->load(dir.filePath(QStringLiteral("sounds/error.wav")))};
+                      clickPlayer_ = std::move(players->click);
+                      errorPlayer_ = std::move(players->error);
+                      return QtFuture::whenAll(loads.begin(), loads.end())
+                          .then(this, [this](const QList<QFuture<bool>>& loaded) {
+                              preparing_ = false;
+                              prepared_ =
+                                  loaded.size() == 2 && loaded[0].result() && loaded[1].result();
+                          });
+                  })
+            .unwrap();
     return initFuture_;
 }
 

@@ -23,7 +23,9 @@ public:
                  const Clock& clock = Clock::system());
     ~SoundService() override;
 
-    // Prepares both players once; never fails. Later calls return at once.
+    // Prepares both players once; never fails. Later calls return at once. The players are made
+    // on a worker thread (the host's factory may load a module first) and load their clips
+    // there; until they are ready a key is simply silent.
     QFuture<void> init();
     // Starts the click (correct) or the error sound; returns at once.
     void play(bool correct);

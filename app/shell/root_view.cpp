@@ -158,9 +158,6 @@ private:
         store_->load(files_).then(this, [this] {
             sounds_.setEnabled(store_->soundEnabled());
             showShell();
-            // The key sounds load while the first frame is drawn: no screen needs them before
-            // the first key, and until then a key is simply silent.
-            sounds_.init();
         });
     }
 

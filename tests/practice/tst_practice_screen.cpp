@@ -8,6 +8,7 @@
 #include "practice/practice_overlay.h"
 #include "practice/practice_screen.h"
 #include "practice/prompt_bar.h"
+#include "services/sound_service.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "ui/components.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -86,6 +88,39 @@ class TestPracticeScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { test::shippedCatalog(); }
+
+    // The key sounds wait for the first practice screen, which makes them ready without holding
+    // up the UI thread: the host's factory may have a module to load first.
+    void openingPracticePreparesTheSounds() {
+        struct Player final : AudioPlayer {
+            void setVolume(double) override {}
+            QFuture<bool> load(const QString&) override { return QtFuture::makeReadyFuture(true); }
+            QFuture<void> stop() override { return QtFuture::makeReadyFuture(); }
+            void resume() override {}
+        };
+        QThread* const ui = QThread::currentThread();
+        std::atomic<int> made = 0, madeOnUi = 0;
+        SoundService sounds(
+            [&](const QString&) {
+                ++made;
+                madeOnUi += QThread::currentThread() == ui;
+                return std::make_unique<Player>();
+            },
+            QString());
+        test::StoreRoot root;
+        const AppContext base = root.context();
+        const AppContext context{.store = base.store,
+                                 .catalog = base.catalog,
+                                 .sounds = sounds,
+                                 .theme = base.theme,
+                                 .updates = base.updates,
+                                 .window = base.window};
+        QCOMPARE(made.load(), 0);
+        PracticeScreen screen(lesson(PracticeMode::keyboard, "kb-home"), context);
+        QTRY_VERIFY(sounds.isPrepared());
+        QCOMPARE(made.load(), 2);
+        QCOMPARE(madeOnUi.load(), 0);
+    }
 
     void finishingSavesExactlyOneRecordPerRun() {
         const LessonData l = lesson(PracticeMode::keyboard, "kb-home");
