@@ -190,8 +190,8 @@ void ArrayElements::rejectLast() {
 }
 
 simdjson::error_code parseValue(simdjson::dom::parser& parser, std::string_view value,
-                                simdjson::dom::element& doc) {
-    return parser.parse(value.data(), value.size(), false).get(doc);
+                                simdjson::dom::element& doc, bool copy) {
+    return parser.parse(value.data(), value.size(), copy).get(doc);
 }
 
 QByteArray padded(QByteArray bytes) {

@@ -80,11 +80,11 @@ private:
     bool failed_ = false;
 };
 
-// Parses one value's text found by the functions above inside `whole`, a text kept with the
-// parser's padding after its end (read by readOpenFile, or given room with padded()), so that the
-// value is parsed where it lies.
+// Parses one value's text found by the functions above inside `whole`. A text kept with the
+// parser's padding after its end (read by readOpenFile, or given room with padded()) is parsed
+// where it lies; with `copy`, as for a text without that room, the parser reads a copy.
 simdjson::error_code parseValue(simdjson::dom::parser& parser, std::string_view value,
-                                simdjson::dom::element& doc);
+                                simdjson::dom::element& doc, bool copy = false);
 
 // `bytes` with room for the parser's padding after them: the same array when it already has it,
 // a copy otherwise.

@@ -9,11 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <mutex>
 #include <string_view>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
 
 namespace keyquill {
 
@@ -121,14 +126,47 @@ QString wrapChineseParagraphs(const std::vector<QStringView>& paragraphs) {
     return out;
 }
 
+} // namespace
+
 // The text of catalog.json, kept for as long as a lesson or poem read from it lives, and where
-// in it each lesson and poem lies, found on the first build of one.
+// in it each lesson and poem lies, found on the first build of one. Read from the installed
+// file, the text is a read-only map of it: its pages are let go once the catalog is read and
+// after each build, and come back from the file's cache on the next, so that the text costs
+// no memory of the program's own between builds.
 class CatalogText {
 public:
     explicit CatalogText(QByteArray bytes)
-        : bytes_(std::move(bytes)) {}
+        : bytes_(json::padded(std::move(bytes))) {}
+    // The file's map, or none when it cannot be mapped. A file the installer replaces goes
+    // to a new file: the map keeps the one that was read.
+    static std::shared_ptr<const CatalogText> map(const QString& path) {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly) || file->size() <= 0)
+            return nullptr;
+        uchar* const start = file->map(0, file->size());
+        if (!start)
+            return nullptr;
+        const auto bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(start), file->size());
+        return std::shared_ptr<const CatalogText>(new CatalogText(bytes, std::move(file)));
+    }
 
+    // The whole text. Mapped, it has no room for the parser's padding after it, so the
+    // parser reads a copy.
     const QByteArray& bytes() const { return bytes_; }
+    // Lets go of a mapped text's pages; they are read again from the file's cache when next
+    // touched.
+    void releasePages() const {
+#ifdef Q_OS_UNIX
+        if (file_)
+            ::madvise(const_cast<char*>(bytes_.constData()), size_t(bytes_.size()), MADV_DONTNEED);
+#endif
+    }
+    // Whether a part of the text may be parsed where it lies: the parser reads a little past
+    // its end, which a map does not have after its last page.
+    bool padded() const {
+        return !file_;
+    }
     // The text of each element of the top-level list `key`, or none when the text cannot be
     // followed the way the document reader reads it.
     const std::vector<std::string_view>* elements(std::string_view key) const {
@@ -161,6 +199,10 @@ public:
     }
 
 private:
+    CatalogText(QByteArray mapped, std::unique_ptr<QFile> file)
+        : bytes_(std::move(mapped))
+        , file_(std::move(file)) {}
+
     void index() const {
         const std::string_view whole(bytes_.constData(), size_t(bytes_.size()));
         std::vector<json::Member> members;
@@ -191,13 +233,16 @@ private:
         return !elements.failed();
     }
 
-    QByteArray bytes_; // with the parser's padding after it
+    QByteArray bytes_;            // with the parser's padding after it, unless mapped
+    std::unique_ptr<QFile> file_; // the mapped file, if any
     mutable std::once_flag indexed_;
     mutable std::vector<std::string_view> lessons_, poems_;
     mutable bool followed_ = false;
     mutable std::mutex sharedMutex_;
     mutable QSet<QString> shared_;
 };
+
+namespace {
 
 // The units of the lessons (or poems) of catalog.json, item i being the list's element i. They
 // were checked when the catalog was read, so building them does not fail.
@@ -210,6 +255,7 @@ public:
 
     std::vector<PracticeUnit> units(int item) const override {
         std::vector<PracticeUnit> units = read(item);
+        text_->releasePages();
         text_->share(units);
         return units;
     }
@@ -222,7 +268,8 @@ private:
         if (elements && elements->size() == count_) {
             // The element alone is parsed, where it lies in the kept text.
             simdjson::dom::element element, units;
-            if (json::parseValue(parser, (*elements)[size_t(item)], element) == simdjson::SUCCESS &&
+            if (json::parseValue(parser, (*elements)[size_t(item)], element, !text_->padded()) ==
+                    simdjson::SUCCESS &&
                 element.at_key("units").get(units) == simdjson::SUCCESS)
                 return build(units);
         }
@@ -263,10 +310,15 @@ QString normalizePinyin(QStringView raw) {
 }
 
 Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
-    const Result<QByteArray> catalogBytes =
-        readAsset(assetRoot, QStringLiteral("assets/data/catalog.json"));
-    if (!catalogBytes.ok())
-        return Result<CatalogPtr>::failure(catalogBytes.error());
+    const QString catalogFile = QStringLiteral("assets/data/catalog.json");
+    std::shared_ptr<const CatalogText> catalogText =
+        CatalogText::map(QDir(assetRoot).filePath(catalogFile));
+    if (!catalogText) {
+        const Result<QByteArray> catalogBytes = readAsset(assetRoot, catalogFile);
+        if (!catalogBytes.ok())
+            return Result<CatalogPtr>::failure(catalogBytes.error());
+        catalogText = std::make_shared<const CatalogText>(*catalogBytes);
+    }
     const Result<QByteArray> pinyinBytes =
         readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
     if (!pinyinBytes.ok())
@@ -280,15 +332,24 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             gameBytes.clear();
         }
     }
-    return fromBytes(*catalogBytes, *pinyinBytes, gameBytes,
-                     std::make_shared<const LazyArticleReadings>(
-                         [assetRoot] { return ArticleReadings::loadFrom(assetRoot); }));
+    return fromText(catalogText, *pinyinBytes, gameBytes,
+                    std::make_shared<const LazyArticleReadings>(
+                        [assetRoot] { return ArticleReadings::loadFrom(assetRoot); }));
 }
 
 Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByteArray& pinyinBytes,
                                       const QByteArray& gameBytes,
                                       LazyArticleReadingsPtr articleReadings) {
+    return fromText(std::make_shared<const CatalogText>(catalogBytes), pinyinBytes, gameBytes,
+                    std::move(articleReadings));
+}
+
+Result<CatalogPtr> Catalog::fromText(const std::shared_ptr<const CatalogText>& catalogText,
+                                     const QByteArray& pinyinBytes, const QByteArray& gameBytes,
+                                     LazyArticleReadingsPtr articleReadings) {
     using simdjson::dom::element;
+    // However the read ends, a mapped text's pages go back until a lesson is built from it.
+    const auto release = qScopeGuard([&catalogText] { catalogText->releasePages(); });
     try {
         const json::StringPool pool; // units repeat the same short texts
         auto catalog = std::shared_ptr<Catalog>(new Catalog());
@@ -296,7 +357,6 @@ Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByt
 
         // The lessons' and poems' units are only checked here, and built from the kept text
         // when first used.
-        const auto catalogText = std::make_shared<const CatalogText>(json::padded(catalogBytes));
         simdjson::dom::parser catalogParser;
         const json::Where catalogWhere("catalog.json");
         const element catalogDoc = json::parseDocument(catalogParser, catalogText->bytes(),

@@ -19,6 +19,7 @@
 namespace keyquill {
 
 class Catalog;
+class CatalogText;
 using CatalogPtr = std::shared_ptr<const Catalog>;
 
 // The built-in content: lessons, poems, game textbooks and the pinyin table, read once from
@@ -94,6 +95,9 @@ public:
 
 private:
     Catalog() = default;
+    static Result<CatalogPtr> fromText(const std::shared_ptr<const CatalogText>& catalogText,
+                                       const QByteArray& pinyin, const QByteArray& gameTextbooks,
+                                       LazyArticleReadingsPtr articleReadings);
 
     std::vector<GameLevelPtr> levels_;
     std::vector<GameTextbook> chineseTextbooks_;

@@ -343,6 +343,19 @@ void TestCatalogLoad::unitsBuiltOnUseFollowTheText() {
     QVERIFY(c.lessons().at(0).units() == unitsOf(lessonUnits, where));
     QVERIFY(c.poems().at(0).units() == unitsOf(poemUnits, where));
     QCOMPARE(c.poems().at(0).asLesson().units().data(), c.poems().at(0).units().data());
+
+    // Read from its file, the text is the file's map, which has nothing after its last page:
+    // with the poem ending there, a parse that reads past it would leave the map (and crash
+    // where no other map follows it, so a few maps are tried).
+    const qsizetype page = 4096;
+    AssetFixture fixture(QByteArray((page - catalog.size() % page) % page, ' ') + catalog, pinyin,
+                         test::minimalGame());
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const auto mapped = Catalog::loadFrom(fixture.root());
+        QVERIFY2(mapped.ok(), qPrintable(mapped.ok() ? QString() : mapped.error()));
+        QVERIFY((*mapped)->poems().at(0).units() == unitsOf(poemUnits, where));
+        QVERIFY((*mapped)->lessons().at(0).units() == unitsOf(lessonUnits, where));
+    }
 }
 
 void TestCatalogLoad::unitsAreBuiltOnceForAllThreads() {
