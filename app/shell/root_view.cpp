@@ -40,6 +40,11 @@ namespace keyquill {
 
 namespace {
 
+// Years of records take longer to read than the window takes to show: beyond a couple of
+// megabytes (some 7,000 records) the window does not wait for them, and they are read only once
+// the first frame is out, so that their decoding does not take the start-up's time.
+constexpr qint64 recordsWaitLimit = 2 * 1024 * 1024;
+
 // Reads started by prepareStartup and not yet taken over by a root view.
 struct Reads {
     QFuture<Result<CatalogPtr>> catalog;
@@ -121,6 +126,8 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 startupMark("first-frame"); // the frame has been drawn and handed over
                 window_.initialize();
+                // A long history, held back while the first frame was made, is read now.
+                store_->startHeldRecords();
 #ifdef __GLIBC__
                 // Loading built many short-lived objects (on the loader's thread too); hand the
                 // pages they left free back to the system, after the first frame is out.
@@ -151,9 +158,7 @@ private:
         catalog_ = std::move(catalog);
         AppStoreOptions options;
         options.userDataHost = host_.userDataHost();
-        // Years of records take longer to read than the window takes to show: beyond a couple
-        // of megabytes (some 7,000 records) the window does not wait for them.
-        options.recordsWaitLimit = 2 * 1024 * 1024;
+        options.recordsWaitLimit = recordsWaitLimit;
         store_ = new AppStore(catalog_, std::move(options), this);
         store_->load(files_).then(this, [this] {
             sounds_.setEnabled(store_->soundEnabled());
@@ -260,7 +265,8 @@ void prepareContent() {
 }
 
 void prepareUserFiles(bool holdsDataFolderLock) {
-    startupReads().files = AppStore::readAhead({}, holdsDataFolderLock);
+    startupReads().files =
+        AppStore::readAhead({}, holdsDataFolderLock, dataFileSizeLimit, recordsWaitLimit);
 }
 
 void prepareStartup(bool holdsDataFolderLock) {

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -89,6 +92,7 @@ AppStore::~AppStore() {
         // is not started any more.
         const QSignalBlocker quiet(this);
         afterRecords_.clear();
+        startHeldRecords();
         recordsReading_.waitForFinished();
         takeRecords(recordsReading_.resultCount() > 0 ? recordsReading_.result() : RecordsRead{});
     }
@@ -112,10 +116,20 @@ QString dataFolderIn(QString root) {
 } // namespace
 
 AppStore::Reading AppStore::readAhead(const QString& applicationDataRoot, bool holdsFolderLock,
-                                      qint64 fileSizeLimit) {
+                                      qint64 fileSizeLimit, qint64 holdRecordsOver) {
     Reading reading;
     const QString folder = dataFolderIn(applicationDataRoot);
     reading.recordsBytes = QFileInfo(folder + u'/' + recordsFile).size();
+    // A held reading waits for its gate to open, or for the last way to open it to go.
+    std::optional<std::shared_future<void>> held;
+    if (reading.recordsBytes > holdRecordsOver) {
+        auto gate = std::make_shared<std::promise<void>>();
+        held = gate->get_future().share();
+        auto opened = std::make_shared<std::once_flag>();
+        reading.startRecords = [gate, opened] {
+            std::call_once(*opened, [&gate] { gate->set_value(); });
+        };
+    }
     reading.folder = QtConcurrent::run(&AppStore::readDataFolder, applicationDataRoot,
                                        holdsFolderLock, fileSizeLimit);
     // On a thread of its own, at a lower priority: a long history is not needed for the first
@@ -123,10 +137,12 @@ AppStore::Reading AppStore::readAhead(const QString& applicationDataRoot, bool h
     auto promise = std::make_shared<QPromise<RecordsRead>>();
     promise->start();
     reading.records = promise->future();
-    std::thread([promise, folder, fileSizeLimit] {
+    std::thread([promise, folder, fileSizeLimit, held] {
 #ifdef Q_OS_LINUX
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
+        if (held)
+            held->wait();
         promise->addResult(readRecords(folder, fileSizeLimit));
         promise->finish();
     }).detach();
@@ -155,6 +171,7 @@ QFuture<void> AppStore::load(Reading reading) {
     // file whenever its reading ends, after load() has finished.
     recordsLoaded_ = false;
     recordsReading_ = reading.records;
+    startRecords_ = std::move(reading.startRecords);
     const bool waitForRecords = reading.recordsBytes <= options_.recordsWaitLimit;
     // (A continuation of a finished future runs at once: the folder must be known before it.)
     const auto takeRecordsWhenRead = [this] {
@@ -298,10 +315,17 @@ void AppStore::takeRecords(RecordsRead read) {
 }
 
 void AppStore::whenRecordsLoaded(std::function<void()> work) const {
-    if (recordsLoaded_)
+    if (recordsLoaded_) {
         work();
-    else
-        afterRecords_.push_back(std::move(work));
+        return;
+    }
+    afterRecords_.push_back(std::move(work));
+    startHeldRecords();
+}
+
+void AppStore::startHeldRecords() const {
+    if (startRecords_)
+        startRecords_();
 }
 
 void AppStore::finishLoad() {
@@ -417,6 +441,7 @@ QFuture<Result<void>> AppStore::saveRecords() {
             recordsSaveWhileReading_ = std::make_shared<QPromise<Result<void>>>();
             recordsSaveWhileReading_->start();
         }
+        startHeldRecords();
         return recordsSaveWhileReading_->future();
     }
     if (!dataDirectory_)

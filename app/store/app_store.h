@@ -99,14 +99,20 @@ public:
         QFuture<LoadedFiles> folder;
         QFuture<RecordsRead> records;
         qint64 recordsBytes = 0; // the records file's size as the reading started; 0: none
+        // Lets a held reading of the records start (readAhead's `holdRecordsOver`); empty when
+        // none is held. Dropping every copy of it lets the reading start too.
+        std::function<void()> startRecords;
     };
     // Starts finding or creating the data folder and reading the three collections on worker
     // threads. Start-up calls it before the content has loaded (the store needs the content, the
     // reading does not) and hands the reading to load(), so the two overlap. `holdsFolderLock`
     // as in AppStoreOptions; files larger than `fileSizeLimit` are left unread
-    // (AppStoreOptions::fileSizeLimit).
+    // (AppStoreOptions::fileSizeLimit). A records file of more than `holdRecordsOver` bytes
+    // waits to be read until `Reading::startRecords` is called, so that decoding a long history
+    // does not take the start-up's time.
     static Reading readAhead(const QString& applicationDataRoot, bool holdsFolderLock = false,
-                             qint64 fileSizeLimit = dataFileSizeLimit);
+                             qint64 fileSizeLimit = dataFileSizeLimit,
+                             qint64 holdRecordsOver = std::numeric_limits<qint64>::max());
 
     // Finds or creates the data folder, reads the three collections, imports the data of an
     // earlier installation once, then reads the settings. Never fails (errors are logged);
@@ -116,6 +122,10 @@ public:
     // The same over collections whose reading already started (readAhead of this store's
     // application-data root and file size limit).
     QFuture<void> load(Reading reading);
+
+    // Lets the reading of a held records file start (readAhead's `holdRecordsOver`); the store
+    // also lets it start as soon as anything waits for the records, and before it goes.
+    void startHeldRecords() const;
 
     // Whether the practice records are in: true but between load() and the end of a large
     // records file's reading, which notifies (recordsLoadedChanged(), then changed()). While they
@@ -395,6 +405,7 @@ private:
     bool recordsLoaded_ = true;
     bool loadFinished_ = false;
     QFuture<RecordsRead> recordsReading_;
+    std::function<void()> startRecords_; // of a held reading; empty when none is held
     bool recordsClearedWhileReading_ = false;
     // A save of the records asked for while they were being read: it runs once they are in.
     std::shared_ptr<QPromise<Result<void>>> recordsSaveWhileReading_;

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void quittingWhileTheRecordsAreReadSavesWhatWasAdded();
     void legacyImportWaitsForTheRecords();
     void unreadableRecordsFileIsListedWhenItsReadingEnds();
+    void heldReadingStartsWhenLetGoOrNeeded_data();
+    void heldReadingStartsWhenLetGoOrNeeded();
 };
 
 // Up to the limit load() finishes with the records; beyond it, without them, and they follow
@@ -262,6 +264,49 @@ void TestStoreRecordsLater::unreadableRecordsFileIsListedWhenItsReadingEnds() {
         QDir(h.dataDir()).entryList({"records.json.unreadable-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(h.dataDir() + '/' + aside[0]), damaged);
+}
+
+// A long history held back at start is read once its owner lets it go (after the first frame),
+// or as soon as something needs the records: a record's save, or the store going.
+void TestStoreRecordsLater::heldReadingStartsWhenLetGoOrNeeded_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QStringList>("expected"); // in the file at the end
+    QTest::newRow("let go") << "start" << QStringList({"r3", "r2", "r1"});
+    QTest::newRow("a record added") << "add" << QStringList({"new", "r3", "r2", "r1"});
+    QTest::newRow("the store goes, with a record added")
+        << "add, quit" << QStringList({"new", "r3", "r2", "r1"});
+}
+
+void TestStoreRecordsLater::heldReadingStartsWhenLetGoOrNeeded() {
+    QFETCH(QString, trigger);
+    QFETCH(QStringList, expected);
+    test::StoreHarness h;
+    markLegacyImportDone(h);
+    writeBytes(h.file("records.json"), threeRecords());
+    AppStoreOptions options = h.options();
+    options.recordsWaitLimit = 16;
+    auto store = std::make_unique<AppStore>(h.catalog(), options);
+    AppStore::Reading reading = AppStore::readAhead(h.root(), false, dataFileSizeLimit, 16);
+    QVERIFY(reading.startRecords);
+    const QFuture<AppStore::RecordsRead> records = reading.records;
+    QVERIFY(test::waitFor(store->load(reading)));
+    reading = {}; // the store holds the only way to let it go
+    QTest::qWait(100);
+    QVERIFY(!records.isFinished());
+    QVERIFY(!store->recordsLoaded());
+
+    if (trigger == "start")
+        store->startHeldRecords();
+    else
+        store->addRecord(record("new", later));
+    if (trigger.endsWith("quit")) {
+        store.reset();
+    } else {
+        QTRY_VERIFY(store->recordsLoaded());
+        QCOMPARE(ids(store->records()), expected);
+        store->waitForPendingWrites();
+    }
+    QCOMPARE(fileIds(readBytes(h.file("records.json"))), expected);
 }
 
 QTEST_GUILESS_MAIN(TestStoreRecordsLater)
