@@ -64,7 +64,6 @@ void registerAudioModule(PluginRegistry& registry) {
 }
 
 AudioPlayerFactory audioModulePlayers() {
-    preloadAudioModule();
     auto module = std::make_shared<std::optional<AudioPlayerFactory>>();
     return [module](const QString& playerId) -> std::unique_ptr<AudioPlayer> {
         if (!*module) {

@@ -138,6 +138,17 @@ void TestMainWindow::setUpOnConstruction() {
         QVERIFY(window.centralWidget());
         QVERIFY(window.services().audioPlayerFactory());
         QVERIFY(window.services().urlLauncher());
+        // The audio module (and the sound server's libraries) load with the first player, not
+        // with the window.
+        const auto audioModuleMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) &&
+                   maps.readAll().contains("libkeyquill_audio.so");
+        };
+        QTest::qWait(100);
+        QVERIFY(!audioModuleMapped());
+        QVERIFY(window.services().audioPlayerFactory()(QStringLiteral("kw-click")));
+        QVERIFY(audioModuleMapped());
 
         userData = window.services().userDataHost();
         QVERIFY(userData);
