@@ -68,9 +68,9 @@ void styleScrollBar(QScrollBar* bar) {
 }
 
 void paintCard(QPainter& painter, const QRectF& body, double radius) {
-    paintSoftShadow(painter, body, cardShadow(radius));
-
     const AppPalette& pal = activePalette();
+    paintSoftShadow(painter, body, cardShadow(radius), pal.card.alpha() == 255);
+
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(pal.border, 1));
     painter.setBrush(pal.card);

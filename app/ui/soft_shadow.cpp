@@ -101,7 +101,27 @@ constexpr double smallShadowPixels = 40'000;
 
 } // namespace
 
-void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow) {
+// The nine-slice without its middle: the same slices, drawn as four bands (top, bottom, left,
+// right), each mapping its pieces of the tile to the same places as the whole nine-slice does.
+// The whole one is given the same margins for the tile as for the target, and the tile's
+// margins are taken in its own pixels: so are the bands'.
+void drawBorderSlices(QPainter& painter, const QRect& target, int e, const QPixmap& tile) {
+    const int s = e;
+    const QRect source = tile.rect();
+    const int middleHeight = target.height() - 2 * e, sourceMiddleHeight = source.height() - 2 * s;
+    const QMargins sides(e, 0, e, 0), none;
+    qDrawBorderPixmap(&painter, QRect(target.left(), target.top(), target.width(), e), sides, tile,
+                      QRect(0, 0, source.width(), s), sides);
+    qDrawBorderPixmap(&painter, QRect(target.left(), target.bottom() + 1 - e, target.width(), e),
+                      sides, tile, QRect(0, source.height() - s, source.width(), s), sides);
+    qDrawBorderPixmap(&painter, QRect(target.left(), target.top() + e, e, middleHeight), none, tile,
+                      QRect(0, s, s, sourceMiddleHeight), none);
+    qDrawBorderPixmap(&painter, QRect(target.right() + 1 - e, target.top() + e, e, middleHeight),
+                      none, tile, QRect(source.width() - s, s, s, sourceMiddleHeight), none);
+}
+
+void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow,
+                     bool coveredByBody) {
     if (shadow.color.alpha() == 0 || body.isEmpty())
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -113,7 +133,16 @@ void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& sh
     // nine, for what repaints on every key. Large ones stay nine slices, to keep the cache small.
     if (target.width() * target.height() * dpr * dpr > smallShadowPixels ||
         dpr != std::floor(dpr)) {
-        qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile.pixmap);
+        // The middle slice is the largest draw of all, and under a card's opaque body it shows
+        // nowhere: the body hides it wholly where it lies inside the body's straight middle band.
+        const QRectF middle = QRectF(target).adjusted(e, e, -e, -e);
+        const double r = shadow.radius;
+        const bool hidden =
+            coveredByBody && middle.isValid() && body.adjusted(r, 1, -r, -1).contains(middle);
+        if (hidden)
+            drawBorderSlices(painter, target, e, tile.pixmap);
+        else
+            qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile.pixmap);
         return;
     }
     static const char kind = 0;

@@ -19,7 +19,9 @@ struct SoftShadow {
 // Paints `shadow` under the rounded rectangle `body` (the shadow only, not the shape). It is
 // drawn from a nine-slice tile cached per radius, blur, colour and pixel ratio, so a shadow of
 // any size costs nine small pixmap draws; a small one (a key cap's) is kept whole per size and
-// costs one.
-void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow);
+// costs one. With `coveredByBody` the caller paints the shape opaque over it (a card): the
+// middle slice, which the shape then hides, is not drawn where it lies wholly under the shape.
+void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow,
+                     bool coveredByBody = false);
 
 } // namespace keyquill
