@@ -1,8 +1,8 @@
 // The program installed with `cmake --install` into a prefix of its own (with a space and Chinese
-// in its path) runs from there: it loads its library and its audio module from the prefix's
-// lib/keyquill/ and its content from the prefix's share/, never from the build tree, and opens its
-// window with the content shown. The desktop entry, icon and metadata it installs pass AppStream's
-// check of an installed tree.
+// in its path) runs from there: it loads its library from the prefix's lib/keyquill/ (where its
+// audio module waits for the first practice) and its content from the prefix's share/, never from
+// the build tree, and opens its window with the content shown. The desktop entry, icon and metadata
+// it installs pass AppStream's check of an installed tree.
 #include "support/program_window.h"
 
 #include <QDir>
@@ -102,13 +102,15 @@ void TestE2EInstall::installedProgramRunsFromItsPrefix() {
     const QStringList files = mappedFiles(app.pid());
     for (const QString& file : files)
         QVERIFY2(!file.startsWith(buildDir + u'/'), qPrintable(file + " is from the build tree"));
-    // Every library installed beside the program is in use: the App library it links and the
-    // audio module it loads while starting.
+    // The App library it links is the installed one. The audio module is installed beside it
+    // and waits for the first practice screen (tst_e2e_practice sees it load then).
     const QDir lib(prefix_ + QStringLiteral("/lib/keyquill"));
     const QStringList installed = lib.entryList({QStringLiteral("*.so")}, QDir::Files);
-    QVERIFY(installed.contains(QStringLiteral("libApp.so")));
-    for (const QString& library : installed)
-        QVERIFY2(files.contains(lib.filePath(library)), qPrintable(library + " is not loaded"));
+    QCOMPARE(installed,
+             QStringList({QStringLiteral("libApp.so"), QStringLiteral("libkeyquill_audio.so")}));
+    QVERIFY2(files.contains(lib.filePath(QStringLiteral("libApp.so"))), "libApp.so is not loaded");
+    QVERIFY2(!files.contains(lib.filePath(QStringLiteral("libkeyquill_audio.so"))),
+             "the audio module is loaded before any practice");
 }
 
 void TestE2EInstall::installedTreePassesAppStream() {

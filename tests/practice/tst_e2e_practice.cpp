@@ -95,6 +95,13 @@ private Q_SLOTS:
         };
         QVERIFY2(QTest::qWaitFor(heroShows, 20000), "the home screen did not show");
         QTest::qWait(300);
+        // The audio module (and the sound server's libraries) load with the first practice.
+        const auto audioModuleLoaded = [&program] {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+            return maps.open(QIODevice::ReadOnly) &&
+                   maps.readAll().contains("/lib/keyquill/libkeyquill_audio.so");
+        };
+        QVERIFY(!audioModuleLoaded());
         test::runTool(QStringLiteral("xdotool"),
                       {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
         test::runTool(QStringLiteral("xdotool"),
@@ -103,6 +110,7 @@ private Q_SLOTS:
                        QStringLiteral("click"), QStringLiteral("1")},
                       env);
         QTest::qWait(RootShell::crossFadeMs + 800); // the drill opens and takes the keys
+        QTRY_VERIFY(audioModuleLoaded());
         test::runTool(QStringLiteral("xdotool"),
                       {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
         test::runTool(
