@@ -102,11 +102,15 @@ void FourLineGridPainter::paint(QPainter& painter, double width,
         // The border's pen of 1.4 is centred on the highlight's edge. Its corners are put on
         // whole pixels, so that the kept picture of each width serves every unit of that width
         // on every row, wherever a scroll has put it.
-        QRectF outer = highlight.adjusted(-0.7, -0.7, 0.7, 0.7);
-        const QPointF at = painter.worldTransform().map(outer.topLeft());
-        const QPointF end = at + QPointF(outer.width(), outer.height());
-        outer.adjust(std::round(at.x()) - at.x(), std::round(at.y()) - at.y(),
-                     std::round(end.x()) - end.x(), std::round(end.y()) - end.y());
+        // Its size is the difference of two whole numbers, exact, so that highlights of one
+        // width find the same picture wherever they are.
+        const QRectF wanted = highlight.adjusted(-0.7, -0.7, 0.7, 0.7);
+        const QPointF at = painter.worldTransform().map(wanted.topLeft());
+        const QPointF end = at + QPointF(wanted.width(), wanted.height());
+        const QPointF corner(std::round(at.x()), std::round(at.y()));
+        const QRectF outer(
+            wanted.topLeft() + (corner - at),
+            QSizeF(std::round(end.x()) - corner.x(), std::round(end.y()) - corner.y()));
         paintRoundedFrame(painter, outer, 4.7, highlightFill, highlightBorder, 1.4,
                           FrameReuse::keepPicture);
     }

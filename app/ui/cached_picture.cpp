@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QHashFunctions>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QThread>
 
 #include <algorithm>
@@ -35,7 +37,16 @@ const QPixmap* findPicture(const PictureKey& key) {
     return pictures().object(key);
 }
 
+namespace {
+int drawn = 0;
+} // namespace
+
+int picturesDrawn() {
+    return drawn;
+}
+
 QPixmap keepPicture(const PictureKey& key, QImage image) {
+    ++drawn;
     QPixmap picture = QPixmap::fromImage(std::move(image));
     const qsizetype kilobytes =
         std::max<qsizetype>(1, qsizetype(picture.width()) * picture.height() * 4 / 1024);
@@ -72,8 +83,39 @@ bool paintKeptPicture(QPainter& painter, const QRectF& area, PictureKey look,
         paint(p);
     });
     // Back to the painter's own coordinates: the whole device pixel the area starts in.
-    painter.drawPixmap(pixel / dpr - QPointF(transform.dx(), transform.dy()), picture);
+    drawPicture(painter, pixel / dpr - QPointF(transform.dx(), transform.dy()), picture);
     return true;
+}
+
+void drawPicture(QPainter& painter, const QPointF& at, const QPixmap& picture) {
+    QPaintEngine* engine = painter.paintEngine();
+    const QTransform& device = painter.deviceTransform();
+    if (!engine || device.type() > QTransform::TxScale) {
+        painter.drawPixmap(at, picture);
+        return;
+    }
+    // The clip in device pixels: the widget's update region, and the painter's own clip.
+    const QRect target =
+        device.mapRect(QRectF(at, picture.deviceIndependentSize())).toAlignedRect();
+    QRegion clip = engine->systemClip();
+    if (painter.hasClipping())
+        clip = clip.isEmpty() ? device.map(painter.clipRegion())
+                              : clip & device.map(painter.clipRegion());
+    else if (clip.isEmpty())
+        clip = target;
+    clip &= target;
+    if (clip.rectCount() <= 1) {
+        if (!clip.isEmpty())
+            painter.drawPixmap(at, picture);
+        return;
+    }
+    const QTransform logical = device.inverted();
+    for (const QRect& r : clip) {
+        painter.save();
+        painter.setClipRect(logical.mapRect(QRectF(r)), Qt::IntersectClip);
+        painter.drawPixmap(at, picture);
+        painter.restore();
+    }
 }
 
 } // namespace keyquill

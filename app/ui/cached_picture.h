@@ -27,6 +27,8 @@ size_t qHash(const PictureKey& key, size_t seed = 0);
 namespace detail {
 const QPixmap* findPicture(const PictureKey& key);
 QPixmap keepPicture(const PictureKey& key, QImage image);
+// How many pictures have been drawn to be kept so far (for tests: what is kept is drawn once).
+int picturesDrawn();
 } // namespace detail
 
 // The picture kept under `key`. The first time it is asked for, `paint(QPainter&)` draws it in
@@ -58,5 +60,13 @@ QPixmap cachedPicture(const PictureKey& key, QSize deviceSize, qreal dpr, Paint&
 bool paintKeptPicture(QPainter& painter, const QRectF& area, PictureKey look,
                       const std::function<void(QPainter&)>& paint, double largestPixels = 500'000,
                       int subpixelSteps = 64);
+
+// Copies `picture` with its top left at `at`, as QPainter::drawPixmap(at, picture) does, to the
+// same pixels. The raster engine blends a copy under a clip of one rectangle (or none) in one
+// pass, but under a clip of several, such as an update region of several rectangles, it fills
+// the copy span by span and, past about a hundred spans, hands them to its thread pool, which
+// costs more in waking threads than the copy itself; so where the clip cuts the picture into
+// several rectangles, each is copied under a clip of that rectangle alone.
+void drawPicture(QPainter& painter, const QPointF& at, const QPixmap& picture);
 
 } // namespace keyquill

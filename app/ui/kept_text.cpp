@@ -11,11 +11,12 @@ namespace keyquill {
 
 namespace {
 
-// A text measured, and laid out once it is drawn, as QPainter::drawText lays out one line: its
-// glyphs relative to the line's top left and the line's measures (the fonts the glyphs fall back
-// to count in its height). A text only measured (most that change with every key) is never laid
-// out.
+// A text measured once it is measured, and laid out once it is drawn, as QPainter::drawText lays
+// out one line: its glyphs relative to the line's top left and the line's measures (the fonts the
+// glyphs fall back to count in its height). A text only measured (most that change with every
+// key) is never laid out, and a text only drawn is never measured apart: each costs one shaping.
 struct Laid {
+    bool measured = false;
     double advance = 0; // QFontMetricsF::horizontalAdvance
     bool laidOut = false;
     QList<QGlyphRun> glyphs;
@@ -37,19 +38,27 @@ size_t qHash(const TextKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.font, key.text);
 }
 
-Laid& measured(const QFont& font, const QString& text) {
+Laid& kept(const QFont& font, const QString& text) {
     static QCache<TextKey, Laid> cache(400);
     const TextKey key{font, text};
     if (Laid* laid = cache.object(key))
         return *laid;
     auto* laid = new Laid;
-    laid->advance = QFontMetricsF(font).horizontalAdvance(text);
     cache.insert(key, laid);
     return *laid;
 }
 
+const Laid& measured(const QFont& font, const QString& text) {
+    Laid& laid = kept(font, text);
+    if (!laid.measured) {
+        laid.measured = true;
+        laid.advance = QFontMetricsF(font).horizontalAdvance(text);
+    }
+    return laid;
+}
+
 const Laid& laidOut(const QFont& font, const QString& text) {
-    Laid& laid = measured(font, text);
+    Laid& laid = kept(font, text);
     if (laid.laidOut)
         return laid;
     laid.laidOut = true;
@@ -80,6 +89,10 @@ void draw(QPainter& painter, const QPointF& topLeft, const Laid& laid) {
 
 double keptTextWidth(const QFont& font, const QString& text) {
     return measured(font, text).advance;
+}
+
+double keptDrawnTextWidth(const QFont& font, const QString& text) {
+    return laidOut(font, text).textWidth;
 }
 
 void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QFont& font,

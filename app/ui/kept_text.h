@@ -15,6 +15,11 @@ namespace keyquill {
 // The width of `text` in `font`, as QFontMetricsF::horizontalAdvance gives it.
 double keptTextWidth(const QFont& font, const QString& text);
 
+// The same width for a text that is drawn too, taken from the line drawKeptText draws it from
+// (its advance, trailing spaces too): a text that is new on every key and both measured and
+// drawn (a count) is then shaped once instead of twice.
+double keptDrawnTextWidth(const QFont& font, const QString& text);
+
 // Draws `text` in `font` with the painter's pen on one line inside `rect`, aligned as
 // QPainter::drawText(rect, alignment, text) aligns it: left, right or centred, at the top or
 // centred in height (not at the bottom); nothing is elided, wrapped or clipped.

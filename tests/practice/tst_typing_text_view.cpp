@@ -6,6 +6,7 @@
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/text_styles.h"
+#include "ui/cached_picture.h"
 #include "ui/theme_change.h"
 
 #include <QFontInfo>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void tianZiGePixels_data();
     void tianZiGePixels();
     void handwritingSitsOnTheThirdLine();
+    void highlightIsDrawnOncePerWidth();
     void everyLetterKeepsItsOwnGlyphs();
     void keyPressRepaintsOnlyTheChangedCells();
     void currentLineIsScrolledToTheMiddle();
@@ -392,6 +394,37 @@ void TestTypingTextView::handwritingSitsOnTheThirdLine() {
     QVERIFY2(lowest >= 37 && lowest <= 39, qPrintable(QString::number(lowest)));
     // The x-height fills the middle band (from y = s + 0.5 = 19.5).
     QVERIFY2(highest >= 15 && highest <= 23, qPrintable(QString::number(highest)));
+}
+
+// The current unit's highlight is a kept picture: the same unit on rows a whole number of pixels
+// apart (a row further down, the text scrolled) copies the picture kept for the first.
+void TestTypingTextView::highlightIsDrawnOncePerWidth() {
+    std::vector<PracticeUnit> units;
+    for (const char* c : {"a", "s", "d", "f"})
+        units.push_back(typed(c, c));
+    const LessonData l = lesson(PracticeMode::keyboard, std::move(units));
+    FourLineGridPainter p;
+    p.text = std::make_shared<const FourLineText>(l.lines().front(), handText(23.7));
+    p.unitColors.assign(4, Qt::black);
+    p.lineHeight = 33.1;
+    p.current = 2;
+    p.highlightFill = QColor(40, 100, 240, 26);
+    p.highlightBorder = QColor(40, 100, 240, 140);
+    p.outerLine = p.innerLine = p.dot = Qt::gray;
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const auto paintAt = [&](QPointF at) {
+        painter.save();
+        painter.translate(at);
+        p.paint(painter, 300);
+        painter.restore();
+    };
+    paintAt({22.3, 17.45});
+    const int drawn = detail::picturesDrawn();
+    for (const QPointF at : {QPointF(22.3, 76.45), QPointF(57.3, 17.45), QPointF(123.3, 301.45)})
+        paintAt(at);
+    QCOMPARE(detail::picturesDrawn(), drawn);
 }
 
 void TestTypingTextView::everyLetterKeepsItsOwnGlyphs() {

@@ -1,4 +1,5 @@
 #include "theme/text_styles.h"
+#include "ui/cached_picture.h"
 #include "ui/components.h"
 #include "ui/kept_text.h"
 #include "ui/rounded_frame.h"
@@ -6,9 +7,12 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +28,8 @@ private Q_SLOTS:
     void buttonsWithoutActionIgnoreClicks();
     void keptFrameMatchesADrawnOne_data();
     void keptFrameMatchesADrawnOne();
+    void pictureCopiesAlikeUnderAnyClip_data();
+    void pictureCopiesAlikeUnderAnyClip();
     void keptTextMatchesDrawnText_data();
     void keptTextMatchesDrawnText();
 };
@@ -112,6 +118,92 @@ void TestComponents::keptFrameMatchesADrawnOne() {
     QVERIFY2(worst <= 3, qPrintable(QStringLiteral("worst channel difference %1").arg(worst)));
 }
 
+namespace {
+
+// Copies one picture in its paint event, with drawPicture or with QPainter::drawPixmap; rendered
+// with a region, the region is the painter's system clip, as an update region is.
+class PictureCopy final : public QWidget {
+public:
+    PictureCopy(QPixmap picture, QPointF at, bool kept)
+        : picture_(std::move(picture))
+        , at_(at)
+        , kept_(kept) {
+        resize(200, 160);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(240, 242, 246));
+        if (kept_)
+            drawPicture(p, at_, picture_);
+        else
+            p.drawPixmap(at_, picture_);
+    }
+
+private:
+    QPixmap picture_;
+    QPointF at_;
+    bool kept_;
+};
+
+} // namespace
+
+void TestComponents::pictureCopiesAlikeUnderAnyClip_data() {
+    QTest::addColumn<QRegion>("region");
+    QTest::addColumn<QPointF>("at");
+    QRegion bands; // three rectangles in two bands, as an update region makes them
+    bands += QRect(10, 5, 40, 120);
+    bands += QRect(90, 20, 60, 40);
+    bands += QRect(120, 60, 30, 90);
+    QTest::newRow("whole widget") << QRegion(0, 0, 200, 160) << QPointF(6, 4);
+    QTest::newRow("one rectangle") << QRegion(30, 10, 90, 130) << QPointF(6, 4);
+    QTest::newRow("rectangles in bands") << bands << QPointF(6, 4);
+    QTest::newRow("at a fraction of a pixel") << bands << QPointF(6.5, 4.25);
+}
+
+// Under an update region of several rectangles, a picture copied one rectangle at a time lands on
+// the same pixels as one copy under the whole region.
+void TestComponents::pictureCopiesAlikeUnderAnyClip() {
+    QFETCH(QRegion, region);
+    QFETCH(QPointF, at);
+    QImage source(180, 150, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter p(&source);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 180, 150);
+        g.setColorAt(0, QColor(47, 107, 255, 230));
+        g.setColorAt(1, QColor(236, 72, 153, 90));
+        p.setPen(QPen(QColor(20, 24, 33, 160), 2.5));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(3.5, 2.5, 170, 140), 18, 18);
+    }
+    const QPixmap picture = QPixmap::fromImage(source);
+    const auto render = [&](bool kept) {
+        QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        PictureCopy(picture, at, kept).render(&image, QPoint(), region);
+        return image;
+    };
+    QCOMPARE(render(true), render(false));
+
+    // The same under a clip of the painter's own.
+    const auto clipped = [&](bool kept) {
+        QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(240, 242, 246));
+        QPainter p(&image);
+        p.translate(3, 2);
+        p.setClipRegion(region.translated(-3, -2));
+        if (kept)
+            drawPicture(p, at, picture);
+        else
+            p.drawPixmap(at, picture);
+        return image;
+    };
+    QCOMPARE(clipped(true), clipped(false));
+}
+
 void TestComponents::keptTextMatchesDrawnText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QFont>("font");
@@ -162,6 +254,7 @@ void TestComponents::keptTextMatchesDrawnText() {
     QCOMPARE(paint(true), kept);
     QCOMPARE(kept, drawn);
     QCOMPARE(keptTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
+    QCOMPARE(keptDrawnTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
 }
 
 #include "tst_components.moc"
