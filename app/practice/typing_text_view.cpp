@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/colors.h"
 #include "theme/text_styles.h"
+#include "ui/opaque_part.h"
 #include "ui/soft_shadow.h"
 #include "ui/theme_change.h"
 
@@ -79,35 +80,17 @@ struct TypingTextView::Cell {
     double pinyinWidth = 0;
 };
 
-// Opaque, so that a scroll step moves the pixels already painted and paints only the strip it
-// uncovers. It lies inside the rounded panel, clear of the corners.
-class TypingTextView::Rows final : public QWidget {
-public:
-    explicit Rows(TypingTextView* view)
-        : QWidget(view)
-        , view_(view) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), activePalette().card);
-        painter.translate(-pos());
-        view_->paintRows(painter, event->rect().translated(pos()));
-    }
-
-private:
-    TypingTextView* view_;
-};
-
 TypingTextView::TypingTextView(TypingSession& session, QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    rows_ = new Rows(this);
+    // Opaque, so that a scroll step moves the pixels already painted and paints only the strip
+    // it uncovers. It lies inside the rounded panel, clear of the corners.
+    rows_ = new OpaquePart(this, [this](QPainter& painter, const QRegion& region) {
+        const QRect dirty = region.boundingRect();
+        painter.fillRect(dirty, activePalette().card);
+        paintRows(painter, dirty);
+    });
     scrollAnimation_ = new QVariantAnimation(this);
     scrollAnimation_->setDuration(scrollMs);
     QEasingCurve ease(QEasingCurve::BezierSpline);

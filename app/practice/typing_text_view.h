@@ -105,7 +105,6 @@ protected:
 
 private:
     struct Cell; // one Chinese unit: its texts, laid out once per build
-    class Rows;  // the opaque child the rows are painted on, so scrolling can move pixels
     friend class Rows;
     struct Snapshot {
         int index = 0;
@@ -165,7 +164,8 @@ private:
     double scroll_ = 0;
     double wheelRest_ = 0; // wheel movement not yet a whole row
     QVariantAnimation* scrollAnimation_ = nullptr;
-    Rows* rows_ = nullptr;
+    QWidget* rows_ =
+        nullptr; // the opaque child the rows are painted on, so scrolling can move pixels
 };
 
 } // namespace keyquill

@@ -8,6 +8,7 @@
 #include "ui/components.h"
 #include "ui/kept_text.h"
 #include "ui/keyboard_variant_picker.h"
+#include "ui/opaque_part.h"
 #include "ui/rounded_frame.h"
 #include "ui/soft_shadow.h"
 #include "ui/theme_change.h"
@@ -36,6 +37,14 @@ constexpr double edgeInset = 8;
 constexpr double headerHeight = 24;
 constexpr double legendGap = 6;
 constexpr double legendHeight = 18;
+
+// The panel's border and corner radius at a scale.
+double panelBorder(double s) {
+    return std::max(1.0, 0.9 * s);
+}
+double panelRadius(double s) {
+    return 16 * s;
+}
 
 const QString shiftId = QStringLiteral("shift");
 
@@ -198,6 +207,10 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent)
     : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground, false);
+    // Opaque, over the part of the panel between its rounded ends: a cap changing its look
+    // repaints this child alone.
+    board_ = new OpaquePart(
+        this, [this](QPainter& painter, const QRegion& region) { paintRegion(painter, region); });
     picker_ = new KeyboardVariantPicker(this);
     picker_->setChangeHandler([this](KeyboardVariant v) {
         setVariant(v);
@@ -313,6 +326,12 @@ void VirtualKeyboard::layoutCaps() {
     const double u = unitPerKey * s;
     const QRectF area(sideInset, edgeInset + headerHeight, width() - 2 * sideInset,
                       height() - 2 * edgeInset - headerHeight - legendGap - legendHeight);
+    // The board child covers the panel where its sides run straight, inside its border; there the
+    // panel's opaque fill lies under everything.
+    const int border = int(std::ceil(panelBorder(s)));
+    const int end = int(std::ceil(panelRadius(s) + panelBorder(s)));
+    board_->setGeometry(border, end, std::max(0, width() - 2 * border),
+                        std::max(0, height() - 2 * end));
     const QSizeF board(layout_.width * u, layout_.height * u);
     boardRect_ =
         QRectF(area.left() + (area.width() - board.width()) / 2,
@@ -457,14 +476,24 @@ void VirtualKeyboard::retarget(int index, Look look, bool animate) {
         if (cap.animating && ticker_->state() != QAbstractAnimation::Running)
             ticker_->start();
     }
-    update(dirtyRect(cap));
+    updateCap(cap);
+}
+
+void VirtualKeyboard::updateCap(const Cap& cap) {
+    const QRect dirty = dirtyRect(cap);
+    const QRect board = board_->geometry();
+    const QRect inside = dirty & board;
+    if (!inside.isEmpty())
+        board_->update(inside.translated(-board.topLeft()));
+    if (inside != dirty)
+        update(QRegion(dirty) - board);
 }
 
 void VirtualKeyboard::tick() {
     const qint64 now = clock_.elapsed();
     std::erase_if(animating_, [&](int index) {
         Cap& cap = caps_[size_t(index)];
-        update(dirtyRect(cap));
+        updateCap(cap);
         if (progress(cap, now) < 1)
             return false;
         cap.animating = false;
@@ -541,11 +570,11 @@ void VirtualKeyboard::ensurePictures() {
         QPainter p(&panelPicture_);
         p.setRenderHint(QPainter::Antialiasing);
         // The panel fills the area; its soft shadow falls outside the widget.
-        const double bw = std::max(1.0, 0.9 * s);
+        const double bw = panelBorder(s);
         const QRectF body = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
         p.setPen(QPen(pal.border, bw));
         p.setBrush(pal.card);
-        p.drawRoundedRect(body, 16 * s, 16 * s);
+        p.drawRoundedRect(body, panelRadius(s), panelRadius(s));
 
         // Header: icon and "group · label"; the picker is a child at the right end.
         const QRectF header(sideInset, edgeInset, width() - 2 * sideInset, headerHeight);
@@ -577,24 +606,39 @@ void VirtualKeyboard::ensurePictures() {
 }
 
 void VirtualKeyboard::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    paintRegion(painter, event->region());
+}
+
+void VirtualKeyboard::paintRegion(QPainter& painter, const QRegion& region) {
     syncLayout();
     ensurePictures();
-    QPainter painter(this);
-    const qreal dpr = plainPicture_.devicePixelRatio();
-    for (const QRect& r : event->region())
-        painter.drawPixmap(QRectF(r), plainPicture_, QRectF(r.topLeft() * dpr, r.size() * dpr));
-
     // Caps that are lit or changing their look are drawn over their plain picture.
-    const QRect bounds = event->region().boundingRect();
+    const QRect bounds = region.boundingRect();
     const qint64 now = clock_.elapsed();
     std::vector<const Cap*> lit;
     for (const Cap& cap : caps_) {
         if ((cap.animating || cap.to != Look::plain) && dirtyRect(cap).intersects(bounds))
             lit.push_back(&cap);
     }
+    // One rectangle of the region at a time, under a clip of that rectangle alone: the copies
+    // of the pictures then blend in one pass instead of span by span.
+    const bool several = region.rectCount() > 1;
+    for (const QRect& r : region) {
+        if (several)
+            painter.setClipRect(r);
+        paintPart(painter, r, lit, now);
+    }
+}
+
+void VirtualKeyboard::paintPart(QPainter& painter, const QRect& r,
+                                const std::vector<const Cap*>& lit, qint64 now) const {
+    const qreal dpr = plainPicture_.devicePixelRatio();
+    painter.drawPixmap(QRectF(r), plainPicture_, QRectF(r.topLeft() * dpr, r.size() * dpr));
     const size_t count = lit.size();
     if (count == 0)
         return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (size_t i = 0; i < count; ++i) {
         const QRect under = lit[i]->rect.adjusted(-0.5, -0.5, 0.5, 0.5).toAlignedRect();
@@ -617,6 +661,7 @@ void VirtualKeyboard::paintEvent(QPaintEvent* event) {
     painter.setOpacity(1);
     for (size_t i = 0; i < count; ++i)
         paintCap(painter, *lit[i], lit[i]->from, lit[i]->to, progress(*lit[i], now));
+    painter.restore();
 }
 
 bool VirtualKeyboard::event(QEvent* event) {

@@ -31,7 +31,8 @@ class KeyboardVariantPicker;
 //
 // It is repainted on every key press, so it keeps everything that does not depend on the keys
 // (panel, header, legend, the caps in their plain look) in one cached picture and, on a key,
-// repaints and animates only the caps whose look changes.
+// repaints and animates only the caps whose look changes, on an opaque child over the panel's
+// middle, so that a cap's frame repaints nothing under the keyboard.
 class VirtualKeyboard final : public QWidget {
     Q_OBJECT
 public:
@@ -112,9 +113,16 @@ private:
     Look targetLook(const Cap& cap) const;
     void retarget(int index, Look look, bool animate);
     void tick();
+    // Repaints a cap: on the board child, and on the keyboard where it reaches past the child.
+    void updateCap(const Cap& cap);
+    // Paints `region` (in the keyboard's coordinates, as the painter's are).
+    void paintRegion(QPainter& painter, const QRegion& region);
     double progress(const Cap& cap, qint64 now) const;
     QRect dirtyRect(const Cap& cap) const;
     void paintCap(QPainter& painter, const Cap& cap, Look from, Look to, double t) const;
+    // Paints the part `r` of the keyboard: its plain picture, and over it the `lit` caps.
+    void paintPart(QPainter& painter, const QRect& r, const std::vector<const Cap*>& lit,
+                   qint64 now) const;
 
     KeyboardVariant variant_ = KeyboardVariant::full104;
     std::optional<QString> nextKey_;
@@ -133,6 +141,7 @@ private:
     QSize laidOutFor_;
     double textScale_ = 1;
     QRectF boardRect_;
+    QWidget* board_ = nullptr; // the opaque child the caps repaint on
     KeyboardVariantPicker* picker_ = nullptr;
 
     // The panel, header and legend; the same with every cap in its plain look.

@@ -8,6 +8,7 @@
 #include "ui/virtual_keyboard.h"
 
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <optional>
@@ -176,11 +177,17 @@ void TestVirtualKeyboard::keyPressRepaintsOnlyTheCapsThatChange() {
     kb->setKeys(QStringLiteral("a"), false, std::nullopt);
     QTest::qWait(VirtualKeyboard::defaultLookMs + 60);
 
-    PaintSpy spy(kb);
+    PaintSpy spy(kb, true);
+    PaintSpy beneath(&window);
+    const auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().copy(kb->geometry());
+    };
     // a → S with Shift, while the wrong q flashes: a, s, q and both Shift caps change.
     kb->setKeys(QStringLiteral("S"), true, QStringLiteral("q"));
     QTest::qWait(VirtualKeyboard::defaultLookMs + 80);
     QVERIFY(spy.paints >= 2); // the change animates
+    // On the keyboard's own opaque part: nothing under the keyboard repaints.
+    QCOMPARE(beneath.paints, 0);
     QRegion allowed;
     const double m = std::ceil(8 * kb->scale()) + 2;
     for (const auto& cap : kb->capViews())
@@ -189,10 +196,13 @@ void TestVirtualKeyboard::keyPressRepaintsOnlyTheCapsThatChange() {
     QVERIFY((spy.painted - allowed).isEmpty());
     QVERIFY(!spy.painted.intersects(capRect(*kb, "p").toAlignedRect()));
     QVERIFY(!spy.painted.intersects(capRect(*kb, "space").toAlignedRect()));
+    // What the frames left on screen is what a full repaint draws.
+    const QImage afterKeys = shown();
+    kb->repaint();
+    QCOMPARE(afterKeys, shown());
 
     // The same keys again repaint nothing.
-    spy.painted = {};
-    spy.paints = 0;
+    spy.reset();
     kb->setKeys(QStringLiteral("S"), true, QStringLiteral("q"));
     QTest::qWait(40);
     QCOMPARE(spy.paints, 0);
