@@ -19,6 +19,7 @@ PracticeFooter::PracticeFooter(PracticeMode mode, QWidget* parent)
     , mode_(mode)
     , anim_(new QVariantAnimation(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     anim_->setDuration(220);
     anim_->setEasingCurve(QEasingCurve::OutCubic);
     connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -70,8 +71,10 @@ QSize PracticeFooter::sizeHint() const {
 
 void PracticeFooter::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& pal = activePalette();
+    for (const QRect& r : event->region())
+        p.fillRect(r, pal.canvas);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(scaleAlpha(pal.border, 0.8));
     p.drawRoundedRect(QRectF(0, 0, width(), 5), 2.5, 2.5);

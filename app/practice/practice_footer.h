@@ -9,7 +9,9 @@ class QVariantAnimation;
 
 namespace keyquill {
 
-// The progress bar and the hint line below it.
+// The progress bar and the hint line below it, on the practice screen's canvas. It paints the
+// canvas under them itself (it is opaque), so that the bar's step on every key repaints no
+// widget beneath it.
 class PracticeFooter final : public QWidget {
     Q_OBJECT
 public:

@@ -7,17 +7,20 @@
 
 namespace keyquill {
 
+struct PracticeUnit;
 class TypingSession;
 
-// The next key and what it asks for, and the progress in characters.
+// The next key and what it asks for, and the progress in characters, on a card on the practice
+// screen's canvas. It paints the canvas around the card's corners itself (it is opaque), so that
+// a key repaints no widget beneath it.
 class PromptBar final : public QWidget {
     Q_OBJECT
 public:
     PromptBar(const TypingSession& session, QWidget* parent);
     void setPracticeFont(PracticeFont font);
-    // After a key: repaints what a key changes (the cap, the prompt, the count), each where it
-    // was and where it is now, and the whole bar only when the border changes (the error flash,
-    // the end).
+    // After a key: repaints what a key changes (the cap, the prompt's key line, its label when
+    // it changes, the count's figure), each where it was and where it is now, and the whole bar
+    // only when the border changes (the error flash, the end).
     void sessionChanged();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
@@ -26,11 +29,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Where the parts a key changes lie, for the session as it is now.
+    // Where the parts a key changes lie, for the session as it is now: the prompt and the count
+    // are a small label over a line, and a key changes the line below a label that stays.
     struct Parts {
         QRectF cap, prompt, count;
+        QRectF promptLabel, promptLine, countLabel, countLine;
+        QString label; // the prompt's label
     };
     Parts parts() const;
+    void paintCap(QPainter& p, const QRectF& capRect, const PracticeUnit* unit, bool finished,
+                  bool chinese) const;
     QString countText() const;   // "12 / 300 字符"
     QString promptLabel() const; // the small line above the prompt
     QString promptKey() const;   // the key to press, "空格" for the space bar

@@ -328,6 +328,9 @@ private Q_SLOTS:
             QCOMPARE(afterKey, shown(prompt));
             QCOMPARE(footerAfterKey, shown(footer));
         }
+        // Both are opaque: they paint the canvas that shows around their rounded shapes.
+        QCOMPARE(shown(prompt).pixelColor(0, 0), activePalette().canvas);
+        QCOMPARE(shown(footer).pixelColor(0, 8), activePalette().canvas);
     }
 
     // The cards answer the keyboard: their primary button has the focus, Enter or Space runs
