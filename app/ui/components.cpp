@@ -553,8 +553,9 @@ QSize HeaderStat::sizeHint() const {
     const QFont valueFont = font_(12, QFont::DemiBold, 0, false);
     const QFontMetricsF lfm = metrics(labelFont);
     const QFontMetricsF vfm = metrics(valueFont);
+    // The value is new on every key and drawn as soon as it is measured.
     const double textW =
-        std::max({keptTextWidth(labelFont, label_), keptTextWidth(valueFont, value_),
+        std::max({keptTextWidth(labelFont, label_), keptDrawnTextWidth(valueFont, value_),
                   keptTextWidth(valueFont, QStringLiteral("000:00"))});
     return QSizeF(10 + 10.35 + 7 + textW + 10, 8 + lfm.height() + vfm.height() + 8).toSize();
 }
