@@ -101,19 +101,30 @@ constexpr double smallShadowPixels = 40'000;
 
 } // namespace
 
+// `units` of the target in the tile's own pixels, which qDrawBorderPixmap takes the tile's
+// margins in.
+int tilePixels(int units, const QPixmap& tile) {
+    return int(std::lround(units * tile.devicePixelRatio()));
+}
+
+// The nine-slice: corners of `e` units, the edges and the middle stretched between them.
+void drawSlices(QPainter& painter, const QRect& target, int e, const QPixmap& tile) {
+    const int s = tilePixels(e, tile);
+    qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile, tile.rect(),
+                      QMargins(s, s, s, s));
+}
+
 // The nine-slice without its middle: the same slices, drawn as four bands (top, bottom, left,
 // right), each mapping its pieces of the tile to the same places as the whole nine-slice does.
-// The whole one is given the same margins for the tile as for the target, and the tile's
-// margins are taken in its own pixels: so are the bands'.
 void drawBorderSlices(QPainter& painter, const QRect& target, int e, const QPixmap& tile) {
-    const int s = e;
+    const int s = tilePixels(e, tile);
     const QRect source = tile.rect();
     const int middleHeight = target.height() - 2 * e, sourceMiddleHeight = source.height() - 2 * s;
-    const QMargins sides(e, 0, e, 0), none;
+    const QMargins sides(e, 0, e, 0), sourceSides(s, 0, s, 0), none;
     qDrawBorderPixmap(&painter, QRect(target.left(), target.top(), target.width(), e), sides, tile,
-                      QRect(0, 0, source.width(), s), sides);
+                      QRect(0, 0, source.width(), s), sourceSides);
     qDrawBorderPixmap(&painter, QRect(target.left(), target.bottom() + 1 - e, target.width(), e),
-                      sides, tile, QRect(0, source.height() - s, source.width(), s), sides);
+                      sides, tile, QRect(0, source.height() - s, source.width(), s), sourceSides);
     qDrawBorderPixmap(&painter, QRect(target.left(), target.top() + e, e, middleHeight), none, tile,
                       QRect(0, s, s, sourceMiddleHeight), none);
     qDrawBorderPixmap(&painter, QRect(target.right() + 1 - e, target.top() + e, e, middleHeight),
@@ -142,7 +153,7 @@ void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& sh
         if (hidden)
             drawBorderSlices(painter, target, e, tile.pixmap);
         else
-            qDrawBorderPixmap(&painter, target, QMargins(e, e, e, e), tile.pixmap);
+            drawSlices(painter, target, e, tile.pixmap);
         return;
     }
     static const char kind = 0;
@@ -150,7 +161,7 @@ void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& sh
                          {shadow.radius, shadow.blur, double(shadow.color.rgba()), dpr,
                           double(target.width()), double(target.height())}};
     const QPixmap whole = cachedPicture(key, target.size() * dpr, dpr, [&](QPainter& p) {
-        qDrawBorderPixmap(&p, QRect(QPoint(), target.size()), QMargins(e, e, e, e), tile.pixmap);
+        drawSlices(p, QRect(QPoint(), target.size()), e, tile.pixmap);
     });
     painter.drawPixmap(target.topLeft(), whole);
 }

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace keyquill;
 
 class TestSoftShadow : public QObject {
@@ -41,6 +44,41 @@ private Q_SLOTS:
             return image;
         };
         QCOMPARE(render(true), render(false));
+    }
+
+    // At a pixel ratio of 2 a shadow is the same shape as at 1, in twice the pixels: the slices
+    // come from the matching parts of the tile, not from its top-left corner.
+    void keepsItsShapeAtEveryPixelRatio_data() {
+        QTest::addColumn<QRectF>("body");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("card") << QRectF(20, 20, 400, 140) << 16.0;
+        QTest::newRow("key cap") << QRectF(20, 20, 40, 40) << 5.5;
+    }
+    void keepsItsShapeAtEveryPixelRatio() {
+        QFETCH(QRectF, body);
+        QFETCH(double, radius);
+        const SoftShadow shadow{radius, 6, 7, QColor::fromRgbF(0, 0, 0, 0.5f)};
+        const auto render = [&](double dpr) {
+            QImage image(QSize(460, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            paintSoftShadow(p, body, shadow);
+            return image;
+        };
+        const QImage one = render(1), two = render(2);
+        int worst = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                int sum = 0; // the 2x2 pixels of the larger image over this one
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += qGray(two.pixel(2 * x + dx, 2 * y + dy));
+                worst = std::max(worst, std::abs(sum / 4 - qGray(one.pixel(x, y))));
+            }
+        // The blur is taken in device pixels, so the edges differ a little (by 6 here); slices
+        // from the wrong part of the tile differ by over 100.
+        QVERIFY2(worst <= 16, qPrintable(QString::number(worst)));
     }
 };
 
