@@ -100,10 +100,9 @@ void FourLineGridPainter::paint(QPainter& painter, double width,
     const QRectF highlight = highlightRect();
     if (!highlight.isEmpty()) {
         // The border's pen of 1.4 is centred on the highlight's edge. Its corners are put on
-        // whole pixels, so that the kept picture of each width serves every unit of that width
-        // on every row, wherever a scroll has put it.
-        // Its size is the difference of two whole numbers, exact, so that highlights of one
-        // width find the same picture wherever they are.
+        // whole pixels, and its size is the exact difference of two whole numbers, so that the
+        // kept picture of each width serves every unit of that width on every row, wherever a
+        // scroll has put it.
         const QRectF wanted = highlight.adjusted(-0.7, -0.7, 0.7, 0.7);
         const QPointF at = painter.worldTransform().map(wanted.topLeft());
         const QPointF end = at + QPointF(wanted.width(), wanted.height());

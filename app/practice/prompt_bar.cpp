@@ -185,22 +185,18 @@ void PromptBar::paintEvent(QPaintEvent* event) {
     // The progress at the right.
     const QFont labelFont = appText(10.5);
     const QFont countFont = appText(13, QFont::DemiBold);
-    const QFontMetricsF lfm(labelFont), cfm(countFont);
-    const QRectF right = parts.count;
+    const QFontMetricsF lfm(labelFont);
     p.setPen(pal.textFaint);
     if (meets(parts.countLabel))
-        drawKeptText(p, QRectF(right.left(), right.top(), right.width(), lfm.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, labelFont,
+        drawKeptText(p, parts.countLabel, Qt::AlignRight | Qt::AlignVCenter, labelFont,
                      chinese ? QStringLiteral("已完成") : QStringLiteral("进度"));
     p.setPen(pal.textPrimary);
     if (meets(parts.countLine))
-        drawKeptText(
-            p, QRectF(right.left(), right.top() + lfm.height() + 3, right.width(), cfm.height()),
-            Qt::AlignRight | Qt::AlignVCenter, countFont, countText());
+        drawKeptText(p, parts.countLine, Qt::AlignRight | Qt::AlignVCenter, countFont, countText());
 
     // The prompt between them.
     const double x = parts.prompt.left();
-    const double maxX = right.left() - 16;
+    const double maxX = parts.count.left() - 16;
     const QFont keyFont = appText(17, QFont::DemiBold, 0, true);
     const QFontMetricsF kfm(keyFont);
     const double ptop = parts.prompt.top();

@@ -99,8 +99,6 @@ Tile shadowTile(const SoftShadow& s, qreal dpr) {
 // Shadows up to this many device pixels are kept whole.
 constexpr double smallShadowPixels = 40'000;
 
-} // namespace
-
 // `units` of the target in the tile's own pixels, which qDrawBorderPixmap takes the tile's
 // margins in.
 int tilePixels(int units, const QPixmap& tile) {
@@ -130,6 +128,8 @@ void drawBorderSlices(QPainter& painter, const QRect& target, int e, const QPixm
     qDrawBorderPixmap(&painter, QRect(target.right() + 1 - e, target.top() + e, e, middleHeight),
                       none, tile, QRect(source.width() - s, s, s, sourceMiddleHeight), none);
 }
+
+} // namespace
 
 void paintSoftShadow(QPainter& painter, const QRectF& body, const SoftShadow& shadow,
                      bool coveredByBody) {
