@@ -160,11 +160,19 @@ int currentStreak(const QList<PracticeRecord>& records, qint64 nowMicros) {
     // A streak cannot be longer than the number of records, so only the days of that window
     // matter: day k of the window is k days before today.
     const qint64 window = static_cast<qint64>(records.size()) + 2;
-    const LocalDays days(nowMicros - (window + 1) * microsPerDay, nowMicros + microsPerDay);
+    // A record more than two days beyond either end of the window cannot fall inside it
+    // whatever the offsets from UTC, so it is passed over without asking the time zone: a
+    // history that ended months ago costs no look-ups.
+    const qint64 first = nowMicros - (window + 2) * microsPerDay;
+    const qint64 last = nowMicros + 2 * microsPerDay;
+    const LocalDays days(first, last);
     const qint64 today = days.dayOf(nowMicros);
     std::vector<bool> practised(static_cast<std::size_t>(window), false);
     for (const auto& r : records) {
-        const qint64 k = today - days.dayOf(r.date.microsSinceEpoch());
+        const qint64 micros = r.date.microsSinceEpoch();
+        if (micros < first || micros > last)
+            continue;
+        const qint64 k = today - days.dayOf(micros);
         if (k >= 0 && k < window)
             practised[static_cast<std::size_t>(k)] = true;
     }

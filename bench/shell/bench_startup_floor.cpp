@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup main %.1f cpu %.1f\n", keyquill::msSinceProcessStart(),
                  keyquill::processCpuMs());
     QApplication app(argc, argv);
+    std::fprintf(stderr, "startup application %.1f cpu %.1f\n", keyquill::msSinceProcessStart(),
+                 keyquill::processCpuMs());
     QMainWindow window;
     window.resize(1180, 780);
     window.setCentralWidget(new Page);

@@ -160,6 +160,11 @@ void TestRecordStats::streakAndToday_data() {
         << 1 << 3;
     QTest::newRow("tomorrow counts for nothing")
         << noon << Dates{localAt(2024, 5, 11, 8, 0)} << 0 << 0;
+    QTest::newRow("records long before and long after count for nothing")
+        << noon
+        << Dates{localAt(2024, 5, 10, 9, 0), localAt(2023, 1, 2, 8, 0), localAt(2024, 5, 9, 8, 0),
+                 localAt(2025, 7, 1, 8, 0), utcAt(2022, 6, 1, 8, 0)}
+        << 2 << 1;
     QTest::newRow("a day per record up to yesterday, across a month end")
         << local(2024, 3, 2, 9, 0)
         << Dates{localAt(2024, 3, 1, 20, 0), localAt(2024, 2, 29, 8, 0),
