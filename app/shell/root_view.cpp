@@ -21,6 +21,7 @@
 #include "ui/toast.h"
 #include "ui/view_memory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -188,6 +189,12 @@ private:
         connect(store_, &AppStore::unreadableFilesChanged, this, &KeyQuillApp::tellUnreadableFiles);
         tellUnreadableFiles();
         layout()->addWidget(shell_);
+        // The first frame is drawn at the shell's final layout. The layout would show the shell
+        // on a later turn of the event loop and settle its scroll areas later still, while the
+        // window's first expose paints at once: the home page would be drawn without its scroll
+        // bar, then narrowed and drawn again a frame later.
+        shell_->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         startupMark("shell-built");
     }
 

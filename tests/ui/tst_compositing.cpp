@@ -1,6 +1,7 @@
 // Popups without a compositor: a real X server (Xvfb, which composites nothing) is asked
 // whether the desktop composites, before and after a stand-in compositor claims the
 // _NET_WM_CM_S0 selection; a popup is cut to its rounded body only while none does.
+#include "support/xvfb_first.h"
 #include "ui/compositing.h"
 
 #include <QApplication>
@@ -11,12 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <string>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace keyquill;
 
@@ -64,53 +59,11 @@ private Q_SLOTS:
     }
 };
 
-// Starts Xvfb before the application exists (the application connects to it); returns its
-// process and display number, or a negative number when it did not come up.
-std::pair<pid_t, int> startXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-1, -1};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        dup2(null, STDOUT_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (pid < 0 || number.empty())
-        return {pid, -1};
-    return {pid, std::stoi(number)};
-}
-
 int main(int argc, char** argv) {
-    const auto [xvfb, display] = startXvfb();
-    if (display < 0) {
-        qWarning("Xvfb did not start");
-        if (xvfb > 0)
-            kill(xvfb, SIGTERM);
-        return 1;
-    }
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(display));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 1;
-    {
-        QApplication app(argc, argv);
+    return keyquill::test::runOnOwnXvfb(argc, argv, "800x600x24", [](int argc, char** argv) {
         TestCompositing test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return result;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "tst_compositing.moc"
