@@ -7,6 +7,7 @@
 #include "support/xvfb_first.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -16,25 +17,54 @@ using namespace keyquill;
 
 namespace {
 
-// The viewport of every scroll area under the shell, as its first paint found them.
+// The viewports of the scroll areas under a widget, as the first paint after `arm()` that
+// has any found them.
 class FirstPaint final : public QObject {
 public:
-    static QList<QSize> viewportSizes(const QWidget* shell) {
-        QList<QSize> sizes;
-        for (const QScrollArea* area : shell->findChildren<QScrollArea*>())
-            sizes << area->viewport()->size();
+    using Sizes = QMap<const QScrollArea*, QSize>;
+    explicit FirstPaint(const QWidget* under)
+        : under_(under) {}
+    static Sizes viewportSizes(const QWidget* under) {
+        Sizes sizes;
+        for (const QScrollArea* area : under->findChildren<QScrollArea*>())
+            sizes.insert(area, area->viewport()->size());
         return sizes;
     }
-    QList<QSize> viewports;
+    // Watches for the next paint of a widget under `under` once it holds a scroll area.
+    void arm() {
+        seen = false;
+        viewports.clear();
+        qApp->installEventFilter(this);
+    }
+    bool seen = false;
+    Sizes viewports;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && viewports.isEmpty())
-            if (const auto* shell = qobject_cast<RootShell*>(watched))
-                viewports = viewportSizes(shell);
+        if (event->type() == QEvent::Paint && !seen && watched->isWidgetType() &&
+            under_->isAncestorOf(static_cast<QWidget*>(watched))) {
+            // A paint before there is any scroll area (the window empty while the content
+            // loads) is not the frame looked for.
+            viewports = viewportSizes(under_);
+            seen = !viewports.isEmpty();
+            if (seen)
+                qApp->removeEventFilter(this);
+        }
         return false;
     }
+
+private:
+    const QWidget* under_;
 };
+
+// The areas that are there both times, with their sizes then.
+FirstPaint::Sizes stillThere(const FirstPaint::Sizes& then, const FirstPaint::Sizes& now) {
+    FirstPaint::Sizes kept;
+    for (auto it = then.begin(); it != then.end(); ++it)
+        if (now.contains(it.key()))
+            kept.insert(it.key(), it.value());
+    return kept;
+}
 
 } // namespace
 
@@ -50,22 +80,48 @@ private Q_SLOTS:
     // not a frame later, narrowing the page and drawing it all again.
     void isTheFinalLayout() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        FirstPaint firstPaint;
-        qApp->installEventFilter(&firstPaint);
-        QMainWindow window; // as the program shows it
-        window.resize(1180, 780);
-        window.setCentralWidget(createRootView(PluginRegistry{}, &window));
-        window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!firstPaint.viewports.isEmpty(), 10000);
-        qApp->removeEventFilter(&firstPaint);
-        const auto* shell = window.findChild<RootShell*>();
-        const QList<QScrollArea*> areas = shell->findChildren<QScrollArea*>();
+        window_.resize(1180, 780);
+        window_.setCentralWidget(createRootView(PluginRegistry{}, &window_));
+        FirstPaint firstPaint(&window_);
+        firstPaint.arm();
+        window_.show();
+        QTRY_VERIFY_WITH_TIMEOUT(firstPaint.seen, 10000);
+        const QList<QScrollArea*> areas = window_.findChildren<QScrollArea*>();
         QTRY_VERIFY(std::any_of(areas.begin(), areas.end(), [](const QScrollArea* area) {
             return area->verticalScrollBar()->isVisible();
         }));
         QTest::qWait(100);
-        QCOMPARE(firstPaint.viewports, FirstPaint::viewportSizes(shell));
+        QCOMPARE(firstPaint.viewports, FirstPaint::viewportSizes(&window_));
     }
+
+    // So is the first frame of every screen the shell opens.
+    void everyScreenFirstFrame_data() {
+        QTest::addColumn<AppRoute>("route");
+        QTest::newRow("picker") << AppRoute(PickerRoute{PracticeMode::words});
+        QTest::newRow("chinese library") << AppRoute(PickerRoute{PracticeMode::chinese});
+        QTest::newRow("free picker") << AppRoute(PickerRoute{PracticeMode::free});
+        QTest::newRow("practice") << AppRoute(PracticeRoute{PracticeMode::chinese, "poem-001"});
+        QTest::newRow("game") << AppRoute(GameRoute{GameKind::tiles});
+        QTest::newRow("free typing") << AppRoute(FreeTypingRoute{});
+        QTest::newRow("stats") << AppRoute(StatsRoute{});
+        QTest::newRow("settings") << AppRoute(SettingsRoute{});
+        QTest::newRow("home again") << AppRoute(HomeRoute{});
+    }
+    void everyScreenFirstFrame() {
+        QFETCH(AppRoute, route);
+        auto* shell = window_.findChild<RootShell*>();
+        QVERIFY(shell);
+        FirstPaint firstPaint(&window_);
+        firstPaint.arm();
+        shell->navigate(route);
+        QTRY_VERIFY_WITH_TIMEOUT(firstPaint.seen, 5000);
+        QTest::qWait(150);
+        const FirstPaint::Sizes now = FirstPaint::viewportSizes(&window_);
+        QCOMPARE(stillThere(firstPaint.viewports, now), stillThere(now, firstPaint.viewports));
+    }
+
+private:
+    QMainWindow window_; // as the program shows it
 };
 
 int main(int argc, char** argv) {
