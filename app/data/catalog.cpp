@@ -1,8 +1,9 @@
 #include "data/catalog.h"
 
-#include "base/json_elements.h"
 #include "base/json_read.h"
 #include "base/startup_trace.h"
+#include "data/catalog_pack.h"
+#include "data/catalog_text.h"
 #include "models/text_util.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <mutex>
-#include <string_view>
-
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
 
 namespace keyquill {
 
@@ -128,175 +123,6 @@ QString wrapChineseParagraphs(const std::vector<QStringView>& paragraphs) {
 
 } // namespace
 
-// The text of catalog.json, kept for as long as a lesson or poem read from it lives, and where
-// in it each lesson and poem lies, found on the first build of one. Read from the installed
-// file, the text is a read-only map of it: its pages are let go once the catalog is read and
-// after each build, and come back from the file's cache on the next, so that the text costs
-// no memory of the program's own between builds.
-class CatalogText {
-public:
-    explicit CatalogText(QByteArray bytes)
-        : bytes_(json::padded(std::move(bytes))) {}
-    // The file's map, or none when it cannot be mapped. A file the installer replaces goes
-    // to a new file: the map keeps the one that was read.
-    static std::shared_ptr<const CatalogText> map(const QString& path) {
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadOnly) || file->size() <= 0)
-            return nullptr;
-        uchar* const start = file->map(0, file->size());
-        if (!start)
-            return nullptr;
-        const auto bytes =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(start), file->size());
-        return std::shared_ptr<const CatalogText>(new CatalogText(bytes, std::move(file)));
-    }
-
-    // The whole text. Mapped, it has no room for the parser's padding after it, so the
-    // parser reads a copy.
-    const QByteArray& bytes() const { return bytes_; }
-    // Lets go of a mapped text's pages; they are read again from the file's cache when next
-    // touched.
-    void releasePages() const {
-#ifdef Q_OS_UNIX
-        if (file_)
-            ::madvise(const_cast<char*>(bytes_.constData()), size_t(bytes_.size()), MADV_DONTNEED);
-#endif
-    }
-    // Whether a part of the text may be parsed where it lies: the parser reads a little past
-    // its end, which a map does not have after its last page.
-    bool padded() const {
-        return !file_;
-    }
-    // The text of each element of the top-level list `key`, or none when the text cannot be
-    // followed the way the document reader reads it.
-    const std::vector<std::string_view>* elements(std::string_view key) const {
-        std::call_once(indexed_, [this] { index(); });
-        if (!followed_)
-            return nullptr;
-        return key == "lessons" ? &lessons_ : &poems_;
-    }
-
-    // Makes equal short texts of `units` the strings already kept for units built before, so
-    // that units built one lesson at a time share their texts as a whole catalog read at once
-    // does.
-    void share(std::vector<PracticeUnit>& units) const {
-        const std::lock_guard lock(sharedMutex_);
-        const auto one = [this](QString& s) {
-            if (s.size() > 15) // longer texts rarely repeat
-                return;
-            if (const auto it = shared_.constFind(s); it != shared_.cend())
-                s = *it;
-            else
-                shared_.insert(s);
-        };
-        for (PracticeUnit& u : units) {
-            one(u.c);
-            if (u.req)
-                one(*u.req);
-            if (u.py)
-                one(*u.py);
-        }
-    }
-
-private:
-    CatalogText(QByteArray mapped, std::unique_ptr<QFile> file)
-        : bytes_(std::move(mapped))
-        , file_(std::move(file)) {}
-
-    void index() const {
-        const std::string_view whole(bytes_.constData(), size_t(bytes_.size()));
-        std::vector<json::Member> members;
-        if (!json::objectMembers(whole, members))
-            return;
-        std::optional<std::string_view> lessons, poems;
-        for (const json::Member& member : members) {
-            // A key written with escapes may be the same key as a plain one, and the document
-            // reader takes the first key that is equal once unescaped: matching the raw keys
-            // is only the same without escapes.
-            if (member.rawKey.find('\\') != std::string_view::npos)
-                return;
-            if (member.rawKey == "lessons" && !lessons)
-                lessons = member.value;
-            else if (member.rawKey == "poems" && !poems)
-                poems = member.value;
-        }
-        if (!lessons || !poems || !split(*lessons, lessons_) || !split(*poems, poems_))
-            return;
-        followed_ = true;
-    }
-
-    static bool split(std::string_view array, std::vector<std::string_view>& out) {
-        json::ArrayElements elements(array, json::ArrayElements::Mode::strict);
-        std::string_view element;
-        while (elements.next(element))
-            out.push_back(element);
-        return !elements.failed();
-    }
-
-    QByteArray bytes_;            // with the parser's padding after it, unless mapped
-    std::unique_ptr<QFile> file_; // the mapped file, if any
-    mutable std::once_flag indexed_;
-    mutable std::vector<std::string_view> lessons_, poems_;
-    mutable bool followed_ = false;
-    mutable std::mutex sharedMutex_;
-    mutable QSet<QString> shared_;
-};
-
-namespace {
-
-// The units of the lessons (or poems) of catalog.json, item i being the list's element i. They
-// were checked when the catalog was read, so building them does not fail.
-class CatalogUnits final : public UnitSource {
-public:
-    CatalogUnits(std::shared_ptr<const CatalogText> text, const char* key, size_t count)
-        : text_(std::move(text))
-        , key_(key)
-        , count_(count) {}
-
-    std::vector<PracticeUnit> units(int item) const override {
-        std::vector<PracticeUnit> units = read(item);
-        text_->releasePages();
-        text_->share(units);
-        return units;
-    }
-
-private:
-    std::vector<PracticeUnit> read(int item) const {
-        const json::StringPool pool; // units repeat the same short texts
-        simdjson::dom::parser parser;
-        const auto* elements = text_->elements(key_);
-        if (elements && elements->size() == count_) {
-            // The element alone is parsed, where it lies in the kept text.
-            simdjson::dom::element element, units;
-            if (json::parseValue(parser, (*elements)[size_t(item)], element, !text_->padded()) ==
-                    simdjson::SUCCESS &&
-                element.at_key("units").get(units) == simdjson::SUCCESS)
-                return build(units);
-        }
-        // A text the walk cannot follow is read whole again, as it was at load.
-        try {
-            const json::Where where("catalog.json");
-            const auto doc = json::parseDocument(parser, text_->bytes());
-            const auto list = json::ObjectReader(doc, where).array(key_);
-            return build(list.at(size_t(item)).at_key("units"));
-        } catch (const json::JsonError&) {
-        } catch (const simdjson::simdjson_error&) {
-        }
-        Q_ASSERT_X(false, "CatalogUnits::units", "a checked element cannot be read again");
-        return {};
-    }
-
-    static std::vector<PracticeUnit> build(simdjson::dom::element units) {
-        return unitsFromJson(units, json::Where("catalog.json"));
-    }
-
-    std::shared_ptr<const CatalogText> text_;
-    const char* key_;
-    size_t count_;
-};
-
-} // namespace
-
 QString normalizePinyin(QStringView raw) {
     const QString lower = raw.toString().toLower();
     QString out;
@@ -319,6 +145,11 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             return Result<CatalogPtr>::failure(catalogBytes.error());
         catalogText = std::make_shared<const CatalogText>(*catalogBytes);
     }
+    auto articleReadings = std::make_shared<const LazyArticleReadings>(
+        [assetRoot] { return ArticleReadings::loadFrom(assetRoot); });
+    // The pack made at build time, when it was made from these very files; else the files.
+    if (CatalogPtr packed = CatalogPack::readBeside(assetRoot, catalogText, articleReadings))
+        return packed;
     const Result<QByteArray> pinyinBytes =
         readAsset(assetRoot, QStringLiteral("assets/data/pinyin.json"));
     if (!pinyinBytes.ok())
@@ -332,9 +163,7 @@ Result<CatalogPtr> Catalog::loadFrom(const QString& assetRoot) {
             gameBytes.clear();
         }
     }
-    return fromText(catalogText, *pinyinBytes, gameBytes,
-                    std::make_shared<const LazyArticleReadings>(
-                        [assetRoot] { return ArticleReadings::loadFrom(assetRoot); }));
+    return fromText(catalogText, *pinyinBytes, gameBytes, std::move(articleReadings));
 }
 
 Result<CatalogPtr> Catalog::fromBytes(const QByteArray& catalogBytes, const QByteArray& pinyinBytes,
@@ -428,8 +257,7 @@ Result<CatalogPtr> Catalog::fromText(const std::shared_ptr<const CatalogText>& c
             const json::Where where = catalogWhere.key("lessons");
             const auto lessons = catalogObject.array("lessons");
             catalog->lessons_.reserve(lessons.size());
-            const auto units =
-                std::make_shared<const CatalogUnits>(catalogText, "lessons", lessons.size());
+            const auto units = catalogUnits(catalogText, "lessons", lessons.size());
             int i = 0;
             for (auto item : lessons) {
                 catalog->lessons_.push_back(
@@ -441,8 +269,7 @@ Result<CatalogPtr> Catalog::fromText(const std::shared_ptr<const CatalogText>& c
             const json::Where where = catalogWhere.key("poems");
             const auto poems = catalogObject.array("poems");
             catalog->poems_.reserve(poems.size());
-            const auto units =
-                std::make_shared<const CatalogUnits>(catalogText, "poems", poems.size());
+            const auto units = catalogUnits(catalogText, "poems", poems.size());
             int i = 0;
             for (auto item : poems) {
                 catalog->poems_.push_back(

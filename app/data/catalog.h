@@ -28,7 +28,9 @@ class Catalog {
 public:
     // Reads "assets/data/catalog.json", "assets/data/pinyin.json" and
     // "assets/data/game_textbooks.json" under `assetRoot`. On failure nothing is built and the
-    // error names the file and the key.
+    // error names the file and the key. Beside them, the pack made from them at build time
+    // ("catalog.pack", data/catalog_pack.h) gives the same catalog at a fraction of the cost;
+    // it is read instead of them when it was made from these very files and is whole.
     static Result<CatalogPtr> loadFrom(const QString& assetRoot);
     // The same from the three files' contents: `gameTextbooks` empty stands for a missing or
     // unreadable "game_textbooks.json". The texts must outlive the call only. The readings of
@@ -94,6 +96,8 @@ public:
     }
 
 private:
+    friend class CatalogPack; // reads and builds the members for the packed form
+
     Catalog() = default;
     static Result<CatalogPtr> fromText(const std::shared_ptr<const CatalogText>& catalogText,
                                        const QByteArray& pinyin, const QByteArray& gameTextbooks,
