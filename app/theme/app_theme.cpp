@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QPalette>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace keyquill {
 
@@ -144,11 +145,19 @@ void AppTheme::watchDesktop() {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         systemDark_ = app->palette().color(QPalette::Window).lightness() < 128;
 
+    // Connecting to the session bus waits for the bus (and, where there is none, for the
+    // library's attempt to start one): it is made on a worker, and the desktop is asked once it
+    // is there, so start-up never waits for the bus.
+    QtConcurrent::run([] {
+        return QDBusConnection::sessionBus().isConnected();
+    }).then(this, [this](bool connected) {
+        if (connected)
+            askDesktop(QDBusConnection::sessionBus());
+    });
+}
+
+void AppTheme::askDesktop(QDBusConnection bus) {
     // The freedesktop settings portal tells the desktop's colour scheme (1 = prefers dark).
-    // Asked without blocking, so start-up never waits for the bus.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
     const QString service = QString::fromLatin1(portalService);
     const QString path = QString::fromLatin1(portalPath);
     const QString interface = QString::fromLatin1(portalInterface);

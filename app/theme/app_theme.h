@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QDBusConnection;
 class QDBusVariant;
 class QVariantAnimation;
 
@@ -60,6 +61,7 @@ private:
     // Makes the current state the active one and notifies.
     void publish();
     void watchDesktop();
+    void askDesktop(QDBusConnection bus); // once the session bus is connected
     void publishWidgetPalette();
 
     AppearanceMode mode_ = AppearanceMode::system;
