@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace keyquill {
 
@@ -40,6 +40,10 @@ public:
     // different for every user. In the user's runtime folder (XDG_RUNTIME_DIR) when there is
     // one, else in the temporary folder with the user id in the name.
     static QString serverName(const QString& dataFolder);
+    // The socket file of a server name: an absolute name itself, any other in the temporary
+    // folder (QDir::tempPath()). Earlier versions, which used Qt's local sockets, put theirs at
+    // the same path, so a running copy of one answers a later start of the other.
+    static QString socketPath(const QString& serverName);
 
     // Creates the folder when needed and takes its lock. While another copy holds it, that copy
     // is asked to show itself; when it is not listening yet (it is starting) or the lock frees
@@ -57,19 +61,30 @@ private:
 };
 
 // The first copy's side of the socket: while it exists, a later start's request to show
-// ("show\n") calls `onShow` and is answered ("shown\n"). Make it once the application object
-// exists and after start() answered `first`; a socket file left by a killed copy is replaced.
+// ("show\n") calls `onShow` and is answered ("shown\n"); any other line, or none within two
+// seconds, ends the connection unanswered. Make it once the application object exists and
+// after start() answered `first`, on a thread with an event loop. A socket file left by a killed
+// copy is replaced; the new one is open to this user only (mode 0600), and is removed when the
+// object goes. A socket path longer than the system's limit (about 100 bytes) is not listened
+// on: later starts get no answer.
 class ShowRequests final : public QObject {
 public:
     ShowRequests(const QString& dataFolder, std::function<void()> onShow,
                  QObject* parent = nullptr);
+    ~ShowRequests() override;
 
     // Whether the socket could be opened; without it later starts get no answer.
-    bool isListening() const;
+    bool isListening() const { return listener_ >= 0; }
 
 private:
-    QLocalServer* server_;
+    // Opens the socket at `path`; the reason when it cannot.
+    QString listen(const QByteArray& path);
+    void acceptCallers();
+
     std::function<void()> onShow_;
+    QByteArray path_;
+    int listener_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
 };
 
 } // namespace keyquill

@@ -3,7 +3,6 @@
 #include "base/result.h"
 
 #include <QFuture>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -12,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace keyquill {
 
@@ -36,15 +33,36 @@ struct UpdateRelease {
     friend bool operator==(const UpdateRelease&, const UpdateRelease&) = default;
 };
 
-// An HTTPS client for one operation: a fresh manager, and the TLS settings its requests use.
-struct UpdateHttpClient {
-    std::unique_ptr<QNetworkAccessManager> manager;
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+// The transfers of the updates, the part that needs Qt Network: each GET runs over an HTTPS
+// client of its own, follows no redirect, asks for no compression, fails on any status but 200
+// and limits every wait to `timeout` (connecting, the headers, each chunk of the body). The
+// program's lives in the network module (UpdateNetworkModule; host/update_http_client), so the
+// rest of the update service needs Qt Core only. Start a transfer on a thread
+// with an event loop; its future finishes there.
+class UpdateHttp {
+public:
+    virtual ~UpdateHttp() = default;
+
+    // Reads the manifest at `url`, bypassing caches, within UpdateService::manifestLimit bytes
+    // and one `timeout` for the whole body: its release when it is newer than `current`, none
+    // when it is not.
+    virtual QFuture<Result<std::optional<UpdateRelease>>>
+    fetchRelease(const QUrl& url, std::array<int, 3> current,
+                 std::chrono::milliseconds timeout) const = 0;
+    // Downloads the installer at `url` into a new "keyquill-update-*" folder inside `directory`,
+    // as `fileName`, and returns its path once its size and digest match the release's. A
+    // failure leaves no folder behind.
+    virtual QFuture<Result<QString>> fetchInstaller(const QUrl& url, const UpdateRelease& release,
+                                                    const QString& directory,
+                                                    const QString& fileName,
+                                                    std::function<void(double)> onProgress,
+                                                    std::chrono::milliseconds timeout) const = 0;
 };
-using UpdateHttpClientFactory = std::function<UpdateHttpClient()>;
 
 struct UpdateServiceOptions {
-    UpdateHttpClientFactory clientFactory; // empty: the system's trusted certificates
+    // None: the network module beside the App library (UpdateNetworkModule::shared()), loaded
+    // on the first check or download.
+    std::shared_ptr<const UpdateHttp> http;
     // Limit for connecting, for the response headers, for the whole manifest body and for the
     // gap between two chunks of the installer.
     std::chrono::milliseconds timeout{15'000};
@@ -53,7 +71,9 @@ struct UpdateServiceOptions {
 
 // Talks to the update endpoint: reads the manifest "latest.json", downloads an installer into
 // a fresh temporary folder and verifies its size and SHA-256 digest. It keeps no state between
-// operations; every check and download uses its own client and closes it at the end.
+// operations; every check and download uses its own client and closes it at the end. The
+// transfers go through the options' UpdateHttp: when the network module cannot be loaded, they
+// fail with the reason.
 //
 // Server layout below the base URL B: B + platform + "/latest.json" and
 // B + platform + "/" + version + "/" + installer file name.
@@ -63,9 +83,6 @@ public:
 
     UpdateService(const QString& baseUrl, std::optional<UpdatePlatform> platform,
                   Options options = {});
-    UpdateService(const QString& baseUrl, std::optional<UpdatePlatform> platform,
-                  UpdateHttpClientFactory clientFactory)
-        : UpdateService(baseUrl, platform, Options{std::move(clientFactory)}) {}
     virtual ~UpdateService() = default;
 
     // The service of the running program: the build-time update base URL, this platform and
@@ -102,7 +119,6 @@ public:
     static constexpr qsizetype manifestLimit = 16384;
 
 private:
-    UpdateHttpClient newClient() const;
     QUrl resolve(const QString& relativePath) const;
 
     std::optional<QUrl> baseUri_;

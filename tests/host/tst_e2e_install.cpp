@@ -1,7 +1,8 @@
 // The program installed with `cmake --install` into a prefix of its own (with a space and Chinese
 // in its path) runs from there: it loads its library from the prefix's lib/keyquill/ (where its
-// audio module waits for the first practice) and its content from the prefix's share/, never from
-// the build tree, and opens its window with the content shown. The desktop entry, icon and metadata
+// audio module waits for the first practice, and its network module, with Qt Network, for the
+// first update check) and its content from the prefix's share/, never from the build tree, and
+// opens its window with the content shown. The desktop entry, icon and metadata
 // it installs pass AppStream's check of an installed tree.
 #include "support/program_window.h"
 
@@ -103,14 +104,22 @@ void TestE2EInstall::installedProgramRunsFromItsPrefix() {
     for (const QString& file : files)
         QVERIFY2(!file.startsWith(buildDir + u'/'), qPrintable(file + " is from the build tree"));
     // The App library it links is the installed one. The audio module is installed beside it
-    // and waits for the first practice screen (tst_e2e_practice sees it load then).
+    // and waits for the first practice screen (tst_e2e_practice sees it load then); the network
+    // module waits for the first update check (tst_update_network_module sees it load then), and
+    // nothing else brings Qt Network in.
     const QDir lib(prefix_ + QStringLiteral("/lib/keyquill"));
     const QStringList installed = lib.entryList({QStringLiteral("*.so")}, QDir::Files);
     QCOMPARE(installed,
-             QStringList({QStringLiteral("libApp.so"), QStringLiteral("libkeyquill_audio.so")}));
+             QStringList({QStringLiteral("libApp.so"), QStringLiteral("libkeyquill_audio.so"),
+                          QStringLiteral("libkeyquill_network.so")}));
     QVERIFY2(files.contains(lib.filePath(QStringLiteral("libApp.so"))), "libApp.so is not loaded");
     QVERIFY2(!files.contains(lib.filePath(QStringLiteral("libkeyquill_audio.so"))),
              "the audio module is loaded before any practice");
+    QVERIFY2(!files.contains(lib.filePath(QStringLiteral("libkeyquill_network.so"))),
+             "the network module is loaded before any update check");
+    for (const QString& file : files)
+        QVERIFY2(!QFileInfo(file).fileName().startsWith(QLatin1String("libQt6Network.so")),
+                 qPrintable(file + " is loaded at start"));
 }
 
 void TestE2EInstall::installedTreePassesAppStream() {

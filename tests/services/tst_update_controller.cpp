@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "https_test_server.h"
+#include "update_http_client.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
@@ -365,11 +366,11 @@ void TestUpdateController::endToEndOverHttps() {
 
     UpdateServiceOptions options;
     const QSslCertificate ca = certs.ca();
-    options.clientFactory = [ca] {
+    options.http = std::make_shared<NetworkUpdateHttp>([ca] {
         UpdateHttpClient client{std::make_unique<QNetworkAccessManager>()};
         client.ssl.setCaCertificates({ca});
         return client;
-    };
+    });
     auto service =
         std::make_shared<UpdateService>(server.url().toString(), UpdatePlatform::linuxDeb, options);
     QTemporaryDir tmp;

@@ -1,6 +1,8 @@
 #include "services/update_service.h"
 
 #include "https_test_server.h"
+#include "services/update_network_module.h"
+#include "update_http_client.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
@@ -66,16 +68,19 @@ private Q_SLOTS:
     void verifyInstaller_data();
     void verifyInstaller();
 
+    void moduleThatCannotBeLoaded_data();
+    void moduleThatCannotBeLoaded();
+
 private:
     UpdateService service(std::chrono::milliseconds timeout = 5s) const {
         UpdateServiceOptions options;
         options.timeout = timeout;
         const QSslCertificate ca = certs_->ca();
-        options.clientFactory = [ca] {
+        options.http = std::make_shared<NetworkUpdateHttp>([ca] {
             UpdateHttpClient client{std::make_unique<QNetworkAccessManager>()};
             client.ssl.setCaCertificates({ca}); // trust only the test CA
             return client;
-        };
+        });
         return UpdateService(server_->url(QStringLiteral("/updates")).toString(),
                              UpdatePlatform::linuxDeb, options);
     }
@@ -298,8 +303,10 @@ void TestUpdateService::untrustedCertificateFailsTheCheck() {
     server_->route("/updates/linux/latest.json",
                    TestResponse{200, manifestJson("1.2.0", 3, digestA)});
     // The system's trusted authorities do not include the test CA.
+    UpdateServiceOptions options;
+    options.http = std::make_shared<NetworkUpdateHttp>();
     const UpdateService untrusting(server_->url(QStringLiteral("/updates")).toString(),
-                                   UpdatePlatform::linuxDeb);
+                                   UpdatePlatform::linuxDeb, options);
     const auto result = await(untrusting.check());
     QVERIFY(!result.ok());
     QVERIFY2(result.error().contains(QLatin1String("SSL")), qPrintable(result.error()));
@@ -407,6 +414,46 @@ void TestUpdateService::verifyInstaller() {
                                            : QByteArray("installer bytes")),
                                 {}};
     QTEST(await(service().verifyInstaller(path, release)), "verified");
+}
+
+void TestUpdateService::moduleThatCannotBeLoaded_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a library") << QByteArray("not ELF");
+}
+
+// Without its network module the service checks and downloads nothing, and says why every
+// time.
+void TestUpdateService::moduleThatCannotBeLoaded() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("libkeyquill_network.so"));
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    server_->route("/updates/linux/latest.json",
+                   TestResponse{200, manifestJson("1.2.0", 3, digestA)});
+    UpdateServiceOptions options;
+    options.http = std::make_shared<UpdateNetworkModule>(path);
+    const UpdateService s(server_->url(QStringLiteral("/updates")).toString(),
+                          UpdatePlatform::linuxDeb, options);
+    QVERIFY(s.isConfigured());
+    const QString unavailable = QStringLiteral("网络模块无法加载：");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto checked = await(s.check());
+        QVERIFY(!checked.ok());
+        QVERIFY2(checked.error().startsWith(unavailable) && checked.error().contains(path),
+                 qPrintable(checked.error()));
+    }
+    QTemporaryDir downloads;
+    const auto downloaded =
+        await(s.download(UpdateRelease{"1.2.0", 3, digestA, {}}, downloads.path(), [](double) {}));
+    QVERIFY(!downloaded.ok());
+    QVERIFY2(downloaded.error().startsWith(unavailable), qPrintable(downloaded.error()));
+    QCOMPARE(entries(downloads.path()), QStringList{});
+    QVERIFY(server_->requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateService)
