@@ -140,17 +140,16 @@ protected:
     }
 
 private:
-    // While the content loads on its worker thread, the UI thread prepares what the first
-    // frame will need anyway: the interface fonts and the icons of the sidebar and title bar.
+    // Before the shell is built, the UI thread prepares what the first frame will need anyway:
+    // the interface fonts and the logos, while a worker draws the sidebar's icons at the size
+    // its items show them (the paint only tints them).
     void warmUp() {
         const qreal dpr = devicePixelRatioF();
+        prepareIcons(Sidebar::iconNames(), 13.8, dpr);
         for (const QFont& font :
              {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
               appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
             QFontMetricsF(font).horizontalAdvance(QStringLiteral("键位练习KeyQuill"));
-        // Each icon is drawn once at the size the sidebar's items show it; the paint only tints it.
-        for (const QString& icon : Sidebar::iconNames())
-            iconPixmap(icon, 13.8, Qt::black, dpr);
         logoPixmap(34, 9, dpr);
         logoPixmap(20, 6, dpr);
     }

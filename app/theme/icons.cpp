@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -19,36 +20,81 @@ QString assetPath(const QString& relative) {
 }
 
 namespace {
+QString iconPath(const QString& name) {
+    return assetPath(QStringLiteral("icons/") + name + QStringLiteral(".svg"));
+}
+
 QSvgRenderer* renderer(const QString& name) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     auto it = renderers.find(name);
     if (it == renderers.end())
-        it = renderers.insert(name, std::make_shared<QSvgRenderer>(assetPath(
-                                        QStringLiteral("icons/") + name + QStringLiteral(".svg"))));
+        it = renderers.insert(name, std::make_shared<QSvgRenderer>(iconPath(name)));
     return it->get()->isValid() ? it->get() : nullptr;
 }
 
-// The icon drawn as the shipped file draws it (black strokes), `px` device pixels square; empty
-// when the icon cannot be read. Drawn once per size: every colour is tinted from it.
+QString coverageKey(const QString& name, int px) {
+    return name + u':' + QString::number(px);
+}
+
+// The icon drawn as the shipped file draws it (black strokes), `px` device pixels square.
+QImage draw(QSvgRenderer& svg, int px) {
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(0, 0, px, px));
+    return image;
+}
+
+// Icons drawn ahead on a worker (prepareIcons), taken over by the first coverage() after.
+QFuture<QHash<QString, QImage>>& prepared() {
+    static QFuture<QHash<QString, QImage>> images;
+    return images;
+}
+
+// The icon drawn as the shipped file draws it, `px` device pixels square; empty when the icon
+// cannot be read. Drawn once per size: every colour is tinted from it.
 QImage coverage(const QString& name, int px) {
     static QHash<QString, QImage> drawn;
-    const QString key = name + u':' + QString::number(px);
+    if (prepared().isValid()) {
+        // Waits for the worker if it is still drawing: the icons are wanted now.
+        const QHash<QString, QImage> ahead = prepared().result();
+        prepared() = {};
+        for (auto it = ahead.begin(); it != ahead.end(); ++it)
+            drawn.insert(it.key(), it.value());
+    }
+    const QString key = coverageKey(name, px);
     if (auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
     QImage image;
-    if (QSvgRenderer* svg = renderer(name)) {
-        image = QImage(px, px, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p, QRectF(0, 0, px, px));
-    }
+    if (QSvgRenderer* svg = renderer(name))
+        image = draw(*svg, px);
+    ++detail::iconsDrawnOnTheUiThread;
     if (drawn.size() >= 512) // sizes and scales change rarely; a bound all the same
         drawn.clear();
     drawn.insert(key, image);
     return image;
 }
 } // namespace
+
+int detail::iconsDrawnOnTheUiThread = 0;
+
+void prepareIcons(const QStringList& names, double size, qreal dpr) {
+    const int px = std::max(1, qRound(size * dpr));
+    QStringList paths;
+    for (const QString& name : names)
+        paths << iconPath(name);
+    QFuture<QHash<QString, QImage>> earlier = prepared();
+    prepared() = QtConcurrent::run([earlier, names, paths, px]() mutable {
+        QHash<QString, QImage> images =
+            earlier.isValid() ? earlier.result() : QHash<QString, QImage>{};
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QSvgRenderer svg(paths[i]); // one of its own: the UI thread's are not shared
+            images.insert(coverageKey(names[i], px), svg.isValid() ? draw(svg, px) : QImage());
+        }
+        return images;
+    });
+}
 
 QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal dpr) {
     const int px = std::max(1, qRound(size * dpr));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QRectF;
@@ -15,6 +16,17 @@ QString assetPath(const QString& relative);
 // An icon of the shipped set (the file name under assets/icons, without ".svg"), tinted with
 // `color`, `size` logical pixels square, for a device pixel ratio. Cached.
 QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal devicePixelRatio);
+
+// Starts drawing the icons `names` at `size` for a device pixel ratio on a worker thread, for
+// a screen about to be built: its first paint then only tints them. The first icon asked for
+// afterwards takes them over, waiting for the worker if it is still drawing. UI thread only,
+// like the functions above.
+void prepareIcons(const QStringList& names, double size, qreal devicePixelRatio);
+
+namespace detail {
+// How many icon drawings the UI thread made itself (not taken over from prepareIcons).
+extern int iconsDrawnOnTheUiThread;
+} // namespace detail
 
 // Draws the icon centred in `rect` at `size`, sharp on the painter's device.
 void paintIcon(QPainter& painter, const QRectF& rect, const QString& name, double size,

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QtTest>
 
 using namespace keyquill;
@@ -12,6 +14,7 @@ private Q_SLOTS:
     void everyColourIsTintedFromOneDrawing_data();
     void everyColourIsTintedFromOneDrawing();
     void unknownIconIsEmpty();
+    void preparedIconsAreTheSameDrawings();
 };
 
 void TestIcons::everyColourIsTintedFromOneDrawing_data() {
@@ -55,6 +58,36 @@ void TestIcons::unknownIconIsEmpty() {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+// Icons drawn ahead on a worker are the drawings the UI thread would have made, and it does not
+// draw them again; an icon at another size is drawn as before.
+void TestIcons::preparedIconsAreTheSameDrawings() {
+    const QStringList names{QStringLiteral("house"), QStringLiteral("settings"),
+                            QStringLiteral("no-such-icon")};
+    const double size = 15.2; // a size no other test draws
+    const int px = 15;
+    const int before = detail::iconsDrawnOnTheUiThread;
+    prepareIcons(names, size, 1.0);
+    for (const QString& name : names) {
+        const QImage icon = iconPixmap(name, size, Qt::darkGreen, 1.0).toImage();
+        // The file drawn the way the interface draws it; the tint keeps its coverage.
+        QImage drawn(px, px, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QSvgRenderer svg(assetPath(QStringLiteral("icons/") + name + QStringLiteral(".svg")));
+        if (svg.isValid()) {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p, QRectF(0, 0, px, px));
+        }
+        QCOMPARE(icon.size(), drawn.size());
+        for (int y = 0; y < px; ++y)
+            for (int x = 0; x < px; ++x)
+                QCOMPARE(qAlpha(icon.pixel(x, y)), qAlpha(drawn.pixel(x, y)));
+    }
+    QCOMPARE(detail::iconsDrawnOnTheUiThread, before);
+    iconPixmap(names[0], size + 1, Qt::darkGreen, 1.0);
+    QCOMPARE(detail::iconsDrawnOnTheUiThread, before + 1);
 }
 
 QTEST_MAIN(TestIcons)
