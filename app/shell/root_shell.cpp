@@ -107,6 +107,8 @@ RootShell::RootShell(const AppContext& context, QWidget* parent, ScreenFactory f
     , context_(context)
     , factory_(factory ? std::move(factory) : ScreenFactory(&defaultScreen)) {
     context_.navigate = [this](const AppRoute& r) { navigate(r); };
+    // It fills all of itself with an opaque colour: nothing under it is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -169,6 +169,8 @@ Sidebar::Sidebar(const AppContext& context, QWidget* parent)
     : QWidget(parent)
     , context_(context) {
     setFixedWidth(columnWidth);
+    // It fills all of itself with an opaque colour: nothing under it is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 1, 14);
     outer->setSpacing(0);

@@ -127,6 +127,8 @@ AppTitleBar::AppTitleBar(const AppContext& context, QWidget* parent)
     : QWidget(parent)
     , controls_(context.window) {
     setFixedHeight(barHeight);
+    // It fills all of itself with an opaque colour: nothing under it is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 10, 1);
     row->setSpacing(8);

@@ -2,6 +2,7 @@
 #include "shell/root_shell.h"
 #include "shell/sidebar.h"
 #include "shell/title_bar.h"
+#include "support/paint_spy.h"
 #include "support/shell_fixture.h"
 #include "theme/app_theme.h"
 
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void automaticUpdateCheck_data();
     void automaticUpdateCheck();
     void recordsStillBeingRead();
+    void frameCoversWhatIsUnderIt();
 };
 
 void TestRootShell::initTestCase() {
@@ -239,6 +241,31 @@ void TestRootShell::recordsStillBeingRead() {
     shell.navigate(HomeRoute{});
     QCOMPARE(speedShown(), QStringLiteral("100 字/分"));
     QVERIFY(!shell.content()->findChild<QWidget*>("recentReading"));
+}
+
+// The shell, its title bar and its sidebar fill themselves opaque: a repaint of any of them paints
+// nothing under it (the window's own background, the root view, the shell under its frame).
+void TestRootShell::frameCoversWhatIsUnderIt() {
+    test::StoreRoot fixture;
+    RootShell shell(fixture.context(), &fixture.root());
+    shell.resize(1280, 800);
+    fixture.root().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
+    test::PaintSpy root(&fixture.root());
+    test::PaintSpy under(&shell);
+    const QList<QWidget*> parts{shell.titleBar(), shell.sidebar(), &shell};
+    for (QWidget* part : parts) {
+        root.reset();
+        under.reset();
+        test::PaintSpy painted(part);
+        part->update();
+        QTRY_VERIFY(painted.paints > 0);
+        // Other parts may still be settling; under this one nothing is painted.
+        const QRect area(part->mapTo(&shell, QPoint()), part->size());
+        QVERIFY(!root.painted.intersects(area));
+        if (part != &shell)
+            QVERIFY(!under.painted.intersects(area));
+    }
 }
 
 QTEST_MAIN(TestRootShell)
