@@ -1,10 +1,10 @@
 #include "audio_module.h"
 
 #include "base/debug_log.h"
+#include "base/module_entry.h"
 #include "base/result.h"
 #include "services/plugin_registry.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -12,8 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-
-#include <dlfcn.h>
 
 namespace keyquill {
 
@@ -33,16 +31,10 @@ Result<Register> load() {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString path =
         QFileInfo(program).absolutePath() + QStringLiteral("/../lib/keyquill/libkeyquill_audio.so");
-    const QString noEntryPoint = QStringLiteral("no entry point");
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const QString error = QString::fromLocal8Bit(dlerror());
-        return Result<Register>::failure(error.isEmpty() ? noEntryPoint : error);
-    }
-    const auto entry = reinterpret_cast<Register>(dlsym(handle, "keyquillRegisterAudioPlayer"));
-    if (!entry)
-        return Result<Register>::failure(noEntryPoint);
-    return entry;
+    const Result<void*> entry = moduleEntry(path, "keyquillRegisterAudioPlayer");
+    if (!entry.ok())
+        return Result<Register>::failure(entry.error());
+    return reinterpret_cast<Register>(entry.value());
 }
 
 std::once_flag started;

@@ -2,29 +2,21 @@
 
 #include "base/json_read.h"
 
+#include <QStringBuilder>
+
 namespace keyquill {
 
-// The meta line and the search text are made for every poem of the library at start, so each
-// takes one allocation.
+// The meta line and the search text are made for every poem of the library at start: each is
+// built at once, without the strings of each step between.
 QString PoemData::metaLine(const QString& dynasty, const QString& author) {
-    QString meta;
-    meta.reserve(dynasty.size() + 3 + author.size());
-    meta.append(dynasty).append(u" · ").append(author);
-    return meta;
+    return dynasty % QStringLiteral(" · ") % author;
 }
 
 PoemData::PoemData(QString id, QString author, QString dynasty, QString form, QStringList lines,
                    LessonData lesson) {
     const QString& title = lesson.title();
-    qsizetype size = title.size() + author.size() + dynasty.size() + form.size() + 4;
-    for (const QString& line : lines)
-        size += line.size();
-    QString search;
-    search.reserve(size);
-    search.append(title).append(u' ').append(author).append(u' ').append(dynasty).append(u' ');
-    search.append(form).append(u' ');
-    for (const QString& line : lines)
-        search.append(line);
+    QString search =
+        title % u' ' % author % u' ' % dynasty % u' ' % form % u' ' % lines.join(QString());
     d_ = std::make_shared<const Data>(Data{std::move(id), lesson.id(), title, std::move(author),
                                            std::move(dynasty), std::move(form), std::move(lines),
                                            std::move(search), std::move(lesson)});

@@ -1,5 +1,7 @@
 #include "services/update_network_module.h"
 
+#include "base/module_entry.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -22,14 +24,10 @@ const char anchor = 0;
 
 Result<const UpdateHttp*> openModule(const QString& path) {
     using Outcome = Result<const UpdateHttp*>;
-    // Never closed: the transfers it made may still be running at the end.
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = dlerror();
-        return Outcome::failure(error ? QString::fromLocal8Bit(error) : path);
-    }
-    const auto entry = reinterpret_cast<Entry>(dlsym(handle, entryName));
-    const UpdateHttp* http = entry ? entry() : nullptr;
+    const Result<void*> entry = moduleEntry(path, entryName);
+    if (!entry.ok())
+        return Outcome::failure(entry.error());
+    const UpdateHttp* http = reinterpret_cast<Entry>(entry.value())();
     if (!http)
         return Outcome::failure(path + QStringLiteral(": no entry point"));
     return http;

@@ -46,33 +46,47 @@ QImage draw(QSvgRenderer& svg, int px) {
     return image;
 }
 
-// Icons drawn ahead on a worker (prepareIcons), taken over by the first coverage() after.
+// The icons drawn so far, "name:px" to the drawing; empty drawings for icons that cannot be
+// read. Sizes and scales change rarely; a bound all the same.
+QHash<QString, QImage>& drawn() {
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+void keep(const QString& key, QImage image) {
+    if (drawn().size() >= 512)
+        drawn().clear();
+    drawn().insert(key, std::move(image));
+}
+
+// Icons being drawn ahead on a worker (prepareIcons).
 QFuture<QHash<QString, QImage>>& prepared() {
     static QFuture<QHash<QString, QImage>> images;
     return images;
 }
 
+// Takes over what a worker drew ahead, waiting for it if it is still drawing.
+void takePrepared() {
+    if (!prepared().isValid())
+        return;
+    const QHash<QString, QImage> ahead = prepared().result();
+    prepared() = {};
+    for (auto it = ahead.begin(); it != ahead.end(); ++it)
+        keep(it.key(), it.value());
+}
+
 // The icon drawn as the shipped file draws it, `px` device pixels square; empty when the icon
 // cannot be read. Drawn once per size: every colour is tinted from it.
 QImage coverage(const QString& name, int px) {
-    static QHash<QString, QImage> drawn;
-    if (prepared().isValid()) {
-        // Waits for the worker if it is still drawing: the icons are wanted now.
-        const QHash<QString, QImage> ahead = prepared().result();
-        prepared() = {};
-        for (auto it = ahead.begin(); it != ahead.end(); ++it)
-            drawn.insert(it.key(), it.value());
-    }
+    takePrepared();
     const QString key = coverageKey(name, px);
-    if (auto it = drawn.constFind(key); it != drawn.constEnd())
+    if (auto it = drawn().constFind(key); it != drawn().constEnd())
         return *it;
     QImage image;
     if (QSvgRenderer* svg = renderer(name))
         image = draw(*svg, px);
     ++detail::iconsDrawnOnTheUiThread;
-    if (drawn.size() >= 512) // sizes and scales change rarely; a bound all the same
-        drawn.clear();
-    drawn.insert(key, image);
+    keep(key, image);
     return image;
 }
 } // namespace
@@ -80,14 +94,13 @@ QImage coverage(const QString& name, int px) {
 int detail::iconsDrawnOnTheUiThread = 0;
 
 void prepareIcons(const QStringList& names, double size, qreal dpr) {
+    takePrepared(); // one preparation at a time
     const int px = std::max(1, qRound(size * dpr));
     QStringList paths;
     for (const QString& name : names)
         paths << iconPath(name);
-    QFuture<QHash<QString, QImage>> earlier = prepared();
-    prepared() = QtConcurrent::run([earlier, names, paths, px]() mutable {
-        QHash<QString, QImage> images =
-            earlier.isValid() ? earlier.result() : QHash<QString, QImage>{};
+    prepared() = QtConcurrent::run([names, paths, px] {
+        QHash<QString, QImage> images;
         for (qsizetype i = 0; i < names.size(); ++i) {
             QSvgRenderer svg(paths[i]); // one of its own: the UI thread's are not shared
             images.insert(coverageKey(names[i], px), svg.isValid() ? draw(svg, px) : QImage());
