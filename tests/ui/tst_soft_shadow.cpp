@@ -10,6 +10,16 @@
 
 using namespace keyquill;
 
+namespace {
+// An image of `size` logical pixels at pixel ratio `dpr`, filled with `fill`.
+QImage blank(QSize size, double dpr, const QColor& fill) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(fill);
+    return image;
+}
+} // namespace
+
 class TestSoftShadow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -32,9 +42,7 @@ private Q_SLOTS:
         QFETCH(double, dpr);
         const SoftShadow shadow{radius, 6, 7, QColor::fromRgbF(0, 0, 0, 0.05f)};
         const auto render = [&](bool coveredByBody) {
-            QImage image(QSize(480, 240) * dpr, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(QColor(0xf3, 0xf5, 0xf9));
+            QImage image = blank(QSize(480, 240), dpr, QColor(0xf3, 0xf5, 0xf9));
             QPainter p(&image);
             paintSoftShadow(p, body, shadow, coveredByBody);
             p.setRenderHint(QPainter::Antialiasing);
@@ -59,9 +67,7 @@ private Q_SLOTS:
         QFETCH(double, radius);
         const SoftShadow shadow{radius, 6, 7, QColor::fromRgbF(0, 0, 0, 0.5f)};
         const auto render = [&](double dpr) {
-            QImage image(QSize(460, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::white);
+            QImage image = blank(QSize(460, 200), dpr, Qt::white);
             QPainter p(&image);
             paintSoftShadow(p, body, shadow);
             return image;
