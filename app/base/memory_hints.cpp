@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -43,6 +45,23 @@ void adviseHugePages(const void* begin, std::size_t length) {
 #else
     Q_UNUSED(begin);
     Q_UNUSED(length);
+#endif
+}
+
+void reserveThreadHeap(std::size_t bytes) {
+#ifdef __GLIBC__
+    // Pieces under the allocator's mmap threshold come from the thread's own heap.
+    constexpr std::size_t piece = 96 * 1024;
+    std::vector<void*> pieces;
+    pieces.reserve(bytes / piece + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += piece)
+        pieces.push_back(std::malloc(piece));
+    // In order: each piece joins the free one before it, and the last joins them all to the
+    // heap's end in one piece.
+    for (void* p : pieces)
+        std::free(p);
+#else
+    Q_UNUSED(bytes);
 #endif
 }
 

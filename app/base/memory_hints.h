@@ -16,4 +16,10 @@ void adviseHugePages(const void* begin, std::size_t length);
 // Does nothing for buffers under 64 KiB.
 void populateForWriting(const void* begin, std::size_t length);
 
+// Gives the calling thread's heap room for about `bytes` of small allocations in a few large
+// steps. A thread's heap otherwise grows a page or so at a time, one system call each, while
+// the threads around it wait on the same address-space lock. What is reserved is handed back at
+// once; only the room stays.
+void reserveThreadHeap(std::size_t bytes);
+
 } // namespace keyquill

@@ -1,5 +1,7 @@
 #include "data/catalog.h"
 
+#include "base/memory_hints.h"
+
 #include "base/json_read.h"
 #include "base/startup_trace.h"
 #include "data/catalog_pack.h"
@@ -295,6 +297,7 @@ Result<CatalogPtr> Catalog::fromText(const std::shared_ptr<const CatalogText>& c
 QFuture<Result<CatalogPtr>> Catalog::read(const QString& assetRoot) {
     return QtConcurrent::run([assetRoot] {
         startupMark("catalog-read-begin");
+        reserveThreadHeap(4 * 1024 * 1024);
         auto result = loadFrom(assetRoot);
         startupMark("catalog-read-end");
         return result;

@@ -1,5 +1,6 @@
 #include "theme/text_styles.h"
 
+#include "base/memory_hints.h"
 #include "data/catalog.h"
 #include "theme/app_theme.h"
 #include "theme/text_scaler.h"
@@ -189,7 +190,10 @@ void prepareFonts() {
     std::call_once(started, [] {
         // Detached: the read touches nothing of the program's. The toolkit's own read, later,
         // finds the configuration in place and keeps it.
-        std::thread([] { FcInit(); }).detach();
+        std::thread([] {
+            reserveThreadHeap(2 * 1024 * 1024);
+            FcInit();
+        }).detach();
     });
 }
 
