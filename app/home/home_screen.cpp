@@ -18,6 +18,7 @@
 #include "ui/icon_view.h"
 #include "ui/mode_presentation.h"
 #include "ui/page_column.h"
+#include "ui/record_row.h"
 #include "ui/responsive_grid.h"
 
 #include <QFontMetricsF>
@@ -38,6 +39,13 @@ namespace {
 constexpr std::array<PracticeMode, 5> homeModes = {PracticeMode::keyboard, PracticeMode::words,
                                                    PracticeMode::articles, PracticeMode::chinese,
                                                    PracticeMode::free};
+
+// The icons' sizes.
+constexpr double startIconSize = 13.8;
+constexpr double suggestionIconSize = 12;
+constexpr double heroKeyboardSize = 150;
+constexpr double chipIconSize = 12;
+constexpr double emptyIconSize = 26;
 
 const QColor heroFrom = QColor::fromRgba(0xFF2F6BFF);
 const QColor heroTo = QColor::fromRgba(0xFF6C5CE7);
@@ -70,7 +78,8 @@ protected:
         p.setBrush(isHovered() ? QColor(0xF3, 0xF6, 0xFF) : QColor(Qt::white));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         const QColor ink = heroFrom;
-        paintIcon(p, QRectF(20, r.top(), 13.8, r.height()), QStringLiteral("play"), 13.8, ink);
+        paintIcon(p, QRectF(20, r.top(), startIconSize, r.height()), QStringLiteral("play"),
+                  startIconSize, ink);
         p.setFont(appText(13, QFont::DemiBold));
         p.setPen(ink);
         p.drawText(QRectF(20 + 13.8 + 7, r.top(), r.width(), r.height()),
@@ -107,7 +116,8 @@ protected:
         p.setPen(ink);
         const double w = QFontMetricsF(p.font()).horizontalAdvance(text_);
         p.drawText(QRectF(0, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
-        paintIcon(p, QRectF(w + 6, 0, 12, height()), QStringLiteral("chevron-right"), 12, ink);
+        paintIcon(p, QRectF(w + 6, 0, suggestionIconSize, height()),
+                  QStringLiteral("chevron-right"), suggestionIconSize, ink);
     }
 
 private:
@@ -186,7 +196,8 @@ protected:
             p.translate(body.right() - 150, body.center().y() + 4);
             p.rotate(-8);
             p.setOpacity(0.3);
-            paintIcon(p, QRectF(-80, -80, 160, 160), QStringLiteral("keyboard"), 150, Qt::white);
+            paintIcon(p, QRectF(-80, -80, 160, 160), QStringLiteral("keyboard"), heroKeyboardSize,
+                      Qt::white);
         }
         p.restore();
 
@@ -198,8 +209,8 @@ protected:
                               cfm.height() + 6);
         p.setBrush(QColor(255, 255, 255, 46));
         p.drawRoundedRect(chipRect, chipRect.height() / 2, chipRect.height() / 2);
-        paintIcon(p, QRectF(chipRect.left() + 12, chipRect.top(), 12, chipRect.height()),
-                  QStringLiteral("sparkles"), 12, Qt::white);
+        paintIcon(p, QRectF(chipRect.left() + 12, chipRect.top(), chipIconSize, chipRect.height()),
+                  QStringLiteral("sparkles"), chipIconSize, Qt::white);
         p.setFont(chipFont);
         p.setPen(Qt::white);
         p.drawText(chipRect.adjusted(12 + 12 + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, chip);
@@ -279,6 +290,23 @@ HomeScreen::HomeScreen(const AppContext& context, QWidget* parent)
     build();
     refresh();
     connect(&context_.store, &AppStore::changed, this, &HomeScreen::refresh);
+}
+
+QList<IconDrawing> HomeScreen::iconDrawings() {
+    QList<IconDrawing> icons{{QStringLiteral("play"), startIconSize},
+                             {QStringLiteral("chevron-right"), suggestionIconSize},
+                             {QStringLiteral("keyboard"), heroKeyboardSize},
+                             {QStringLiteral("sparkles"), chipIconSize},
+                             {QStringLiteral("sparkles"), pillIconSize},
+                             {QStringLiteral("check"), pillIconSize},
+                             {QStringLiteral("chart-column"), emptyIconSize}};
+    for (const char* tile : {"clock", "flame", "zap", "target"})
+        icons.push_back({QString::fromLatin1(tile), StatTile::iconSize});
+    for (const PracticeMode mode : homeModes)
+        icons << ModeCard::iconDrawings(mode);
+    for (const PracticeMode mode : allPracticeModes)
+        icons.push_back({practiceModeIcon(mode), recordRowIconSize});
+    return icons;
 }
 
 QString HomeScreen::greetingFor(int hour) {
@@ -504,9 +532,9 @@ void HomeScreen::refreshRecent() {
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 22, 0, 24);
         layout->setSpacing(6);
-        auto* icon = new IconView(QStringLiteral("chart-column"), 26,
+        auto* icon = new IconView(QStringLiteral("chart-column"), emptyIconSize,
                                   paletteColor(&AppPalette::textFaint), empty);
-        icon->setFixedHeight(26 + 8);
+        icon->setFixedHeight(emptyIconSize + 8);
         layout->addWidget(icon);
         auto* title = new TextLine(
             QStringLiteral("还没有练习记录"), [] { return appText(14, QFont::DemiBold); },

@@ -2,6 +2,7 @@
 
 #include "models/record.h"
 #include "models/routes.h"
+#include "theme/icons.h"
 #include "ui/app_context.h"
 
 #include <QList>
@@ -43,6 +44,9 @@ public:
     static QString drillSuggestion(const KeyStats& stats);
     // The line on the hero card that opens a drill; hidden without a suggestion.
     ClickableWidget* suggestionLink() const;
+
+    // Every icon the page may show at rest, at its size, for drawing them ahead.
+    static QList<IconDrawing> iconDrawings();
 
     // The number of recent rows shown at most.
     static constexpr int recentLimit = 4;

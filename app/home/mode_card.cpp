@@ -20,6 +20,8 @@ namespace keyquill {
 namespace {
 constexpr double padding = 20;
 constexpr double tileSize = 42;
+constexpr double tileIconSize = 20;
+constexpr double arrowIconSize = 15;
 constexpr double arrowSize = 30;
 
 QFont titleFont() {
@@ -80,6 +82,13 @@ QString ModeCard::statusText() const {
     return QStringLiteral("尚未练习");
 }
 
+QList<IconDrawing> ModeCard::iconDrawings(PracticeMode mode) {
+    return {{practiceModeIcon(mode), tileIconSize},
+            {QStringLiteral("arrow-up-right"), arrowIconSize},
+            {practiceModeIcon(mode), pillIconSize},
+            {QStringLiteral("zap"), pillIconSize}};
+}
+
 QSize ModeCard::sizeHint() const {
     const QMargins s = cardShadowMargins();
     const double h = padding + tileSize + 14 + QFontMetricsF(titleFont()).height() + 4 +
@@ -102,7 +111,7 @@ void ModeCard::paintEvent(QPaintEvent*) {
     paintHoverCard(p, body, ThemeTokens::activeMetrics().cardRadius, hover, tint, 0.45);
 
     const QRectF inner = body.adjusted(padding, padding, -padding, -padding);
-    paintModeTile(p, QRectF(inner.topLeft(), QSizeF(tileSize, tileSize)), mode_, 12, 20);
+    paintModeTile(p, QRectF(inner.topLeft(), QSizeF(tileSize, tileSize)), mode_, 12, tileIconSize);
 
     // The round arrow button: quiet, filled with the mode's tint while the pointer is over the
     // card.
@@ -111,7 +120,7 @@ void ModeCard::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(mix(pal.muted, tint, hover));
     p.drawEllipse(arrow);
-    paintIcon(p, arrow, QStringLiteral("arrow-up-right"), 15,
+    paintIcon(p, arrow, QStringLiteral("arrow-up-right"), arrowIconSize,
               mix(pal.textSecondary, Qt::white, hover));
 
     double y = inner.top() + tileSize + 14;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/practice_mode.h"
+#include "theme/icons.h"
 #include "ui/hoverable.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // The icons a card of the mode may show, at their sizes.
+    static QList<IconDrawing> iconDrawings(PracticeMode mode);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

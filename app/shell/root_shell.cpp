@@ -220,6 +220,10 @@ void RootShell::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), activePalette().canvas);
 }
 
+QList<IconDrawing> RootShell::firstFrameIcons() {
+    return AppTitleBar::iconDrawings() + Sidebar::iconDrawings() + HomeScreen::iconDrawings();
+}
+
 QWidget* RootShell::defaultScreen(const AppRoute& route, const AppContext& context,
                                   QWidget* parent) {
     const auto picker = [&](PracticeMode mode) -> QWidget* {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/routes.h"
+#include "theme/icons.h"
 #include "ui/app_context.h"
 
 #include <QPixmap>
@@ -42,6 +43,10 @@ public:
     AppTitleBar* titleBar() const { return titleBar_; }
 
     static constexpr int crossFadeMs = 160;
+
+    // The icons the shell's first frame draws (it opens on home): the title bar's, the
+    // sidebar's and the home page's, at their sizes.
+    static QList<IconDrawing> firstFrameIcons();
 
     // The screens this build of the program has; later screens plug in here.
     static QWidget* defaultScreen(const AppRoute& route, const AppContext& context,

@@ -10,7 +10,6 @@
 #include "services/window_controls.h"
 #include "shell/margin_content.h"
 #include "shell/root_shell.h"
-#include "shell/sidebar.h"
 #include "store/app_store.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
@@ -141,11 +140,11 @@ protected:
 
 private:
     // Before the shell is built, the UI thread prepares what the first frame will need anyway:
-    // the interface fonts and the logos, while a worker draws the sidebar's icons at the size
-    // its items show them (the paint only tints them).
+    // the interface fonts and the logos, while a worker draws the first frame's icons at the
+    // sizes it shows them (the paint only tints them).
     void warmUp() {
         const qreal dpr = devicePixelRatioF();
-        prepareIcons(Sidebar::iconNames(), 13.8, dpr);
+        prepareIcons(RootShell::firstFrameIcons(), dpr);
         for (const QFont& font :
              {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
               appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})

@@ -54,6 +54,8 @@ constexpr const char* homeIcon = "house";
 constexpr const char* statsIcon = "chart-column";
 constexpr const char* settingsIcon = "settings";
 constexpr const char* streakIcon = "flame";
+constexpr double streakIconSize = 16.1;
+constexpr double itemIconSize = 13.8;
 
 // The logo, the product name and its caption.
 class LogoRow final : public QWidget {
@@ -120,7 +122,7 @@ protected:
         const QRectF circle(12, (height() - 30) / 2.0, 30, 30);
         p.setBrush(scaleAlpha(orange, 0.14));
         p.drawEllipse(circle);
-        paintIcon(p, circle, QString::fromLatin1(streakIcon), 16.1, orange);
+        paintIcon(p, circle, QString::fromLatin1(streakIcon), streakIconSize, orange);
         const QFont f1 = appText(11, QFont::DemiBold), f2 = appText(9);
         const QFontMetricsF m1(f1), m2(f2);
         const double x = circle.right() + 10, w = width() - x - 10;
@@ -240,14 +242,16 @@ Sidebar::Sidebar(const AppContext& context, QWidget* parent)
     connect(&context_.store, &AppStore::changed, this, &Sidebar::refresh);
 }
 
-QStringList Sidebar::iconNames() {
-    QStringList names{QString::fromLatin1(homeIcon), QString::fromLatin1(statsIcon),
-                      QString::fromLatin1(settingsIcon), QString::fromLatin1(streakIcon)};
+QList<IconDrawing> Sidebar::iconDrawings() {
+    QList<IconDrawing> icons{{QString::fromLatin1(homeIcon), itemIconSize},
+                             {QString::fromLatin1(statsIcon), itemIconSize},
+                             {QString::fromLatin1(settingsIcon), itemIconSize},
+                             {QString::fromLatin1(streakIcon), streakIconSize}};
     for (const auto& entry : modeEntries)
-        names << QString::fromLatin1(entry.second);
+        icons.push_back({QString::fromLatin1(entry.second), itemIconSize});
     for (const GameKind kind : allGameKinds)
-        names << gameKindIcon(kind);
-    return names;
+        icons.push_back({gameKindIcon(kind), itemIconSize});
+    return icons;
 }
 
 void Sidebar::addItem(QLayout* layout, const QString& label, const QString& icon, AppRoute target,
@@ -361,7 +365,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     const QRectF box(8, (height() - 24) / 2.0, 24, 24);
     p.setBrush(scaleAlpha(tint, selected_ ? 0.22 : 0.13));
     p.drawRoundedRect(box, 8, 8);
-    paintIcon(p, box, icon_, 13.8, tint);
+    paintIcon(p, box, icon_, itemIconSize, tint);
 
     const QFont font = appText(12.5, selected_ ? QFont::DemiBold : QFont::Normal);
     p.setFont(font);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/routes.h"
+#include "theme/icons.h"
 #include "ui/app_context.h"
 #include "ui/components.h"
 
@@ -38,8 +39,8 @@ public:
     explicit Sidebar(const AppContext& context, QWidget* parent = nullptr);
     void setRoute(const AppRoute& route);
     void refresh(); // the streak
-    // Every icon the sidebar draws.
-    static QStringList iconNames();
+    // Every icon the sidebar draws, at its size.
+    static QList<IconDrawing> iconDrawings();
     // The entry with that label, for tests.
     SidebarItem* item(const QString& label) const;
     // The scrolling list of entries, for tests.

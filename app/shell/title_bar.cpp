@@ -19,6 +19,8 @@ namespace keyquill {
 
 namespace {
 
+constexpr double themeIconSize = 16;
+
 // One of the three round window buttons; it shows its icon while the pointer is over it.
 class WindowButton final : public ClickableWidget {
 public:
@@ -107,7 +109,7 @@ protected:
             p.setBrush(scaleAlpha(pal.muted, t));
             p.drawRoundedRect(rect(), 7, 7);
         }
-        paintIcon(p, rect(), dark ? QStringLiteral("sun") : QStringLiteral("moon"), 16,
+        paintIcon(p, rect(), dark ? QStringLiteral("sun") : QStringLiteral("moon"), themeIconSize,
                   pal.textSecondary);
     }
 
@@ -122,6 +124,10 @@ private:
 constexpr int buttonsWidth = 16 + 13 * 3 + 8 * 2 + 18;
 
 } // namespace
+
+QList<IconDrawing> AppTitleBar::iconDrawings() {
+    return {{QStringLiteral("sun"), themeIconSize}, {QStringLiteral("moon"), themeIconSize}};
+}
 
 AppTitleBar::AppTitleBar(const AppContext& context, QWidget* parent)
     : QWidget(parent)

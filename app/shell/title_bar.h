@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/icons.h"
 #include "ui/app_context.h"
 #include "ui/components.h"
 
@@ -25,6 +26,9 @@ public:
     const QString& title() const { return title_; }
     // The light/dark toggle, for tests.
     ClickableWidget* themeButton() const { return themeButton_; }
+    // The icons the bar shows at rest, at their sizes (the window buttons draw theirs only
+    // under the pointer).
+    static QList<IconDrawing> iconDrawings();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <vector>
 
 namespace keyquill {
 
@@ -93,17 +94,33 @@ QImage coverage(const QString& name, int px) {
 
 int detail::iconsDrawnOnTheUiThread = 0;
 
-void prepareIcons(const QStringList& names, double size, qreal dpr) {
+void detail::forgetDrawnIcons() {
+    takePrepared();
+    drawn().clear();
+    QPixmapCache::clear();
+}
+
+void prepareIcons(const QList<IconDrawing>& icons, qreal dpr) {
     takePrepared(); // one preparation at a time
-    const int px = std::max(1, qRound(size * dpr));
-    QStringList paths;
-    for (const QString& name : names)
-        paths << iconPath(name);
-    prepared() = QtConcurrent::run([names, paths, px] {
+    struct Job {
+        QString name, path;
+        int px;
+    };
+    std::vector<Job> jobs;
+    for (const IconDrawing& icon : icons)
+        jobs.push_back({icon.name, iconPath(icon.name), std::max(1, qRound(icon.size * dpr))});
+    prepared() = QtConcurrent::run([jobs = std::move(jobs)] {
         QHash<QString, QImage> images;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            QSvgRenderer svg(paths[i]); // one of its own: the UI thread's are not shared
-            images.insert(coverageKey(names[i], px), svg.isValid() ? draw(svg, px) : QImage());
+        // Renderers of their own, one per file: the UI thread's are not shared.
+        QHash<QString, std::shared_ptr<QSvgRenderer>> files;
+        for (const Job& job : jobs) {
+            const QString key = coverageKey(job.name, job.px);
+            if (images.contains(key))
+                continue;
+            std::shared_ptr<QSvgRenderer>& svg = files[job.name];
+            if (!svg)
+                svg = std::make_shared<QSvgRenderer>(job.path);
+            images.insert(key, svg->isValid() ? draw(*svg, job.px) : QImage());
         }
         return images;
     });

@@ -17,15 +17,22 @@ QString assetPath(const QString& relative);
 // `color`, `size` logical pixels square, for a device pixel ratio. Cached.
 QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal devicePixelRatio);
 
-// Starts drawing the icons `names` at `size` for a device pixel ratio on a worker thread, for
-// a screen about to be built: its first paint then only tints them. The first icon asked for
-// afterwards takes them over, waiting for the worker if it is still drawing. UI thread only,
-// like the functions above.
-void prepareIcons(const QStringList& names, double size, qreal devicePixelRatio);
+// An icon as a screen draws it: its name and its size in logical pixels.
+struct IconDrawing {
+    QString name;
+    double size = 0;
+};
+
+// Starts drawing `icons` for a device pixel ratio on a worker thread, for a screen about to be
+// built: its first paint then only tints them. The first icon asked for afterwards takes them
+// over, waiting for the worker if it is still drawing. UI thread only, like the functions above.
+void prepareIcons(const QList<IconDrawing>& icons, qreal devicePixelRatio);
 
 namespace detail {
 // How many icon drawings the UI thread made itself (not taken over from prepareIcons).
 extern int iconsDrawnOnTheUiThread;
+// Forgets every icon drawn so far, so that a test sees which drawings a paint makes.
+void forgetDrawnIcons();
 } // namespace detail
 
 // Draws the icon centred in `rect` at `size`, sharp on the painter's device.

@@ -6,6 +6,7 @@
 #include "theme/text_styles.h"
 #include "theme/tokens.h"
 #include "ui/kept_text.h"
+#include "ui/mode_presentation.h"
 #include "ui/rounded_frame.h"
 #include "ui/soft_shadow.h"
 
@@ -229,8 +230,9 @@ void Pill::setColor(ColorSource color) {
 
 QSize Pill::sizeHint() const {
     const QFontMetricsF fm = metrics(appText(11, QFont::DemiBold));
-    const double iconW = icon_.isEmpty() ? 0 : 10.35 + 5;
-    return QSizeF(10 + iconW + fm.horizontalAdvance(label_) + 10, std::max(fm.height(), 10.35) + 8)
+    const double iconW = icon_.isEmpty() ? 0 : pillIconSize + 5;
+    return QSizeF(10 + iconW + fm.horizontalAdvance(label_) + 10,
+                  std::max(fm.height(), pillIconSize) + 8)
         .toSize();
 }
 
@@ -244,8 +246,8 @@ void Pill::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     double x = 10;
     if (!icon_.isEmpty()) {
-        paintIcon(p, QRectF(x, 0, 10.35, r.height()), icon_, 10.35, c);
-        x += 10.35 + 5;
+        paintIcon(p, QRectF(x, 0, pillIconSize, r.height()), icon_, pillIconSize, c);
+        x += pillIconSize + 5;
     }
     p.setFont(appText(11, QFont::DemiBold));
     p.setPen(c);
@@ -496,7 +498,7 @@ void StatTile::paintEvent(QPaintEvent*) {
     const QFont labelFont = appText(11, QFont::Medium);
     const QFontMetricsF lfm(labelFont);
     const QRectF inner = body.adjusted(15, 15, -15, -15);
-    paintIcon(p, QRectF(inner.left(), inner.top(), 12.65, lfm.height()), icon_, 12.65, c);
+    paintIcon(p, QRectF(inner.left(), inner.top(), iconSize, lfm.height()), icon_, iconSize, c);
     p.setFont(labelFont);
     p.setPen(pal.textSecondary);
     const QRectF labelRect(inner.left() + 12.65 + 6, inner.top(), inner.width() - 18.65,

@@ -173,6 +173,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    static constexpr double iconSize = 12.65;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -86,8 +86,8 @@ void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, dou
 
 QSizeF paintedPillSize(const QString& label, bool withIcon) {
     const QFontMetricsF fm(appText(11, QFont::DemiBold));
-    const double iconW = withIcon ? 10.35 + 5 : 0;
-    return {10 + iconW + fm.horizontalAdvance(label) + 10, std::max(fm.height(), 10.35) + 8};
+    const double iconW = withIcon ? pillIconSize + 5 : 0;
+    return {10 + iconW + fm.horizontalAdvance(label) + 10, std::max(fm.height(), pillIconSize) + 8};
 }
 
 void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon,
@@ -100,8 +100,8 @@ void paintPill(QPainter& painter, const QPointF& origin, const QString& label, c
     painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     double x = r.left() + 10;
     if (!icon.isEmpty()) {
-        paintIcon(painter, QRectF(x, r.top(), 10.35, r.height()), icon, 10.35, color);
-        x += 10.35 + 5;
+        paintIcon(painter, QRectF(x, r.top(), pillIconSize, r.height()), icon, pillIconSize, color);
+        x += pillIconSize + 5;
     }
     painter.setFont(appText(11, QFont::DemiBold));
     painter.setPen(color);

@@ -31,6 +31,7 @@ void paintModeTile(QPainter& painter, const QRectF& tile, PracticeMode mode, dou
 
 // A fully rounded chip painted in place (the look of Pill): the colour at 12 %, the icon and
 // the label in the colour. Its size, and the painting with its top left at `origin`.
+inline constexpr double pillIconSize = 10.35;
 QSizeF paintedPillSize(const QString& label, bool withIcon);
 void paintPill(QPainter& painter, const QPointF& origin, const QString& label, const QString& icon,
                const QColor& color);

@@ -61,7 +61,7 @@ void paintRecordRow(QPainter& p, const QRectF& row, const RecordRowText& text) {
     p.setPen(Qt::NoPen);
     p.setBrush(scaleAlpha(tint, 0.12));
     p.drawRoundedRect(tile, 9, 9);
-    paintIcon(p, tile, practiceModeIcon(text.mode), 15, tint);
+    paintIcon(p, tile, practiceModeIcon(text.mode), recordRowIconSize, tint);
 
     // The figures at the right, measured first so the text column knows its room.
     const QFont figure = figureFont();

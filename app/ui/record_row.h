@@ -29,5 +29,7 @@ double recordRowHeight(double padding);
 // subtitle (each cut with an ellipsis), and at the right the figure (a game's in pink) and the
 // accuracy (green from 95 %, else orange). Every record list of the program draws its rows so.
 void paintRecordRow(QPainter& painter, const QRectF& row, const RecordRowText& text);
+// The size of the mode's icon in a record row's tile.
+inline constexpr double recordRowIconSize = 15;
 
 } // namespace keyquill

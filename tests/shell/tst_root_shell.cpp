@@ -4,7 +4,9 @@
 #include "shell/title_bar.h"
 #include "support/paint_spy.h"
 #include "support/shell_fixture.h"
+#include "support/store_fixture.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 
 #include <QDialog>
 #include <QScrollArea>
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void automaticUpdateCheck();
     void recordsStillBeingRead();
     void frameCoversWhatIsUnderIt();
+    void firstFrameIconsAreDrawnAhead_data();
+    void firstFrameIconsAreDrawnAhead();
 };
 
 void TestRootShell::initTestCase() {
@@ -266,6 +270,36 @@ void TestRootShell::frameCoversWhatIsUnderIt() {
         if (part != &shell)
             QVERIFY(!under.painted.intersects(area));
     }
+}
+
+void TestRootShell::firstFrameIconsAreDrawnAhead_data() {
+    QTest::addColumn<bool>("practisedToday");
+    QTest::newRow("a new learner") << false;
+    QTest::newRow("a record of every mode today") << true;
+}
+
+// The icons drawn ahead for the first frame are all its paint asks for: it draws none itself.
+// An icon added to the first screen without its drawing ahead fails here.
+void TestRootShell::firstFrameIconsAreDrawnAhead() {
+    QFETCH(bool, practisedToday);
+    test::StoreRoot fixture;
+    if (practisedToday) {
+        const qint64 now = QDateTime::currentDateTime().toMSecsSinceEpoch() * 1000;
+        int id = 0;
+        for (const PracticeMode mode : allPracticeModes) {
+            ++id;
+            PracticeRecord record = test::keyRecord(QString::number(id), now - id);
+            record.mode = mode;
+            fixture.store().addRecord(record);
+        }
+    }
+    detail::forgetDrawnIcons();
+    prepareIcons(RootShell::firstFrameIcons(), fixture.root().devicePixelRatioF());
+    RootShell shell(fixture.context(), &fixture.root());
+    shell.resize(1280, 800);
+    const int before = detail::iconsDrawnOnTheUiThread;
+    shell.grab();
+    QCOMPARE(detail::iconsDrawnOnTheUiThread, before);
 }
 
 QTEST_MAIN(TestRootShell)

@@ -68,7 +68,11 @@ void TestIcons::preparedIconsAreTheSameDrawings() {
     const double size = 15.2; // a size no other test draws
     const int px = 15;
     const int before = detail::iconsDrawnOnTheUiThread;
-    prepareIcons(names, size, 1.0);
+    QList<IconDrawing> icons;
+    for (const QString& name : names)
+        icons.push_back({name, size});
+    icons.push_back({names[0], size}); // asked for twice, drawn once
+    prepareIcons(icons, 1.0);
     for (const QString& name : names) {
         const QImage icon = iconPixmap(name, size, Qt::darkGreen, 1.0).toImage();
         // The file drawn the way the interface draws it; the tint keeps its coverage.
