@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "audio_module.h"
+#include "base/memory_hints.h"
 #include "base/startup_trace.h"
 #include "host_user_data.h"
 #include "services/plugin_registry.h"
@@ -8,9 +9,12 @@
 #include "url_launcher_plugin.h"
 #include "window_placement.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
+#include <QThreadPool>
 
 namespace keyquill {
 
@@ -61,6 +65,26 @@ void MainWindow::rememberPlacement() const {
     placement.geometry = placement.maximized ? normalGeometry() : geometry();
     if (placement.geometry.isValid())
         placement.write(WindowPlacement::defaultFile());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (std::exchange(shownOnce_, true))
+        return;
+    // The window's pixels live in memory shared with the display server, made for the first
+    // frame: made now at the window's size instead, its pages are mapped on a worker while the
+    // content is built, and the first paint writes to them at once. Contents are not touched.
+    QBackingStore* store = backingStore();
+    if (!store)
+        return;
+    store->resize(size());
+    const QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto* image = static_cast<const QImage*>(device);
+    const uchar* pixels = image->constBits();
+    const auto bytes = std::size_t(image->sizeInBytes());
+    QThreadPool::globalInstance()->start([pixels, bytes] { populateForWriting(pixels, bytes); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -35,9 +35,11 @@ public:
 protected:
     // Keeps where the window is for the next start.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     PluginRegistry services_;
+    bool shownOnce_ = false;
 };
 
 } // namespace keyquill
