@@ -1,0 +1,63 @@
+// Qt 6.4's raster engine cuts every fill of more than about 96 lines (a card, a gradient, a glyph
+// run, a scaled image) into segments, hands them to the global thread pool and waits until they
+// are done. For this program's fills the hand-over costs more than the fill: waking the pool's
+// threads took some 10 % of the CPU time of the start-up, and the GUI thread only waited
+// meanwhile. This definition of the pool's entry point comes before Qt Core's in the program's
+// lookup order (the program defines it; the libraries only use it): work handed over by Qt GUI
+// on the GUI thread runs right there, in order, and everything else goes to the pool as before.
+// Qt GUI hands over nothing but such split-up loops that wait for their parts, so running the
+// parts in place changes no result.
+#include "raster_fills.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+#include <QThreadPool>
+
+#include <dlfcn.h>
+
+#include <functional>
+
+namespace keyquill::detail {
+std::atomic<int> rasterWorkRunInPlace{0};
+} // namespace keyquill::detail
+
+namespace {
+
+using Start = void (*)(QThreadPool*, std::function<void()>, int);
+
+// Qt Core's own definition.
+Start poolStart() {
+    static const Start start =
+        reinterpret_cast<Start>(dlsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi"));
+    return start;
+}
+
+// Whether `code` lies in Qt GUI.
+bool inQtGui(const void* code) {
+    static const void* const gui = [] {
+        Dl_info info{};
+        return dladdr(reinterpret_cast<const void*>(&QGuiApplication::primaryScreen), &info)
+                   ? info.dli_fbase
+                   : nullptr;
+    }();
+    Dl_info info{};
+    return gui && dladdr(code, &info) && info.dli_fbase == gui;
+}
+
+bool onGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority) {
+    const Start start = poolStart();
+    if (!start || (onGuiThread() && inQtGui(__builtin_return_address(0)))) {
+        ++keyquill::detail::rasterWorkRunInPlace;
+        functionToRun();
+        return;
+    }
+    start(this, std::move(functionToRun), priority);
+}
