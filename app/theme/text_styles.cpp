@@ -6,6 +6,7 @@
 #include "theme/text_scaler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -181,6 +183,25 @@ QFont handText(double size) {
     return font;
 }
 
+namespace {
+const QStringList& interfaceFaceFiles() {
+    static const QStringList files = {QStringLiteral("keyquill-sans-regular.otf"),
+                                      QStringLiteral("keyquill-sans-bold.otf")};
+    return files;
+}
+
+QString interfaceFaceFolder() {
+    return QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets/fonts"));
+}
+
+// Whether the reader of the font configuration also handed it the interface's cut faces; not
+// valid when it was not started.
+std::shared_future<bool>& facesHandedAhead() {
+    static std::shared_future<bool> handed;
+    return handed;
+}
+} // namespace
+
 void prepareFonts() {
     // With the application object made, the toolkit may be reading it already: two reads at
     // once both do the whole work.
@@ -188,27 +209,45 @@ void prepareFonts() {
         return;
     static std::once_flag started;
     std::call_once(started, [] {
-        // Detached: the read touches nothing of the program's. The toolkit's own read, later,
-        // finds the configuration in place and keeps it.
-        std::thread([] {
+        QList<QByteArray> paths;
+        for (const QString& name : interfaceFaceFiles())
+            paths << QFile::encodeName(QDir(interfaceFaceFolder()).filePath(name));
+        // The cut faces go to the configuration's own set of the program's fonts, where the
+        // toolkit finds them with the installed ones when it first lists the fonts: reading
+        // them (every glyph's outline is looked at) then costs the UI thread nothing.
+        std::packaged_task<bool()> read([paths] {
             reserveThreadHeap(2 * 1024 * 1024);
             FcInit();
-        }).detach();
+            bool all = true;
+            for (const QByteArray& path : paths)
+                all &= FcConfigAppFontAddFile(
+                           nullptr, reinterpret_cast<const FcChar8*>(path.constData())) == FcTrue;
+            return all;
+        });
+        facesHandedAhead() = read.get_future().share();
+        // Detached: the read touches nothing of the program's. The toolkit's own read, later,
+        // finds the configuration in place and keeps it.
+        std::thread(std::move(read)).detach();
     });
 }
 
 bool registerInterfaceFaces(const QString& folder) {
     bool all = true;
-    for (const QString& name :
-         {QStringLiteral("keyquill-sans-regular.otf"), QStringLiteral("keyquill-sans-bold.otf")})
+    for (const QString& name : interfaceFaceFiles())
         all &= QFontDatabase::addApplicationFont(QDir(folder).filePath(name)) >= 0;
     return all;
 }
 
 void installApplicationFont() {
     // Once, before any text: the faces a font list resolves to are looked up once per list.
-    static const bool registered = registerInterfaceFaces(
-        QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets/fonts")));
+    // Faces handed to the configuration ahead are there once the toolkit has listed the fonts,
+    // unless it had listed them before they were handed over: then they are added here.
+    static const bool registered = [] {
+        std::shared_future<bool>& ahead = facesHandedAhead();
+        if (ahead.valid() && ahead.get() && QFontDatabase::hasFamily(interfaceFamily))
+            return true;
+        return registerInterfaceFaces(interfaceFaceFolder());
+    }();
     Q_UNUSED(registered);
     QGuiApplication::setFont(fontAtPixelSize(sansFamilies(), 13 * 1.15));
 }

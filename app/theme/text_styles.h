@@ -36,8 +36,9 @@ QFont::Weight drawnWeight(const std::vector<int>& faceWeights, QFont::Weight wei
 QFont fontAtPixelSize(const QStringList& families, double pixels);
 
 // Starts reading the system's font configuration on a thread of its own while the application
-// object is being made: the first text measured then finds it read, instead of reading it on
-// the UI thread. Does nothing once the application object exists; once per process.
+// object is being made, and hands it the program's cut of its interface face: the first text
+// measured then finds both read, instead of reading them on the UI thread. Does nothing once the
+// application object exists; once per process.
 void prepareFonts();
 
 // The application-wide default font: the interface families at the default size. The first
