@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace keyquill {
 
 MainWindow::MainWindow(std::shared_ptr<FilePanels> panels, QWidget* parent)

@@ -35,6 +35,8 @@ public:
 protected:
     // Keeps where the window is for the next start.
     void closeEvent(QCloseEvent* event) override;
+    // The first show makes the window's backing store at its size and maps its pages on a
+    // worker, ahead of the first paint.
     void showEvent(QShowEvent* event) override;
 
 private:
