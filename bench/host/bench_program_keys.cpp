@@ -87,6 +87,11 @@ struct Cpu {
     double program = 0, server = 0;
 };
 
+// One reading of both processes' threads.
+struct Times {
+    bench::ThreadTimes program, server;
+};
+
 struct Round {
     Cpu perKey;
     std::map<QString, Cpu> idlePerSecond; // by screen
@@ -139,14 +144,13 @@ public:
 
         program.xdotool(
             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), program.window()});
-        const Cpu before = cpu();
+        const Times before = times();
         program.xdotool(
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), keys_},
             60000);
         QThread::msleep(300); // the last key's repaint
-        const Cpu after = cpu();
-        round.perKey = {(after.program - before.program) / double(keys_.size()),
-                        (after.server - before.server) / double(keys_.size())};
+        const Cpu used = between(before, times());
+        round.perKey = {used.program / double(keys_.size()), used.server / double(keys_.size())};
 
         program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         round.idlePerSecond[QStringLiteral("practice paused")] = idle();
@@ -161,18 +165,23 @@ private:
         return std::nullopt;
     }
 
-    Cpu cpu() const {
-        return {bench::processCpuMs(pids_.first), bench::processCpuMs(pids_.second)};
+    Times times() const {
+        return {bench::threadCpuMs(pids_.first), bench::threadCpuMs(pids_.second)};
+    }
+
+    static Cpu between(const Times& before, const Times& after) {
+        return {bench::cpuBetween(before.program, after.program),
+                bench::cpuBetween(before.server, after.server)};
     }
 
     // CPU per second over 3 s, after 2 s for what the last step started (a cross-fade, a
     // screen built on first use).
     Cpu idle() const {
         QThread::msleep(2000);
-        const Cpu before = cpu();
+        const Times before = times();
         QThread::msleep(3000);
-        const Cpu after = cpu();
-        return {(after.program - before.program) / 3.0, (after.server - before.server) / 3.0};
+        const Cpu used = between(before, times());
+        return {used.program / 3.0, used.server / 3.0};
     }
 
     void click(QPoint at) const {

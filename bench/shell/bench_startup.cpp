@@ -54,7 +54,6 @@ struct Launch {
     std::vector<Step> steps;
 };
 
-using bench::processCpuMs;
 using bench::rollupKb;
 
 // Starts `program` with the environment plus `extra`; its stderr comes back through `errFd`.
@@ -191,9 +190,9 @@ Launch launchOnce(const std::string& program, const std::string& dataHome,
     if (readSteps(errFd, launch)) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         launch.pssMb = double(rollupKb(pid, "Pss:")) / 1024.0;
-        const double before = processCpuMs(pid);
+        const bench::ThreadTimes before = bench::threadCpuMs(pid);
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        launch.idleCpuMs = processCpuMs(pid) - before;
+        launch.idleCpuMs = bench::cpuBetween(before, bench::threadCpuMs(pid));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

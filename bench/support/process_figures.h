@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -24,18 +25,41 @@ inline long rollupKb(pid_t pid, const std::string& field) {
     return -1;
 }
 
-// CPU time of all the process's threads, in ms (nanosecond counters of the scheduler).
-inline double processCpuMs(pid_t pid) {
+// CPU time of each of the process's threads, in ms, by thread id (nanosecond counters of the
+// scheduler).
+using ThreadTimes = std::map<long, double>;
+inline ThreadTimes threadCpuMs(pid_t pid) {
     namespace fs = std::filesystem;
-    double total = 0;
+    ThreadTimes times;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
         std::ifstream in(task.path() / "schedstat");
         double ns = 0;
         if (in >> ns)
-            total += ns / 1e6;
+            times[std::strtol(task.path().filename().c_str(), nullptr, 10)] = ns / 1e6;
     }
+    return times;
+}
+
+// CPU time of all the process's threads, in ms.
+inline double processCpuMs(pid_t pid) {
+    double total = 0;
+    for (const auto& [thread, ms] : threadCpuMs(pid))
+        total += ms;
     return total;
+}
+
+// The CPU time the process used between two readings, in ms: what each thread added, and all of
+// a thread that is new. A thread gone by the second reading adds nothing, where a plain sum
+// would lose all it had used before: a thread pool ends its threads only after they idled for
+// a while.
+inline double cpuBetween(const ThreadTimes& before, const ThreadTimes& after) {
+    double used = 0;
+    for (const auto& [thread, ms] : after) {
+        const auto it = before.find(thread);
+        used += it == before.end() ? ms : ms - it->second;
+    }
+    return used;
 }
 
 // A records file of `count` practice records in `folder`, newest first as the program writes
