@@ -13,10 +13,21 @@ namespace keyquill {
 // to stderr; otherwise it costs one cached check.
 void startupMark(const char* name);
 
-// Milliseconds since this process was started, from the kernel's record of its start time
-// (kept in 10 ms ticks, so figures read up to 10 ms high). Needs no library beyond libc, so a
-// bare reference program can report the same figure.
+// Milliseconds since this process was started. A launcher that knows the moment passes it in
+// KEYQUILL_STARTUP_ORIGIN (nanoseconds of CLOCK_BOOTTIME, read just before it started the
+// process); otherwise the kernel's record of the start time is used, which is kept in 10 ms ticks,
+// so figures read up to 10 ms high. Needs no library beyond libc, so a bare reference program
+// can report the same figure.
 inline double msSinceProcessStart() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double uptimeMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    if (const char* origin = std::getenv("KEYQUILL_STARTUP_ORIGIN")) {
+        char* end = nullptr;
+        const double ns = std::strtod(origin, &end);
+        if (end != origin && *end == 0 && ns > 0 && ns / 1e6 <= uptimeMs)
+            return uptimeMs - ns / 1e6;
+    }
     FILE* stat = std::fopen("/proc/self/stat", "r");
     if (!stat)
         return -1;
@@ -37,9 +48,6 @@ inline double msSinceProcessStart() {
     if (!p)
         return -1;
     const double startTicks = std::strtod(p, nullptr);
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double uptimeMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
     return uptimeMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
