@@ -1,8 +1,8 @@
 #include "theme/text_styles.h"
 
 #include "base/memory_hints.h"
-#include "data/catalog.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "theme/text_scaler.h"
 
 #include <QDir>
@@ -191,7 +191,7 @@ const QStringList& interfaceFaceFiles() {
 }
 
 QString interfaceFaceFolder() {
-    return QDir(Catalog::defaultAssetRoot()).filePath(QStringLiteral("assets/fonts"));
+    return assetPath(QStringLiteral("fonts"));
 }
 
 // Whether the reader of the font configuration also handed it the interface's cut faces; not

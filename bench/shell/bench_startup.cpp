@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -61,12 +60,16 @@ using bench::rollupKb;
 // The program is told when it was started (KEYQUILL_STARTUP_ORIGIN), to the nanosecond: the
 // kernel keeps a process's start in 10 ms ticks.
 pid_t spawn(const std::string& program, const std::vector<std::string>& extra, int& errFd) {
+    timespec origin{};
+    clock_gettime(CLOCK_BOOTTIME, &origin);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     for (const auto& e : extra)
         env.push_back(e);
-    env.emplace_back("KEYQUILL_STARTUP_ORIGIN=" + std::string(32, ' ')); // filled in last
+    env.push_back(
+        "KEYQUILL_STARTUP_ORIGIN=" +
+        std::to_string(static_cast<long long>(origin.tv_sec) * 1'000'000'000LL + origin.tv_nsec));
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
@@ -82,10 +85,6 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extra, i
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
     pid_t pid = -1;
-    timespec origin{};
-    clock_gettime(CLOCK_BOOTTIME, &origin);
-    std::snprintf(envp[envp.size() - 2] + std::strlen("KEYQUILL_STARTUP_ORIGIN="), 32, "%lld",
-                  static_cast<long long>(origin.tv_sec) * 1'000'000'000LL + origin.tv_nsec);
     if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
