@@ -8,6 +8,7 @@
 #include "ui/kept_text.h"
 #include "ui/mode_presentation.h"
 #include "ui/rounded_frame.h"
+#include "ui/slim_scroll_bar_style.h"
 #include "ui/soft_shadow.h"
 
 #include <QEnterEvent>
@@ -55,17 +56,7 @@ void styleScrollArea(QScrollArea* area) {
 }
 
 void styleScrollBar(QScrollBar* bar) {
-    static const QString sheet = QStringLiteral(
-        "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 1px 2px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 136, 150, 90); border-radius: 3px; "
-        "min-height: 28px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(128, 136, 150, 150); }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
-        "QScrollBar:horizontal { height: 8px; background: transparent; margin: 1px 2px 1px 2px; }"
-        "QScrollBar::handle:horizontal { background: rgba(128, 136, 150, 90); border-radius: 3px; "
-        "min-width: 28px; }");
-    bar->setStyleSheet(sheet);
+    bar->setStyle(&SlimScrollBarStyle::shared());
 }
 
 void paintCard(QPainter& painter, const QRectF& body, double radius) {

@@ -3,6 +3,7 @@
 #include "ui/components.h"
 #include "ui/kept_text.h"
 #include "ui/rounded_frame.h"
+#include "ui/slim_scroll_bar_style.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void pictureCopiesAlikeUnderAnyClip();
     void keptTextMatchesDrawnText_data();
     void keptTextMatchesDrawnText();
+    void slimScrollBarPlacesItsHandle_data();
+    void slimScrollBarPlacesItsHandle();
 };
 
 void TestComponents::fontsResolveToInstalledFaces_data() {
@@ -255,6 +260,73 @@ void TestComponents::keptTextMatchesDrawnText() {
     QCOMPARE(kept, drawn);
     QCOMPARE(keptTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
     QCOMPARE(keptDrawnTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
+}
+
+void TestComponents::slimScrollBarPlacesItsHandle_data() {
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QRect>("handle");
+    // An 8 x 200 bar (200 x 8 across): the track is inset 2 along and 1 across, 196 long; the
+    // page step is 100.
+    QTest::newRow("half the content, at the top") << Qt::Vertical << 100 << 0 << QRect(1, 2, 6, 98);
+    QTest::newRow("half the content, at the end")
+        << Qt::Vertical << 100 << 100 << QRect(1, 100, 6, 98);
+    QTest::newRow("long content keeps a 28 px handle")
+        << Qt::Vertical << 10000 << 5000 << QRect(1, 86, 6, 28);
+    QTest::newRow("horizontal, at the end") << Qt::Horizontal << 300 << 300 << QRect(149, 1, 49, 6);
+}
+
+void TestComponents::slimScrollBarPlacesItsHandle() {
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(QRect, handle);
+
+    QScrollBar bar(orientation);
+    styleScrollBar(&bar);
+    bar.setRange(0, maximum);
+    bar.setPageStep(100);
+    bar.setValue(value);
+    const bool vertical = orientation == Qt::Vertical;
+    bar.resize(vertical ? QSize(8, 200) : QSize(200, 8));
+    QCOMPARE(vertical ? bar.sizeHint().width() : bar.sizeHint().height(),
+             SlimScrollBarStyle::kExtent);
+
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = orientation;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    QStyle* style = bar.style();
+    QCOMPARE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar),
+             handle);
+    // A press on the handle drags it; one beside it pages; the arrows take no room.
+    QCOMPARE(style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, handle.center(), &bar),
+             QStyle::SC_ScrollBarSlider);
+    const QPoint beside = vertical ? QPoint(4, handle.top() > 2 ? 2 : 199 - 2)
+                                   : QPoint(handle.left() > 2 ? 2 : 199 - 2, 4);
+    const QStyle::SubControl page =
+        style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, beside, &bar);
+    QVERIFY2(page == QStyle::SC_ScrollBarSubPage || page == QStyle::SC_ScrollBarAddPage,
+             qPrintable(QString::number(page)));
+
+    // Only the handle is drawn, in the quiet grey; the track stays transparent.
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor drawn = image.pixelColor(handle.center());
+    const QColor expected = SlimScrollBarStyle::handleColor(false);
+    QVERIFY2(std::abs(drawn.alpha() - expected.alpha()) <= 1 &&
+                 std::abs(drawn.red() - expected.red()) <= 3 &&
+                 std::abs(drawn.blue() - expected.blue()) <= 3,
+             qPrintable(drawn.name(QColor::HexArgb)));
+    QCOMPARE(image.pixelColor(beside).alpha(), 0);
 }
 
 #include "tst_components.moc"
