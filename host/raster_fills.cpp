@@ -15,7 +15,10 @@
 #include <QThreadPool>
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace keyquill::detail {
@@ -33,16 +36,43 @@ Start poolStart() {
     return start;
 }
 
+// The addresses Qt GUI is loaded at, found once. A look-up per call (dladdr) would scan the
+// library's symbols each time: with a few hundred fills per frame that was a millisecond or two.
+struct Span {
+    std::uintptr_t begin = 0, end = 0;
+};
+
+Span qtGuiSpan() {
+    struct Search {
+        std::uintptr_t known; // an address in Qt GUI
+        Span span;
+    } search{reinterpret_cast<std::uintptr_t>(&QGuiApplication::primaryScreen), {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            auto* search = static_cast<Search*>(data);
+            Span span{UINTPTR_MAX, 0};
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& header = object->dlpi_phdr[i];
+                if (header.p_type != PT_LOAD)
+                    continue;
+                const std::uintptr_t begin = object->dlpi_addr + header.p_vaddr;
+                span.begin = std::min(span.begin, begin);
+                span.end = std::max(span.end, std::uintptr_t(begin + header.p_memsz));
+            }
+            if (search->known < span.begin || search->known >= span.end)
+                return 0;
+            search->span = span;
+            return 1;
+        },
+        &search);
+    return search.span;
+}
+
 // Whether `code` lies in Qt GUI.
 bool inQtGui(const void* code) {
-    static const void* const gui = [] {
-        Dl_info info{};
-        return dladdr(reinterpret_cast<const void*>(&QGuiApplication::primaryScreen), &info)
-                   ? info.dli_fbase
-                   : nullptr;
-    }();
-    Dl_info info{};
-    return gui && dladdr(code, &info) && info.dli_fbase == gui;
+    static const Span gui = qtGuiSpan();
+    const auto address = reinterpret_cast<std::uintptr_t>(code);
+    return address >= gui.begin && address < gui.end;
 }
 
 bool onGuiThread() {

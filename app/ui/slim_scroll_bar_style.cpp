@@ -36,8 +36,8 @@ int SlimScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* opti
     }
 }
 
-int SlimScrollBarStyle::styleHint(StyleHint hint, const QStyleOption* option,
-                                  const QWidget* widget, QStyleHintReturn* returned) const {
+int SlimScrollBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                                  QStyleHintReturn* returned) const {
     switch (hint) {
     case SH_ScrollBar_MiddleClickAbsolutePosition:
         return true;
@@ -57,10 +57,9 @@ QRect SlimScrollBarStyle::subControlRect(ComplexControl control, const QStyleOpt
     const bool vertical = bar->orientation == Qt::Vertical;
     // The track: the bar less its margins. Along it lie the page areas and the handle; the
     // arrows have no room.
-    const QRect track = vertical ? bar->rect.adjusted(kAcrossMargin, kAlongMargin, -kAcrossMargin,
-                                                      -kAlongMargin)
-                                 : bar->rect.adjusted(kAlongMargin, kAcrossMargin, -kAlongMargin,
-                                                      -kAcrossMargin);
+    const QRect track =
+        vertical ? bar->rect.adjusted(kAcrossMargin, kAlongMargin, -kAcrossMargin, -kAlongMargin)
+                 : bar->rect.adjusted(kAlongMargin, kAcrossMargin, -kAlongMargin, -kAcrossMargin);
     const int length = std::max(0, vertical ? track.height() : track.width());
     const qint64 range = qint64(bar->maximum) - bar->minimum;
     int handle = length;
@@ -111,10 +110,10 @@ void SlimScrollBarStyle::drawComplexControl(ComplexControl control,
     const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
     if (handle.isEmpty())
         return;
-    const bool hovered = (bar->state & State_MouseOver) &&
-                         (bar->activeSubControls & SC_ScrollBarSlider);
-    const bool pressed = (bar->state & State_Sunken) &&
-                         (bar->activeSubControls & SC_ScrollBarSlider);
+    const bool hovered =
+        (bar->state & State_MouseOver) && (bar->activeSubControls & SC_ScrollBarSlider);
+    const bool pressed =
+        (bar->state & State_Sunken) && (bar->activeSubControls & SC_ScrollBarSlider);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
