@@ -224,6 +224,10 @@ QList<IconDrawing> RootShell::firstFrameIcons() {
     return AppTitleBar::iconDrawings() + Sidebar::iconDrawings() + HomeScreen::iconDrawings();
 }
 
+QList<LogoDrawing> RootShell::firstFrameLogos() {
+    return {AppTitleBar::logo, Sidebar::logo};
+}
+
 QWidget* RootShell::defaultScreen(const AppRoute& route, const AppContext& context,
                                   QWidget* parent) {
     const auto picker = [&](PracticeMode mode) -> QWidget* {

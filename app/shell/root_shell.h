@@ -47,6 +47,8 @@ public:
     // The icons the shell's first frame draws (it opens on home): the title bar's, the
     // sidebar's and the home page's, at their sizes.
     static QList<IconDrawing> firstFrameIcons();
+    // The logos it draws: the title bar's and the sidebar's.
+    static QList<LogoDrawing> firstFrameLogos();
 
     // The screens this build of the program has; later screens plug in here.
     static QWidget* defaultScreen(const AppRoute& route, const AppContext& context,

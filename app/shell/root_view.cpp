@@ -139,18 +139,16 @@ protected:
     }
 
 private:
-    // Before the shell is built, the UI thread prepares what the first frame will need anyway:
-    // the interface fonts and the logos, while a worker draws the first frame's icons at the
-    // sizes it shows them (the paint only tints them).
+    // Before the shell is built, the UI thread prepares what the first frame will need anyway,
+    // the interface fonts, while a worker draws the first frame's icons and logos at the sizes
+    // it shows them (the paint only tints the icons).
     void warmUp() {
-        const qreal dpr = devicePixelRatioF();
-        prepareIcons(RootShell::firstFrameIcons(), dpr);
+        prepareIcons(RootShell::firstFrameIcons(), devicePixelRatioF(),
+                     RootShell::firstFrameLogos());
         for (const QFont& font :
              {appText(12.5), appText(12.5, QFont::DemiBold), appText(17, QFont::Bold),
               appText(10, QFont::DemiBold, 0.8), appText(11, QFont::DemiBold)})
             QFontMetricsF(font).horizontalAdvance(QStringLiteral("键位练习KeyQuill"));
-        logoPixmap(34, 9, dpr);
-        logoPixmap(20, 6, dpr);
     }
 
     void loadStore(CatalogPtr catalog) {

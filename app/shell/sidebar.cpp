@@ -72,9 +72,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppPalette& pal = activePalette();
-        const double top = (height() - 34) / 2.0;
-        p.drawPixmap(QRectF(16, top, 34, 34), logoPixmap(34, 9, devicePixelRatioF()), QRectF());
-        const double x = 16 + 34 + 10;
+        const double size = Sidebar::logo.size;
+        const double top = (height() - size) / 2.0;
+        p.drawPixmap(QRectF(16, top, size, size), logoPixmap(Sidebar::logo, devicePixelRatioF()),
+                     QRectF());
+        const double x = 16 + size + 10;
         const QFont title = appText(17, QFont::Bold);
         const QFont caption = appText(8, QFont::DemiBold, 1.2);
         const QFontMetricsF tfm(title), cfm(caption);

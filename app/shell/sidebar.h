@@ -41,6 +41,8 @@ public:
     void refresh(); // the streak
     // Every icon the sidebar draws, at its size.
     static QList<IconDrawing> iconDrawings();
+    // The logo at the top of the column.
+    static constexpr LogoDrawing logo{34, 9};
     // The entry with that label, for tests.
     SidebarItem* item(const QString& label) const;
     // The scrolling list of entries, for tests.

@@ -171,8 +171,10 @@ void AppTitleBar::paintEvent(QPaintEvent*) {
     double x = buttonsWidth;
     const double right = themeButton_->geometry().left() - 12;
     const double mid = (barHeight - 1) / 2.0;
-    p.drawPixmap(QRectF(x, mid - 10, 20, 20), logoPixmap(20, 6, devicePixelRatioF()), QRectF());
-    x += 20 + 8;
+    const double logoSize = logo.size;
+    p.drawPixmap(QRectF(x, mid - logoSize / 2, logoSize, logoSize),
+                 logoPixmap(logo, devicePixelRatioF()), QRectF());
+    x += logoSize + 8;
     const QFont name = appText(12.5, QFont::DemiBold);
     const QFontMetricsF nfm(name);
     p.setFont(name);

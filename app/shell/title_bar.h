@@ -29,6 +29,8 @@ public:
     // The icons the bar shows at rest, at their sizes (the window buttons draw theirs only
     // under the pointer).
     static QList<IconDrawing> iconDrawings();
+    // The logo before the title.
+    static constexpr LogoDrawing logo{20, 6};
 
 protected:
     void paintEvent(QPaintEvent* event) override;

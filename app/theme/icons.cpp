@@ -47,8 +47,32 @@ QImage draw(QSvgRenderer& svg, int px) {
     return image;
 }
 
-// The icons drawn so far, "name:px" to the drawing; empty drawings for icons that cannot be
-// read. Sizes and scales change rarely; a bound all the same.
+QString logoPath() {
+    return assetPath(QStringLiteral("images/app_logo.svg"));
+}
+
+QString logoKey(const LogoDrawing& logo, qreal dpr) {
+    return QStringLiteral("logo:%1:%2").arg(std::max(1, qRound(logo.size * dpr))).arg(logo.radius);
+}
+
+// The logo, its corners rounded, `logo.size` logical pixels square for a pixel ratio.
+QImage drawLogo(QSvgRenderer& svg, const LogoDrawing& logo, qreal dpr) {
+    const int px = std::max(1, qRound(logo.size * dpr));
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (svg.isValid()) {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, px, px), logo.radius * dpr, logo.radius * dpr);
+        p.setClipPath(clip);
+        svg.render(&p, QRectF(0, 0, px, px));
+    }
+    return image;
+}
+
+// The icons drawn so far, "name:px" to the drawing, and the logos ("logo:px:radius"); empty
+// drawings for icons that cannot be read. Sizes and scales change rarely; a bound all the same.
 QHash<QString, QImage>& drawn() {
     static QHash<QString, QImage> images;
     return images;
@@ -100,7 +124,7 @@ void detail::forgetDrawnIcons() {
     QPixmapCache::clear();
 }
 
-void prepareIcons(const QList<IconDrawing>& icons, qreal dpr) {
+void prepareIcons(const QList<IconDrawing>& icons, qreal dpr, const QList<LogoDrawing>& logos) {
     takePrepared(); // one preparation at a time
     struct Job {
         QString name, path;
@@ -109,7 +133,7 @@ void prepareIcons(const QList<IconDrawing>& icons, qreal dpr) {
     std::vector<Job> jobs;
     for (const IconDrawing& icon : icons)
         jobs.push_back({icon.name, iconPath(icon.name), std::max(1, qRound(icon.size * dpr))});
-    prepared() = QtConcurrent::run([jobs = std::move(jobs)] {
+    prepared() = QtConcurrent::run([jobs = std::move(jobs), logos, dpr, logo = logoPath()] {
         QHash<QString, QImage> images;
         // Renderers of their own, one per file: the UI thread's are not shared.
         QHash<QString, std::shared_ptr<QSvgRenderer>> files;
@@ -121,6 +145,11 @@ void prepareIcons(const QList<IconDrawing>& icons, qreal dpr) {
             if (!svg)
                 svg = std::make_shared<QSvgRenderer>(job.path);
             images.insert(key, svg->isValid() ? draw(*svg, job.px) : QImage());
+        }
+        if (!logos.isEmpty()) {
+            QSvgRenderer svg(logo);
+            for (const LogoDrawing& drawing : logos)
+                images.insert(logoKey(drawing, dpr), drawLogo(svg, drawing, dpr));
         }
         return images;
     });
@@ -156,24 +185,22 @@ void paintIcon(QPainter& painter, const QRectF& rect, const QString& name, doubl
     painter.drawPixmap(QRectF(topLeft, QSizeF(size, size)), pixmap, QRectF(pixmap.rect()));
 }
 
-QPixmap logoPixmap(double size, double radius, qreal dpr) {
-    const int px = std::max(1, qRound(size * dpr));
-    const QString key = QStringLiteral("logo:%1:%2").arg(px).arg(radius);
+QPixmap logoPixmap(const LogoDrawing& logo, qreal dpr) {
+    const QString key = logoKey(logo, dpr);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
     // Drawn from its SVG: sharp at every size, and decoding the PNG would load every image
     // plug-in on the way.
-    static auto* source = new QSvgRenderer(assetPath(QStringLiteral("images/app_logo.svg")));
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (source->isValid()) {
-        QPainter p(&image);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(0, 0, px, px), radius * dpr, radius * dpr);
-        p.setClipPath(clip);
-        source->render(&p, QRectF(0, 0, px, px));
+    takePrepared();
+    QImage image;
+    if (auto it = drawn().constFind(key); it != drawn().constEnd()) {
+        image = *it;
+        drawn().erase(it); // the pixmap cache keeps it from here on
+    } else {
+        static auto* source = new QSvgRenderer(logoPath());
+        image = drawLogo(*source, logo, dpr);
+        ++detail::iconsDrawnOnTheUiThread;
     }
     pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(dpr);

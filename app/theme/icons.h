@@ -23,13 +23,21 @@ struct IconDrawing {
     double size = 0;
 };
 
-// Starts drawing `icons` for a device pixel ratio on a worker thread, for a screen about to be
-// built: its first paint then only tints them. The first icon asked for afterwards takes them
-// over, waiting for the worker if it is still drawing. UI thread only, like the functions above.
-void prepareIcons(const QList<IconDrawing>& icons, qreal devicePixelRatio);
+// The logo as a screen draws it: its size and corner radius in logical pixels.
+struct LogoDrawing {
+    double size = 0;
+    double radius = 0;
+};
+
+// Starts drawing `icons` and `logos` for a device pixel ratio on a worker thread, for a screen
+// about to be built: its first paint then only tints the icons and shows the logos. The first
+// icon or logo asked for afterwards takes them over, waiting for the worker if it is still
+// drawing. UI thread only, like the functions above.
+void prepareIcons(const QList<IconDrawing>& icons, qreal devicePixelRatio,
+                  const QList<LogoDrawing>& logos = {});
 
 namespace detail {
-// How many icon drawings the UI thread made itself (not taken over from prepareIcons).
+// How many icon and logo drawings the UI thread made itself (not taken over from prepareIcons).
 extern int iconsDrawnOnTheUiThread;
 // Forgets every icon drawn so far, so that a test sees which drawings a paint makes.
 void forgetDrawnIcons();
@@ -40,6 +48,6 @@ void paintIcon(QPainter& painter, const QRectF& rect, const QString& name, doubl
                const QColor& color);
 
 // The logo image, `size` logical pixels square with rounded corners of `radius`. Cached.
-QPixmap logoPixmap(double size, double radius, qreal devicePixelRatio);
+QPixmap logoPixmap(const LogoDrawing& logo, qreal devicePixelRatio);
 
 } // namespace keyquill

@@ -278,8 +278,8 @@ void TestRootShell::firstFrameIconsAreDrawnAhead_data() {
     QTest::newRow("a record of every mode today") << true;
 }
 
-// The icons drawn ahead for the first frame are all its paint asks for: it draws none itself.
-// An icon added to the first screen without its drawing ahead fails here.
+// The icons and logos drawn ahead for the first frame are all its paint asks for: it draws none
+// itself. An icon or a logo added to the first screen without its drawing ahead fails here.
 void TestRootShell::firstFrameIconsAreDrawnAhead() {
     QFETCH(bool, practisedToday);
     test::StoreRoot fixture;
@@ -294,7 +294,8 @@ void TestRootShell::firstFrameIconsAreDrawnAhead() {
         }
     }
     detail::forgetDrawnIcons();
-    prepareIcons(RootShell::firstFrameIcons(), fixture.root().devicePixelRatioF());
+    prepareIcons(RootShell::firstFrameIcons(), fixture.root().devicePixelRatioF(),
+                 RootShell::firstFrameLogos());
     RootShell shell(fixture.context(), &fixture.root());
     shell.resize(1280, 800);
     const int before = detail::iconsDrawnOnTheUiThread;
