@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     article.id = QStringLiteral("1");
     for (auto it = (*catalog)->pinyinTable().cbegin(); it != (*catalog)->pinyinTable().cend();
          ++it) {
-        article.text += it.key();
+        const char32_t character = it.key();
+        article.text += QString::fromUcs4(&character, 1);
         (void)normalizePinyin(it.value());
     }
     (void)(*catalog)->lessonFromArticle(article);

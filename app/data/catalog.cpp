@@ -282,11 +282,15 @@ Result<CatalogPtr> Catalog::fromText(const std::shared_ptr<const CatalogText>& c
 
         catalog->pinyin_.reserve(static_cast<qsizetype>(pinyinObject.size()));
         for (auto [key, value] : pinyinObject) {
+            // Readings are looked up one character at a time: a longer key is never asked for.
+            const std::optional<char32_t> character = soleCodePoint(json::toQString(key));
+            if (!character)
+                continue;
             std::string_view s;
             if (value.get_string().get(s) == simdjson::SUCCESS)
-                catalog->pinyin_.insert(json::toQString(key), json::StringPool::intern(s));
+                catalog->pinyin_.insert(*character, json::StringPool::intern(s));
             else
-                catalog->invalidPinyin_.insert(json::toQString(key));
+                catalog->invalidPinyin_.insert(*character);
         }
         return CatalogPtr(std::move(catalog));
     } catch (const json::JsonError& error) {
@@ -434,11 +438,11 @@ std::optional<LessonData> Catalog::lessonFromArticle(const CustomArticle& articl
             }
             PracticeUnit unit{QString(ch), std::nullopt, std::nullopt, false};
             if (isChineseCodePoint(c)) {
-                if (invalidPinyin_.contains(unit.c))
+                if (invalidPinyin_.contains(c))
                     return std::nullopt;
                 QString py = phrased.empty() ? QString() : phrased[size_t(i)];
                 if (py.isEmpty())
-                    py = pinyin_.value(unit.c);
+                    py = pinyin_.value(c);
                 if (py.isEmpty() && more)
                     py = more->character(c);
                 if (!py.isEmpty()) {

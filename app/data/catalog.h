@@ -57,8 +57,9 @@ public:
     const std::vector<GameTextbook>& englishTextbooks() const { return englishTextbooks_; }
     const std::vector<LessonData>& lessons() const { return lessons_; }
     const std::vector<PoemData>& poems() const { return poems_; }
-    // Character -> tone-marked pinyin.
-    const QHash<QString, QString>& pinyinTable() const { return pinyin_; }
+    // Character (its code point) -> tone-marked pinyin. Keyed by code point: the start builds
+    // the table from the pack, and eight thousand one-character strings were most of its cost.
+    const QHash<char32_t, QString>& pinyinTable() const { return pinyin_; }
 
     // --- queries ---
     std::vector<LessonData> lessonsFor(PracticeMode mode) const;
@@ -108,8 +109,8 @@ private:
     std::vector<GameTextbook> englishTextbooks_;
     std::vector<LessonData> lessons_;
     std::vector<PoemData> poems_;
-    QHash<QString, QString> pinyin_;
-    QSet<QString> invalidPinyin_; // keys whose value is not a string
+    QHash<char32_t, QString> pinyin_;
+    QSet<char32_t> invalidPinyin_; // characters whose value is not a string
     LazyArticleReadingsPtr articleReadings_;
 };
 

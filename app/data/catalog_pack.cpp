@@ -2,6 +2,7 @@
 
 #include "data/byte_hash.h"
 #include "data/catalog_text.h"
+#include "models/text_util.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,6 +182,27 @@ public:
         fail();
         return QString();
     }
+    // A text of one code point, that code point; any other text fails the read. Makes no
+    // string.
+    char32_t character() {
+        const quint32 n = word() >> 1;
+        std::optional<char32_t> c;
+        if (n < shared_.size()) {
+            c = soleCodePoint(shared_[n]);
+        } else if (n < count_) {
+            const quint32 from = offset(n);
+            const quint32 to = offset(n + 1);
+            if (from <= to && to <= length_ && to - from <= 2) {
+                char16_t units[2] = {};
+                for (quint32 i = from; i < to; ++i)
+                    units[i - from] = qFromLittleEndian<char16_t>(text_ + 2 * size_t(i));
+                c = soleCodePoint(QStringView(units, qsizetype(to - from)));
+            }
+        }
+        if (!c)
+            fail();
+        return c.value_or(0);
+    }
 
 private:
     bool has(quint64 words) const { return words <= quint64(end_ - at_) / 4; }
@@ -344,17 +366,23 @@ QByteArray CatalogPack::write(const Catalog& catalog, quint64 sourceHash) {
 
     // In the order of the characters, not of the tables, whose order changes from one run to
     // the next: the same content gives the same pack.
-    QStringList characters = catalog.pinyin_.keys();
-    characters.sort();
+    // (Sorted as texts, as the first packs were.)
+    const auto sortedTexts = [](const auto& codePoints) {
+        QStringList texts;
+        for (const char32_t c : codePoints)
+            texts << QString::fromUcs4(&c, 1);
+        texts.sort();
+        return texts;
+    };
+    const QStringList characters = sortedTexts(catalog.pinyin_.keys());
     out.count(size_t(characters.size()));
     for (const QString& character : characters) {
         out.string(character);
-        out.string(catalog.pinyin_.value(character));
+        out.string(catalog.pinyin_.value(*soleCodePoint(character)));
     }
-    characters = catalog.invalidPinyin_.values();
-    characters.sort();
-    out.count(size_t(characters.size()));
-    for (const QString& character : characters)
+    const QStringList invalid = sortedTexts(catalog.invalidPinyin_.values());
+    out.count(size_t(invalid.size()));
+    for (const QString& character : invalid)
         out.string(character);
     return out.finish(sourceHash);
 }
@@ -448,15 +476,15 @@ CatalogPtr CatalogPack::read(QByteArrayView pack, quint64 sourceHash,
         const quint32 count = in.count(2);
         catalog->pinyin_.reserve(count);
         for (quint32 i = 0; i < count; ++i) {
-            QString character = in.string();
-            catalog->pinyin_.emplace(std::move(character), in.string());
+            const char32_t character = in.character();
+            catalog->pinyin_.emplace(character, in.string());
         }
     }
     {
         const quint32 count = in.count(1);
         catalog->invalidPinyin_.reserve(count);
         for (quint32 i = 0; i < count; ++i)
-            catalog->invalidPinyin_.insert(in.string());
+            catalog->invalidPinyin_.insert(in.character());
     }
     if (!in.ok() || !in.atEnd())
         return nullptr;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace keyquill {
 
 // White space as the program counts it: Unicode white space, the ideographic space U+3000
@@ -15,6 +17,15 @@ QStringView trimWhiteSpace(QStringView text);
 // A Chinese character: U+4E00..U+9FFF or U+3400..U+4DBF.
 constexpr bool isChineseCodePoint(char32_t cp) {
     return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
+}
+
+// The code point `text` is made of when it is exactly one (a surrogate pair counts as one).
+inline std::optional<char32_t> soleCodePoint(QStringView text) {
+    if (text.size() == 1 && !text[0].isSurrogate())
+        return char32_t(text[0].unicode());
+    if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return std::nullopt;
 }
 
 // Whether the first code point of `text` is a Chinese character (false for empty text).

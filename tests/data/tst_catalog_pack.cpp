@@ -367,8 +367,8 @@ void TestCatalogPack::forgedBodiesAreReadWithinThePack() {
                 qsizetype length = 0; // every text is whole
                 for (const auto& lesson : catalog->lessons())
                     length += lesson.title().size() + lesson.text().size();
-                for (const auto& [character, pinyin] : catalog->pinyinTable().asKeyValueRange())
-                    length += character.size() + pinyin.size();
+                for (const QString& pinyin : catalog->pinyinTable())
+                    length += pinyin.size();
                 QVERIFY(length >= 0);
             }
         }

@@ -148,7 +148,7 @@ void TestShippedAssets::everyChineseCharacterHasPinyin() {
     QStringList missing;
     auto scan = [&](const QString& text) {
         for (QChar ch : text)
-            if (isChineseCodePoint(ch.unicode()) && !catalog_->pinyinTable().contains(QString(ch)))
+            if (isChineseCodePoint(ch.unicode()) && !catalog_->pinyinTable().contains(ch.unicode()))
                 missing << QString(ch);
     };
     for (const auto& lesson : catalog_->lessonsFor(PracticeMode::chinese))
@@ -239,7 +239,8 @@ void TestShippedAssets::articleTablesReadAsWritten() {
     static const QRegularExpression keys(QStringLiteral("^[a-z]+$"));
     QStringList wrong;
     for (auto it = more.begin(); it != more.end(); ++it) {
-        if (catalog_->pinyinTable().contains(it.key()))
+        if (const auto character = soleCodePoint(it.key());
+            character && catalog_->pinyinTable().contains(*character))
             wrong << it.key() + QStringLiteral(" is in both tables");
         const auto lesson = catalog_->lessonFromArticle(article(it.key()));
         if (lesson->units().size() != 1 || lesson->units()[0].py != it.value().toString() ||
