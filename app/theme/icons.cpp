@@ -1,13 +1,16 @@
 #include "theme/icons.h"
 
 #include "data/catalog.h"
+#include "theme/icon_pack.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -47,8 +50,11 @@ QImage draw(QSvgRenderer& svg, int px) {
     return image;
 }
 
+constexpr char logoFile[] = "images/app_logo.svg";
+constexpr char iconPackFile[] = "icons/drawn.pack";
+
 QString logoPath() {
-    return assetPath(QStringLiteral("images/app_logo.svg"));
+    return assetPath(QLatin1String(logoFile));
 }
 
 QString logoKey(const LogoDrawing& logo, qreal dpr) {
@@ -117,6 +123,7 @@ QImage coverage(const QString& name, int px) {
 } // namespace
 
 int detail::iconsDrawnOnTheUiThread = 0;
+std::atomic<int> detail::iconsDrawnFromFilesAhead{0};
 
 void detail::forgetDrawnIcons() {
     takePrepared();
@@ -127,32 +134,96 @@ void detail::forgetDrawnIcons() {
 void prepareIcons(const QList<IconDrawing>& icons, qreal dpr, const QList<LogoDrawing>& logos) {
     takePrepared(); // one preparation at a time
     struct Job {
-        QString name, path;
+        QString key, path;
         int px;
     };
     std::vector<Job> jobs;
-    for (const IconDrawing& icon : icons)
-        jobs.push_back({icon.name, iconPath(icon.name), std::max(1, qRound(icon.size * dpr))});
-    prepared() = QtConcurrent::run([jobs = std::move(jobs), logos, dpr, logo = logoPath()] {
+    for (const IconDrawing& icon : icons) {
+        const int px = std::max(1, qRound(icon.size * dpr));
+        jobs.push_back({coverageKey(icon.name, px), iconPath(icon.name), px});
+    }
+    prepared() = QtConcurrent::run([jobs = std::move(jobs), logos, dpr, logo = logoPath(),
+                                    packPath = assetPath(QLatin1String(iconPackFile))] {
+        // The drawings made at build time serve every file still as it was then; the rest is
+        // drawn from the files, each read once.
+        QFile packFile(packPath);
+        const IconPack pack(packFile.open(QIODevice::ReadOnly) ? packFile.readAll() : QByteArray());
+        QHash<QString, QByteArray> sources;
+        const auto source = [&](const QString& path) -> const QByteArray& {
+            auto it = sources.find(path);
+            if (it == sources.end()) {
+                QFile file(path);
+                it = sources.insert(path,
+                                    file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            }
+            return *it;
+        };
+        const auto packed = [&](const QString& key, const QString& path) {
+            return pack.isEmpty() ? QImage() : pack.image(key, IconPack::sourceHash(source(path)));
+        };
         QHash<QString, QImage> images;
         // Renderers of their own, one per file: the UI thread's are not shared.
         QHash<QString, std::shared_ptr<QSvgRenderer>> files;
         for (const Job& job : jobs) {
-            const QString key = coverageKey(job.name, job.px);
-            if (images.contains(key))
+            if (images.contains(job.key))
                 continue;
-            std::shared_ptr<QSvgRenderer>& svg = files[job.name];
-            if (!svg)
-                svg = std::make_shared<QSvgRenderer>(job.path);
-            images.insert(key, svg->isValid() ? draw(*svg, job.px) : QImage());
+            QImage image = packed(job.key, job.path);
+            if (image.isNull()) {
+                std::shared_ptr<QSvgRenderer>& svg = files[job.path];
+                if (!svg)
+                    svg = std::make_shared<QSvgRenderer>(source(job.path));
+                if (svg->isValid())
+                    image = draw(*svg, job.px);
+                ++detail::iconsDrawnFromFilesAhead;
+            }
+            images.insert(job.key, image);
         }
-        if (!logos.isEmpty()) {
-            QSvgRenderer svg(logo);
-            for (const LogoDrawing& drawing : logos)
-                images.insert(logoKey(drawing, dpr), drawLogo(svg, drawing, dpr));
+        std::unique_ptr<QSvgRenderer> logoSvg;
+        for (const LogoDrawing& drawing : logos) {
+            const QString key = logoKey(drawing, dpr);
+            QImage image = packed(key, logo);
+            if (image.isNull()) {
+                if (!logoSvg)
+                    logoSvg = std::make_unique<QSvgRenderer>(source(logo));
+                image = drawLogo(*logoSvg, drawing, dpr);
+                ++detail::iconsDrawnFromFilesAhead;
+            }
+            images.insert(key, image);
         }
         return images;
     });
+}
+
+std::vector<IconPack::Drawing> iconPackDrawings(const QString& assets,
+                                                const QList<IconDrawing>& icons,
+                                                const QList<LogoDrawing>& logos, qreal dpr) {
+    std::vector<IconPack::Drawing> drawings;
+    QSet<QString> keys;
+    const auto add = [&](const QString& key, const QString& path, IconPack::Kind kind,
+                         const auto& drawWith) {
+        if (keys.contains(key))
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return; // drawn empty at run time, as a missing file is
+        const QByteArray bytes = file.readAll();
+        QSvgRenderer svg(bytes);
+        if (!svg.isValid())
+            return;
+        keys.insert(key);
+        drawings.push_back({key, IconPack::sourceHash(bytes), kind, drawWith(svg)});
+    };
+    const QDir root(assets);
+    for (const IconDrawing& icon : icons) {
+        const int px = std::max(1, qRound(icon.size * dpr));
+        add(coverageKey(icon.name, px),
+            root.filePath(QStringLiteral("icons/") + icon.name + QStringLiteral(".svg")),
+            IconPack::Kind::coverage, [px](QSvgRenderer& svg) { return draw(svg, px); });
+    }
+    for (const LogoDrawing& logo : logos)
+        add(logoKey(logo, dpr), root.filePath(QLatin1String(logoFile)), IconPack::Kind::colour,
+            [&](QSvgRenderer& svg) { return drawLogo(svg, logo, dpr); });
+    return drawings;
 }
 
 QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal dpr) {

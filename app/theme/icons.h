@@ -1,9 +1,14 @@
 #pragma once
 
+#include "theme/icon_pack.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -36,9 +41,19 @@ struct LogoDrawing {
 void prepareIcons(const QList<IconDrawing>& icons, qreal devicePixelRatio,
                   const QList<LogoDrawing>& logos = {});
 
+// The drawings prepareIcons makes of `icons` and `logos` at a pixel ratio, drawn from the SVG
+// files under `assets` (the shipped assets folder) with the hashes of those files: what the
+// build packs for the first frame (IconPack). A file that cannot be read or drawn has none.
+std::vector<IconPack::Drawing> iconPackDrawings(const QString& assets,
+                                                const QList<IconDrawing>& icons,
+                                                const QList<LogoDrawing>& logos, qreal dpr);
+
 namespace detail {
 // How many icon and logo drawings the UI thread made itself (not taken over from prepareIcons).
 extern int iconsDrawnOnTheUiThread;
+// How many of the drawings prepareIcons made were drawn from their files (not found in the
+// drawings packed at build time).
+extern std::atomic<int> iconsDrawnFromFilesAhead;
 // Forgets every icon drawn so far, so that a test sees which drawings a paint makes.
 void forgetDrawnIcons();
 } // namespace detail
