@@ -422,13 +422,19 @@ std::optional<LessonData> Catalog::lessonFromArticle(const CustomArticle& articl
                 lineBreak();
             const QChar ch = paragraph[i];
             const char16_t c = ch.unicode();
-            // A character beyond the Basic Multilingual Plane that has a reading is one unit
-            // of two code units, unless the line cut falls between them; otherwise its two
-            // halves are two units that need no typing.
-            if (more && ch.isHighSurrogate() && i + 1 < paragraph.size() &&
+            // A character beyond the Basic Multilingual Plane that has a reading (in the pinyin
+            // table, else among the article readings) is one unit of two code units, unless the
+            // line cut falls between them; otherwise its two halves are two units that need no
+            // typing.
+            if (ch.isHighSurrogate() && i + 1 < paragraph.size() &&
                 paragraph[i + 1].isLowSurrogate() && (i + 1) % chineseLineLength != 0) {
                 const char32_t cp = QChar::surrogateToUcs4(ch, paragraph[i + 1]);
-                if (QString py = more->character(cp); !py.isEmpty()) {
+                if (invalidPinyin_.contains(cp))
+                    return std::nullopt;
+                QString py = pinyin_.value(cp);
+                if (py.isEmpty() && more)
+                    py = more->character(cp);
+                if (!py.isEmpty()) {
                     units.push_back(PracticeUnit{paragraph.mid(i, 2).toString(),
                                                  normalizePinyin(py), std::move(py), false});
                     ++count;

@@ -77,8 +77,7 @@ quint64 IconPack::sourceHash(QByteArrayView fileBytes) {
 QByteArray IconPack::write(const std::vector<Drawing>& drawings) {
     QByteArray body;
     for (const Drawing& drawing : drawings) {
-        const QImage image =
-            drawing.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage image = drawing.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         appendWord(body, quint32(drawing.key.size()));
         QByteArray key(drawing.key.size() * 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < drawing.key.size(); ++i)

@@ -20,7 +20,7 @@ const QByteArray catalogJson = R"({"lessons":[
 QByteArray pinyinJson() {
     // Every character used below except 缺 (missing on purpose) and those of pinyinMoreJson.
     return R"({"你":"nǐ","好":"hǎo","中":"zhōng","文":"wén","绿":"lǜ","女":"nǚ","嗯":"ḿ","坏":1,)"
-           R"("银":"yín","行":"xíng","人":"rén","道":"dào","长":"cháng","大":"dà"})";
+           R"("银":"yín","行":"xíng","人":"rén","道":"dào","长":"cháng","大":"dà","𠳐":"bó"})";
 }
 
 // The tables of the user's articles: a phrase and a longer one over it (人行, 人行道), a
@@ -297,6 +297,8 @@ void TestCatalogQueries::articlePhraseReadings_data() {
                                        << "- yín";
     QTest::newRow("beyond the BMP") << "𠀀银行"
                                     << "qiū yín háng";
+    QTest::newRow("beyond the BMP, in the pinyin table") << "𠳐好"
+                                                         << "bó hǎo";
     QTest::newRow("beyond the BMP, split by the line cut")
         << twenty + "好𠀀" << hao20 + " hǎo - -"; // its halves on two lines
 }
@@ -324,8 +326,9 @@ void TestCatalogQueries::articleReadingsSkipBrokenEntries() {
     // Without article readings, articles read by the pinyin table alone.
     const auto plain = Catalog::fromBytes(catalogJson, pinyinJson(), gameJson());
     QVERIFY(plain.ok());
-    QCOMPARE(readingsOf(*plain.value()->lessonFromArticle(article("1", QStringLiteral("银行後")))),
-             QStringLiteral("yín xíng -"));
+    QCOMPARE(
+        readingsOf(*plain.value()->lessonFromArticle(article("1", QStringLiteral("银行後𠳐")))),
+        QStringLiteral("yín xíng - bó"));
 }
 
 void TestCatalogQueries::gameQueries() {

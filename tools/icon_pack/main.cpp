@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
                         std::make_move_iterator(more.end()));
     }
     if (drawings.empty()) {
-        std::fprintf(stderr, "keyquill_icon_pack: no icon of the first frame could be drawn from %s\n",
+        std::fprintf(stderr,
+                     "keyquill_icon_pack: no icon of the first frame could be drawn from %s\n",
                      qPrintable(assets));
         return 1;
     }
