@@ -63,7 +63,7 @@ public:
     static QString label() { return QStringLiteral("开始练习"); }
     QSize sizeHint() const override {
         const QFontMetricsF fm(appText(13, QFont::DemiBold));
-        return QSizeF(20 + 13.8 + 7 + fm.horizontalAdvance(label()) + 22, fm.height() + 16)
+        return QSizeF(20 + startIconSize + 7 + fm.horizontalAdvance(label()) + 22, fm.height() + 16)
             .toSize();
     }
 
@@ -82,7 +82,7 @@ protected:
                   startIconSize, ink);
         p.setFont(appText(13, QFont::DemiBold));
         p.setPen(ink);
-        p.drawText(QRectF(20 + 13.8 + 7, r.top(), r.width(), r.height()),
+        p.drawText(QRectF(20 + startIconSize + 7, r.top(), r.width(), r.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, label());
     }
 };

@@ -14,6 +14,7 @@
 #include <QSvgRenderer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,11 @@ QSvgRenderer* renderer(const QString& name) {
     if (it == renderers.end())
         it = renderers.insert(name, std::make_shared<QSvgRenderer>(iconPath(name)));
     return it->get()->isValid() ? it->get() : nullptr;
+}
+
+// The side in device pixels of a drawing `size` logical pixels square.
+int devicePixels(double size, qreal dpr) {
+    return std::max(1, qRound(size * dpr));
 }
 
 QString coverageKey(const QString& name, int px) {
@@ -58,12 +64,12 @@ QString logoPath() {
 }
 
 QString logoKey(const LogoDrawing& logo, qreal dpr) {
-    return QStringLiteral("logo:%1:%2").arg(std::max(1, qRound(logo.size * dpr))).arg(logo.radius);
+    return QStringLiteral("logo:%1:%2").arg(devicePixels(logo.size, dpr)).arg(logo.radius);
 }
 
 // The logo, its corners rounded, `logo.size` logical pixels square for a pixel ratio.
 QImage drawLogo(QSvgRenderer& svg, const LogoDrawing& logo, qreal dpr) {
-    const int px = std::max(1, qRound(logo.size * dpr));
+    const int px = devicePixels(logo.size, dpr);
     QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (svg.isValid()) {
@@ -139,7 +145,7 @@ void prepareIcons(const QList<IconDrawing>& icons, qreal dpr, const QList<LogoDr
     };
     std::vector<Job> jobs;
     for (const IconDrawing& icon : icons) {
-        const int px = std::max(1, qRound(icon.size * dpr));
+        const int px = devicePixels(icon.size, dpr);
         jobs.push_back({coverageKey(icon.name, px), iconPath(icon.name), px});
     }
     prepared() = QtConcurrent::run([jobs = std::move(jobs), logos, dpr, logo = logoPath(),
@@ -215,7 +221,7 @@ std::vector<IconPack::Drawing> iconPackDrawings(const QString& assets,
     };
     const QDir root(assets);
     for (const IconDrawing& icon : icons) {
-        const int px = std::max(1, qRound(icon.size * dpr));
+        const int px = devicePixels(icon.size, dpr);
         add(coverageKey(icon.name, px),
             root.filePath(QStringLiteral("icons/") + icon.name + QStringLiteral(".svg")),
             IconPack::Kind::coverage, [px](QSvgRenderer& svg) { return draw(svg, px); });
@@ -227,7 +233,7 @@ std::vector<IconPack::Drawing> iconPackDrawings(const QString& assets,
 }
 
 QPixmap iconPixmap(const QString& name, double size, const QColor& color, qreal dpr) {
-    const int px = std::max(1, qRound(size * dpr));
+    const int px = devicePixels(size, dpr);
     const QString key = QStringLiteral("icon:%1:%2:%3").arg(name).arg(px).arg(color.rgba(), 0, 16);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))

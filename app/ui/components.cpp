@@ -220,11 +220,7 @@ void Pill::setColor(ColorSource color) {
 }
 
 QSize Pill::sizeHint() const {
-    const QFontMetricsF fm = metrics(appText(11, QFont::DemiBold));
-    const double iconW = icon_.isEmpty() ? 0 : pillIconSize + 5;
-    return QSizeF(10 + iconW + fm.horizontalAdvance(label_) + 10,
-                  std::max(fm.height(), pillIconSize) + 8)
-        .toSize();
+    return paintedPillSize(label_, !icon_.isEmpty()).toSize();
 }
 
 void Pill::paintEvent(QPaintEvent*) {
@@ -492,7 +488,7 @@ void StatTile::paintEvent(QPaintEvent*) {
     paintIcon(p, QRectF(inner.left(), inner.top(), iconSize, lfm.height()), icon_, iconSize, c);
     p.setFont(labelFont);
     p.setPen(pal.textSecondary);
-    const QRectF labelRect(inner.left() + 12.65 + 6, inner.top(), inner.width() - 18.65,
+    const QRectF labelRect(inner.left() + iconSize + 6, inner.top(), inner.width() - iconSize - 6,
                            lfm.height());
     p.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
                lfm.elidedText(label_, Qt::ElideRight, labelRect.width()));
