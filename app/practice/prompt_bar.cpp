@@ -77,8 +77,9 @@ PromptBar::Parts PromptBar::parts() const {
     parts.cap = QRectF(14, (height() - cap) / 2, cap, cap);
 
     const QFontMetricsF lfm(appText(10.5)), cfm(appText(13, QFont::DemiBold));
-    // The count is new on every key and drawn as soon as it is measured.
-    const double rightW = std::max(keptDrawnTextWidth(appText(13, QFont::DemiBold), countText()),
+    // The count is new on every key: it is drawn from kept digits and a kept text.
+    const double rightW = std::max(keptCountWidth(appText(13, QFont::DemiBold),
+                                                  session_.completedUnits(), countAfterFigure()),
                                    keptTextWidth(appText(10.5), QStringLiteral("已完成"))) +
                           2;
     const double blockH = lfm.height() + 3 + cfm.height();
@@ -113,11 +114,10 @@ PromptBar::Parts PromptBar::parts() const {
     return parts;
 }
 
-QString PromptBar::countText() const {
+QString PromptBar::countAfterFigure() const {
     const bool chinese = session_.lesson().mode() == PracticeMode::chinese;
-    return QString::number(session_.completedUnits()) + QStringLiteral(" / ") +
-           QString::number(session_.lesson().characterCount()) + QStringLiteral(" ") +
-           (chinese ? QStringLiteral("字") : QStringLiteral("字符"));
+    return QStringLiteral(" / ") + QString::number(session_.lesson().characterCount()) +
+           (chinese ? QStringLiteral(" 字") : QStringLiteral(" 字符"));
 }
 
 QString PromptBar::promptLabel() const {
@@ -192,7 +192,8 @@ void PromptBar::paintEvent(QPaintEvent* event) {
                      chinese ? QStringLiteral("已完成") : QStringLiteral("进度"));
     p.setPen(pal.textPrimary);
     if (meets(parts.countLine))
-        drawKeptText(p, parts.countLine, Qt::AlignRight | Qt::AlignVCenter, countFont, countText());
+        drawKeptCount(p, parts.countLine, Qt::AlignRight | Qt::AlignVCenter, countFont,
+                      session_.completedUnits(), countAfterFigure());
 
     // The prompt between them.
     const double x = parts.prompt.left();

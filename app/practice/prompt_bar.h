@@ -39,7 +39,8 @@ private:
     Parts parts() const;
     void paintCap(QPainter& p, const QRectF& capRect, const PracticeUnit* unit, bool finished,
                   bool chinese) const;
-    QString countText() const;   // "12 / 300 字符"
+    // The count is the completed units and this after them: "12" and " / 300 字符".
+    QString countAfterFigure() const;
     QString promptLabel() const; // the small line above the prompt
     QString promptKey() const;   // the key to press, "空格" for the space bar
     QString promptHint() const;  // the finger that presses it

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <array>
+#include <cmath>
+
 namespace keyquill {
 
 namespace {
@@ -22,6 +25,7 @@ struct Laid {
     QList<QGlyphRun> glyphs;
     double textWidth = 0; // the line's advance, trailing spaces too: what alignment uses
     double ascent = 0;
+    double descent = 0;
     double height = 0;
 };
 
@@ -75,6 +79,7 @@ const Laid& laidOut(const QFont& font, const QString& text) {
         laid.glyphs = layout.glyphRuns();
         laid.textWidth = line.horizontalAdvance();
         laid.ascent = line.ascent();
+        laid.descent = line.descent();
         laid.height = line.height();
     }
     return laid;
@@ -83,6 +88,63 @@ const Laid& laidOut(const QFont& font, const QString& text) {
 void draw(QPainter& painter, const QPointF& topLeft, const Laid& laid) {
     for (const QGlyphRun& run : laid.glyphs)
         painter.drawGlyphRun(topLeft, run);
+}
+
+// x for a line of `width` in `rect` as drawKeptText aligns it.
+double alignedLeft(const QRectF& rect, Qt::Alignment alignment, double width) {
+    if (alignment & Qt::AlignRight)
+        return rect.right() - width;
+    if (alignment & Qt::AlignHCenter)
+        return rect.left() + (rect.width() - width) / 2;
+    return rect.left();
+}
+
+// y for a line of `height` in `rect`.
+double alignedTop(const QRectF& rect, Qt::Alignment alignment, double height) {
+    Q_ASSERT(!(alignment & Qt::AlignBottom));
+    return alignment & Qt::AlignVCenter ? rect.top() + (rect.height() - height) / 2 : rect.top();
+}
+
+// A count's parts in order: its digits (a minus first), then the text after it. Each part's glyphs
+// are held here, since taking a later part from the cache may drop an earlier one.
+struct CountPart {
+    QList<QGlyphRun> glyphs;
+    double width = 0, ascent = 0;
+};
+struct CountParts {
+    std::array<CountPart, 21> parts{}; // 19 digits, a sign and the text
+    int size = 0;
+    double width = 0, ascent = 0, descent = 0;
+};
+
+CountParts countParts(const QFont& font, qint64 figure, const QString& after) {
+    static const std::array<QString, 11> signs = {
+        QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+        QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("-")};
+    std::array<int, 20> digits{};
+    int n = 0;
+    // Digit by digit from the last, without overflow for the smallest number.
+    qint64 rest = figure;
+    do {
+        const int d = int(rest % 10);
+        digits[size_t(n++)] = d < 0 ? -d : d;
+        rest /= 10;
+    } while (rest != 0);
+    if (figure < 0)
+        digits[size_t(n++)] = 10;
+    CountParts out;
+    const auto add = [&out](const Laid& laid) {
+        out.parts[size_t(out.size++)] = {laid.glyphs, laid.textWidth, laid.ascent};
+        out.width += laid.textWidth;
+        out.ascent = std::max(out.ascent, laid.ascent);
+        out.descent = std::max(out.descent, laid.descent);
+    };
+    for (int i = n - 1; i >= 0; --i)
+        add(laidOut(font, signs[size_t(digits[size_t(i)])]));
+    if (!after.isEmpty())
+        add(laidOut(font, after));
+    return out;
 }
 
 } // namespace
@@ -98,16 +160,29 @@ double keptDrawnTextWidth(const QFont& font, const QString& text) {
 void drawKeptText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QFont& font,
                   const QString& text) {
     const Laid& laid = laidOut(font, text);
-    double x = rect.left();
-    if (alignment & Qt::AlignRight)
-        x = rect.right() - laid.textWidth;
-    else if (alignment & Qt::AlignHCenter)
-        x = rect.left() + (rect.width() - laid.textWidth) / 2;
-    Q_ASSERT(!(alignment & Qt::AlignBottom));
-    double y = rect.top();
-    if (alignment & Qt::AlignVCenter)
-        y = rect.top() + (rect.height() - laid.height) / 2;
-    draw(painter, QPointF(x, y), laid);
+    draw(painter,
+         QPointF(alignedLeft(rect, alignment, laid.textWidth),
+                 alignedTop(rect, alignment, laid.height)),
+         laid);
+}
+
+double keptCountWidth(const QFont& font, qint64 figure, const QString& after) {
+    return countParts(font, figure, after).width;
+}
+
+void drawKeptCount(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+                   const QFont& font, qint64 figure, const QString& after) {
+    const CountParts count = countParts(font, figure, after);
+    // A line's height is its ascent and descent rounded up, as QTextLine gives it.
+    double x = alignedLeft(rect, alignment, count.width);
+    const double baseline =
+        alignedTop(rect, alignment, std::ceil(count.ascent + count.descent)) + count.ascent;
+    for (int i = 0; i < count.size; ++i) {
+        const CountPart& part = count.parts[size_t(i)];
+        for (const QGlyphRun& run : part.glyphs)
+            painter.drawGlyphRun(QPointF(x, baseline - part.ascent), run);
+        x += part.width;
+    }
 }
 
 void drawKeptText(QPainter& painter, const QPointF& baseline, const QFont& font,

@@ -20,6 +20,15 @@ double keptTextWidth(const QFont& font, const QString& text);
 // drawn (a count) is then shaped once instead of twice.
 double keptDrawnTextWidth(const QFont& font, const QString& text);
 
+// A count: a whole number and a text after it on one line ("12" and " / 300 字符"), drawn as one
+// laid-out text would be, but from its digits and its text each laid out once and kept, so that a
+// count that is new on every key is never shaped. The digits are set side by side at their
+// advances, as interface faces set their figures (tabular, without kerning); the line's height
+// and baseline are those of its tallest part.
+double keptCountWidth(const QFont& font, qint64 figure, const QString& after);
+void drawKeptCount(QPainter& painter, const QRectF& rect, Qt::Alignment alignment,
+                   const QFont& font, qint64 figure, const QString& after);
+
 // Draws `text` in `font` with the painter's pen on one line inside `rect`, aligned as
 // QPainter::drawText(rect, alignment, text) aligns it: left, right or centred, at the top or
 // centred in height (not at the bottom); nothing is elided, wrapped or clipped.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 using namespace keyquill;
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void pictureCopiesAlikeUnderAnyClip();
     void keptTextMatchesDrawnText_data();
     void keptTextMatchesDrawnText();
+    void keptCountMatchesDrawnText_data();
+    void keptCountMatchesDrawnText();
     void slimScrollBarPlacesItsHandle_data();
     void slimScrollBarPlacesItsHandle();
 };
@@ -260,6 +263,60 @@ void TestComponents::keptTextMatchesDrawnText() {
     QCOMPARE(kept, drawn);
     QCOMPARE(keptTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
     QCOMPARE(keptDrawnTextWidth(font, text), QFontMetricsF(font).horizontalAdvance(text));
+}
+
+void TestComponents::keptCountMatchesDrawnText_data() {
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("alignment");
+    const int rightMiddle = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("every count of a drill")
+        << qint64(0) << qint64(260) << " / 201 字符" << appText(13, QFont::DemiBold) << rightMiddle;
+    QTest::newRow("a long lesson's counts") << qint64(9980) << qint64(10020) << " / 12000 字"
+                                            << appText(13, QFont::DemiBold) << rightMiddle;
+    QTest::newRow("a figure alone, left")
+        << qint64(90) << qint64(110) << "" << appText(12, QFont::DemiBold)
+        << int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("a percentage, centred at the top")
+        << qint64(95) << qint64(100) << "%" << appText(12) << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("below zero") << qint64(-12) << qint64(-8) << " 分" << appText(13) << rightMiddle;
+    QTest::newRow("the smallest number")
+        << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::min() << ""
+        << appText(8) << rightMiddle;
+}
+
+// A count drawn from kept digits and a kept text lands pixel for pixel where QPainter::drawText
+// puts the whole line, and measures the same.
+void TestComponents::keptCountMatchesDrawnText() {
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(QString, after);
+    QFETCH(QFont, font);
+    QFETCH(int, alignment);
+    const QRectF box(10.5, 6.25, 200, 44);
+    for (qint64 figure = from;; ++figure) {
+        const QString text = QString::number(figure) + after;
+        const auto paint = [&](bool kept) {
+            QImage image(230, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setPen(QColor(40, 60, 200));
+            if (kept) {
+                drawKeptCount(p, box, Qt::Alignment(alignment), font, figure, after);
+            } else {
+                p.setFont(font);
+                p.drawText(box, alignment, text);
+            }
+            return image;
+        };
+        if (paint(true) != paint(false))
+            QFAIL(qPrintable(QStringLiteral("\"%1\" is drawn elsewhere").arg(text)));
+        QCOMPARE(keptCountWidth(font, figure, after), keptDrawnTextWidth(font, text));
+        if (figure == to)
+            break;
+    }
 }
 
 void TestComponents::slimScrollBarPlacesItsHandle_data() {
