@@ -7,8 +7,14 @@
 // event delivery, the repaint, the backing-store flush through the server, sounds. The
 // in-process key benchmarks (bench_practice, bench_typing_text_view) time the repaint alone.
 //
-//   bench_program_keys [rounds] [program]   prints medians over the rounds (3), each a fresh
-//                                           program (this build's KeyQuill, or `program`)
+// Each round also types the same keys into bench_keys_floor, a bare Qt window that repaints one
+// box per key: what any Qt Widgets program spends on a key here, read in the same run, since this
+// machine's speed moves by a third from one minute to the next.
+//
+//   bench_program_keys [rounds] [program] [--vs other] [--keys-only]
+//     prints medians over the rounds (3), each a fresh program (this build's KeyQuill, or
+//     `program`). With --vs, the rounds of `program` and `other` alternate on the same machine
+//     and both are printed with their ratio; --keys-only skips the idle readings.
 #include "data/catalog.h"
 #include "services/plugin_registry.h"
 #include "shell/root_shell.h"
@@ -104,13 +110,14 @@ double median(std::vector<double> v) {
 
 class Bench {
 public:
-    Bench(const Points& points, QString keys, QString dataTemplate, QString program)
+    Bench(const Points& points, QString keys, QString dataTemplate, bool keysOnly)
         : points_(points)
         , keys_(std::move(keys))
         , dataTemplate_(std::move(dataTemplate))
-        , programPath_(std::move(program)) {}
+        , keysOnly_(keysOnly) {}
 
-    std::optional<Round> runOnce() {
+    // `floor`: the bare window, which has no screens to open; only its keys are read.
+    std::optional<Round> runOnce(const QString& programPath, bool floor = false) {
         test::VirtualDisplay xvfb;
         if (xvfb.start(QStringLiteral("1440x900x24")).isEmpty())
             return fail("Xvfb does not start");
@@ -122,25 +129,32 @@ public:
                     data.path() + QStringLiteral("/KeyQuill/records.json"));
         test::ProgramWindow program;
         program.setErrorFile(QProcess::nullDevice());
-        const QString error = program.start(xvfb, programPath_, data.path(), runtime.path(), 20000);
+        const QString error = program.start(xvfb, programPath, data.path(), runtime.path(), 20000);
         if (!error.isEmpty())
             return fail(qPrintable(error));
         program_ = &program;
         pids_ = {pid_t(program.pid()), pid_t(xvfb.pid())};
         origin_ = program.origin();
-        if (!QTest::qWaitFor([&] { return homeShows(); }, 30000))
+        if (!floor && !QTest::qWaitFor([&] { return homeShows(); }, 30000))
             return fail("the home screen did not show");
 
         Round round;
         QThread::msleep(1500); // what the start-up left for after the first frame
-        round.idlePerSecond[QStringLiteral("home")] = idle();
-        click(points_.stats);
-        round.idlePerSecond[QStringLiteral("statistics")] = idle();
-        click(points_.settings);
-        round.idlePerSecond[QStringLiteral("settings")] = idle();
-        click(points_.home);
-        click(points_.start);
-        round.idlePerSecond[QStringLiteral("practice ready")] = idle();
+        const bool keysOnly = keysOnly_ || floor;
+        if (!keysOnly) {
+            round.idlePerSecond[QStringLiteral("home")] = idle();
+            click(points_.stats);
+            round.idlePerSecond[QStringLiteral("statistics")] = idle();
+            click(points_.settings);
+            round.idlePerSecond[QStringLiteral("settings")] = idle();
+            click(points_.home);
+        }
+        if (!floor)
+            click(points_.start);
+        if (!keysOnly)
+            round.idlePerSecond[QStringLiteral("practice ready")] = idle();
+        else
+            QThread::msleep(1000);
 
         program.xdotool(
             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), program.window()});
@@ -153,7 +167,8 @@ public:
         round.perKey = {used.program / double(keys_.size()), used.server / double(keys_.size())};
 
         program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        round.idlePerSecond[QStringLiteral("practice paused")] = idle();
+        if (!keysOnly)
+            round.idlePerSecond[QStringLiteral("practice paused")] = idle();
         program_ = nullptr;
         return round;
     }
@@ -215,7 +230,7 @@ private:
     Points points_;
     QString keys_;
     QString dataTemplate_;
-    QString programPath_;
+    bool keysOnly_ = false;
     test::ProgramWindow* program_ = nullptr;
     std::pair<pid_t, pid_t> pids_;
     QPoint origin_;
@@ -228,13 +243,49 @@ void goal(const char* what, double value, double bound) {
                                  : "NOT MET");
 }
 
+// The medians of a program's rounds, per key and idle.
+struct Medians {
+    Cpu perKey;
+    std::map<QString, Cpu> idlePerSecond;
+};
+
+Medians medians(const std::vector<Round>& done) {
+    Medians m;
+    std::vector<double> program, server;
+    for (const Round& r : done) {
+        program.push_back(r.perKey.program);
+        server.push_back(r.perKey.server);
+    }
+    m.perKey = {median(program), median(server)};
+    for (const auto& [screen, ignored] : done.front().idlePerSecond) {
+        std::vector<double> p, s;
+        for (const Round& r : done) {
+            p.push_back(r.idlePerSecond.at(screen).program);
+            s.push_back(r.idlePerSecond.at(screen).server);
+        }
+        m.idlePerSecond[screen] = {median(p), median(s)};
+    }
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // The locator lays the root view out offscreen; the program itself goes to the Xvfb.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    QStringList args = app.arguments().mid(1);
+    const bool keysOnly = args.removeAll(QStringLiteral("--keys-only")) > 0;
+    QString other;
+    if (const qsizetype vs = args.indexOf(QStringLiteral("--vs")); vs >= 0) {
+        other = args.value(vs + 1);
+        args.remove(vs, std::min<qsizetype>(2, args.size() - vs));
+        if (other.isEmpty()) {
+            std::printf("bench_program_keys: --vs needs a program\n");
+            return 1;
+        }
+    }
+    const int rounds = !args.isEmpty() ? std::max(1, args[0].toInt()) : 3;
     for (const char* tool : {"Xvfb", "xdotool", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             std::printf("bench_program_keys: %s is not installed\n", tool);
@@ -252,40 +303,59 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QString programPath = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                         : QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill");
-    Bench bench(*points, keys, dataTemplate.path(), programPath);
-    std::vector<Round> done;
-    for (int i = 0; i < rounds; ++i)
-        if (std::optional<Round> r = bench.runOnce())
+    const QString programPath =
+        args.size() > 1 ? args[1] : QStringLiteral(KEYQUILL_BINARY_DIR "/bin/KeyQuill");
+    const QString floorPath = QStringLiteral(KEYQUILL_BINARY_DIR "/bin/bench_keys_floor");
+    Bench bench(*points, keys, dataTemplate.path(), keysOnly);
+    std::vector<Round> done, doneOther, doneFloor;
+    for (int i = 0; i < rounds; ++i) {
+        if (std::optional<Round> r = bench.runOnce(programPath))
             done.push_back(*r);
-    if (done.empty())
+        if (!other.isEmpty())
+            if (std::optional<Round> r = bench.runOnce(other))
+                doneOther.push_back(*r);
+        if (std::optional<Round> r = bench.runOnce(floorPath, true))
+            doneFloor.push_back(*r);
+    }
+    if (done.empty() || doneFloor.empty() || (!other.isEmpty() && doneOther.empty()))
         return 1;
 
-    std::vector<double> program, server;
-    for (const Round& r : done) {
-        program.push_back(r.perKey.program);
-        server.push_back(r.perKey.server);
-    }
+    const Medians m = medians(done);
     std::printf("%d keys of the first drill through Xvfb at 20 ms intervals, %zu rounds: "
                 "KeyQuill %.3f ms CPU per key, Xvfb %.3f ms CPU per key (medians)\n",
-                keyCount, done.size(), median(program), median(server));
-    std::map<QString, std::pair<double, double>> idleMedians;
-    for (const auto& [screen, ignored] : done.front().idlePerSecond) {
-        std::vector<double> p, s;
-        for (const Round& r : done) {
-            p.push_back(r.idlePerSecond.at(screen).program);
-            s.push_back(r.idlePerSecond.at(screen).server);
-        }
-        idleMedians[screen] = {median(p), median(s)};
-        std::printf("idle on %-16s KeyQuill %.3f ms CPU/s, Xvfb %.3f ms CPU/s\n",
-                    qPrintable(screen), median(p), median(s));
+                keyCount, done.size(), m.perKey.program, m.perKey.server);
+    const Medians f = medians(doneFloor);
+    std::printf("bare Qt window, repainting one box per key, %zu rounds alternating with the "
+                "above: %.3f ms CPU per key, Xvfb %.3f ms CPU per key; KeyQuill is %.2fx its "
+                "CPU, Xvfb %.2fx\n",
+                doneFloor.size(), f.perKey.program, f.perKey.server,
+                m.perKey.program / f.perKey.program, m.perKey.server / f.perKey.server);
+    if (!other.isEmpty()) {
+        const Medians o = medians(doneOther);
+        std::printf("%s, %zu rounds alternating with the above: %.3f ms CPU per key (%.2fx), "
+                    "Xvfb %.3f ms CPU per key (%.2fx)\n",
+                    qPrintable(other), doneOther.size(), o.perKey.program,
+                    o.perKey.program / m.perKey.program, o.perKey.server,
+                    o.perKey.server / m.perKey.server);
     }
+    const auto eachRound = [](const char* which, const std::vector<Round>& rounds) {
+        std::printf("  %s, each round:", which);
+        for (const Round& r : rounds)
+            std::printf(" %.3f/%.3f", r.perKey.program, r.perKey.server);
+        std::printf(" ms per key (KeyQuill/Xvfb)\n");
+    };
+    eachRound("KeyQuill", done);
+    if (!other.isEmpty())
+        eachRound("the other", doneOther);
+    eachRound("bare window", doneFloor);
+    for (const auto& [screen, figures] : m.idlePerSecond)
+        std::printf("idle on %-16s KeyQuill %.3f ms CPU/s, Xvfb %.3f ms CPU/s\n",
+                    qPrintable(screen), figures.program, figures.server);
     std::printf("goals:\n");
-    goal("KeyQuill CPU per key (ms)", median(program), 0.6);
-    goal("Xvfb CPU per key (ms)", median(server), 0.5);
-    for (const auto& [screen, figures] : idleMedians)
+    goal("KeyQuill CPU per key (ms)", m.perKey.program, 0.6);
+    goal("Xvfb CPU per key (ms)", m.perKey.server, 0.5);
+    for (const auto& [screen, figures] : m.idlePerSecond)
         goal(qPrintable(QStringLiteral("KeyQuill idle CPU on %1 (ms/s)").arg(screen)),
-             figures.first, 0.5);
+             figures.program, 0.5);
     return 0;
 }
