@@ -13,6 +13,7 @@
 #include "ui/soft_shadow.h"
 #include "ui/theme_change.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace keyquill {
 
@@ -225,7 +227,7 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent)
     ticker_->setDuration(1000);
     ticker_->setLoopCount(-1); // until the last cap has its look
     connect(ticker_, &QVariantAnimation::valueChanged, this, &VirtualKeyboard::tick);
-    clock_.start();
+    setClock({});
     rebuildLayout();
 }
 
@@ -444,6 +446,21 @@ void VirtualKeyboard::setKeys(const std::optional<QString>& nextKey, bool needsS
         for (int index : *it)
             retarget(index, targetLook(caps_[size_t(index)]), animate);
     }
+    // This key's frame steps every change under way, so the tick just after it need not.
+    if (!animating_.empty()) {
+        for (int index : animating_)
+            updateCap(caps_[size_t(index)]);
+        lastStepMs_ = clock_();
+    }
+}
+
+void VirtualKeyboard::setClock(std::function<qint64()> clock) {
+    if (!clock) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        clock = [timer] { return timer->elapsed(); };
+    }
+    clock_ = std::move(clock);
 }
 
 double VirtualKeyboard::progress(const Cap& cap, qint64 now) const {
@@ -462,13 +479,13 @@ void VirtualKeyboard::retarget(int index, Look look, bool animate) {
         std::erase(animating_, index);
     } else {
         // A change in the middle of another starts from whichever look shows more.
-        if (cap.animating && progress(cap, clock_.elapsed()) < 0.5) {
+        if (cap.animating && progress(cap, clock_()) < 0.5) {
             // keep cap.from
         } else {
             cap.from = cap.to;
         }
         cap.to = look;
-        cap.startMs = clock_.elapsed();
+        cap.startMs = clock_();
         cap.animating = cap.from != cap.to;
         if (cap.animating &&
             std::find(animating_.begin(), animating_.end(), index) == animating_.end())
@@ -490,7 +507,12 @@ void VirtualKeyboard::updateCap(const Cap& cap) {
 }
 
 void VirtualKeyboard::tick() {
-    const qint64 now = clock_.elapsed();
+    const qint64 now = clock_();
+    // A key's frame stepped the caps a moment ago; a cap that has reached its look meanwhile
+    // gets it in the next step, a tick later at most.
+    if (now - lastStepMs_ < keyStepMergeMs)
+        return;
+    lastStepMs_ = now;
     std::erase_if(animating_, [&](int index) {
         Cap& cap = caps_[size_t(index)];
         updateCap(cap);
@@ -615,7 +637,7 @@ void VirtualKeyboard::paintRegion(QPainter& painter, const QRegion& region) {
     ensurePictures();
     // Caps that are lit or changing their look are drawn over their plain picture.
     const QRect bounds = region.boundingRect();
-    const qint64 now = clock_.elapsed();
+    const qint64 now = clock_();
     std::vector<const Cap*> lit;
     for (const Cap& cap : caps_) {
         if ((cap.animating || cap.to != Look::plain) && dirtyRect(cap).intersects(bounds))

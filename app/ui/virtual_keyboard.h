@@ -3,7 +3,6 @@
 #include "models/keyboard_layout.h"
 #include "models/keyboard_variant.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPixmap>
 #include <QRectF>
@@ -61,6 +60,12 @@ public:
     // How long a cap takes to change its look; 0 switches at once (tests, screenshots).
     void setLookDuration(int ms) { lookMs_ = ms; }
     static constexpr int defaultLookMs = 120;
+    // A key's frame steps every cap that is changing its look, and the animation tick that
+    // follows it by less than this steps none: while keys come about as often as ticks, the
+    // caps change in the keys' own frames instead of in frames of their own between them.
+    static constexpr int keyStepMergeMs = 11;
+    // Milliseconds on a steady clock, for the looks' changes (tests set their own).
+    void setClock(std::function<qint64()> clock);
 
     // What is on screen, for tests and the screenshot tool.
     struct CapView {
@@ -153,8 +158,9 @@ private:
     // Steps the caps' looks on the animation driver's tick, so that a key's caps, the progress
     // bar and the text's scroll are repainted in one frame rather than in frames of their own.
     QVariantAnimation* ticker_ = nullptr;
-    QElapsedTimer clock_;
+    std::function<qint64()> clock_;
     std::vector<int> animating_;
+    qint64 lastStepMs_ = 0; // when the changing caps were last stepped
 };
 
 } // namespace keyquill

@@ -7,6 +7,7 @@
 #include "ui/theme_change.h"
 #include "ui/virtual_keyboard.h"
 
+#include <QAnimationDriver>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void scaleAndGeometry_data();
     void scaleAndGeometry();
     void keyPressRepaintsOnlyTheCapsThatChange();
+    void aKeysFrameStepsTheChangingCaps();
     void capsAreDrawnInTheirLook();
     void followsTheTheme();
     void pickingAVariantInTheMenu();
@@ -206,6 +208,81 @@ void TestVirtualKeyboard::keyPressRepaintsOnlyTheCapsThatChange() {
     kb->setKeys(QStringLiteral("S"), true, QStringLiteral("q"));
     QTest::qWait(40);
     QCOMPARE(spy.paints, 0);
+}
+
+namespace {
+
+// Moves every animation's time by hand: `step` advances it and ticks.
+class HandDriver final : public QAnimationDriver {
+public:
+    void step(qint64 ms) {
+        now += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return now; }
+    qint64 now = 0;
+};
+
+} // namespace
+
+// While keys come about as often as the animation's ticks, the caps' cross-fades are stepped in
+// the keys' own frames: the tick just after a key repaints nothing, and a key repaints every cap
+// still changing, not only its own.
+void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
+    HandDriver driver;
+    driver.install();
+    QWidget window;
+    auto* kb = new VirtualKeyboard(&window);
+    kb->setClock([&driver] { return driver.now; });
+    kb->resize(1280, 220);
+    window.resize(1280, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [] { QCoreApplication::sendPostedEvents(); };
+    const double m = std::ceil(8 * kb->scale()) + 2;
+    const auto caps = [&](std::initializer_list<const char*> ids) {
+        QRegion region;
+        for (const char* id : ids)
+            region += capRect(*kb, id).adjusted(-m, -m, m, m).toAlignedRect();
+        return region;
+    };
+    kb->setKeys(QStringLiteral("a"), false, std::nullopt);
+    for (int i = 0; i < 12; ++i)
+        driver.step(17);
+    settle();
+
+    PaintSpy spy(kb, true);
+    kb->setKeys(QStringLiteral("s"), false, std::nullopt); // a and s start to change
+    settle();
+    QCOMPARE(spy.painted, caps({"a", "s"}));
+    spy.reset();
+    driver.step(VirtualKeyboard::keyStepMergeMs - 1);
+    settle();
+    QCOMPARE(spy.paints, 0);
+    driver.step(6); // a tick on its own steps them
+    settle();
+    QCOMPARE(spy.painted, caps({"a", "s"}));
+    spy.reset();
+    driver.step(3);
+    kb->setKeys(QStringLiteral("d"), false, std::nullopt); // s → d, while a is still fading
+    settle();
+    QCOMPARE(spy.painted, caps({"a", "s", "d"}));
+
+    // Every change reaches its end, and the screen shows what a full repaint draws.
+    for (int i = 0; i < 12; ++i)
+        driver.step(17);
+    settle();
+    spy.reset();
+    driver.step(17);
+    settle();
+    QCOMPARE(spy.paints, 0);
+    const auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().copy(kb->geometry());
+    };
+    const QImage afterKeys = shown();
+    kb->repaint();
+    QCOMPARE(afterKeys, shown());
+    driver.uninstall();
 }
 
 void TestVirtualKeyboard::capsAreDrawnInTheirLook() {
