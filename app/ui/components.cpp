@@ -520,10 +520,23 @@ void HeaderStat::setValue(const QString& value) {
         return;
     const QSize before = sizeHint();
     value_ = value;
-    // Most values fit the room kept for "000:00": the header is laid out again only when not.
-    if (sizeHint() != before)
+    // Most values fit the room kept for "000:00": the header is laid out again only when not,
+    // and only the value's line is repainted when not.
+    if (sizeHint() != before) {
         updateGeometry();
-    update();
+        update();
+        return;
+    }
+    // Glyphs may reach a pixel or two past their line; the frame lies well outside.
+    update(valueLine().toAlignedRect().adjusted(-2, -2, 2, 2) & rect());
+}
+
+QRectF HeaderStat::valueLine() const {
+    const QFontMetricsF lfm(font_(8, QFont::Normal, 0, false));
+    const QFontMetricsF vfm(font_(12, QFont::DemiBold, 0, false));
+    const double x = 10 + 10.35 + 7;
+    const double top = (height() - lfm.height() - vfm.height()) / 2;
+    return {x, top + lfm.height(), width() - x - 6, vfm.height()};
 }
 
 void HeaderStat::setValueColor(ColorSource color) {
@@ -559,16 +572,14 @@ void HeaderStat::paintEvent(QPaintEvent*) {
     paintIcon(p, QRectF(10, 0, 10.35, height()), icon_, 10.35, c);
     const QFont labelFont = font_(8, QFont::Normal, 0, false);
     const QFont valueFont = font_(12, QFont::DemiBold, 0, false);
-    const QFontMetricsF lfm(labelFont), vfm(valueFont);
-    const double x = 10 + 10.35 + 7;
-    const double top = (height() - lfm.height() - vfm.height()) / 2;
+    const QFontMetricsF lfm(labelFont);
+    const QRectF value = valueLine();
     // The box is sized to fit both texts (sizeHint), so they are drawn whole.
     p.setPen(pal.textFaint);
-    drawKeptText(p, QRectF(x, top, width() - x - 6, lfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                 labelFont, label_);
+    drawKeptText(p, QRectF(value.left(), value.top() - lfm.height(), value.width(), lfm.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, labelFont, label_);
     p.setPen(valueColor_ ? valueColor_() : pal.textPrimary);
-    drawKeptText(p, QRectF(x, top + lfm.height(), width() - x - 6, vfm.height()),
-                 Qt::AlignLeft | Qt::AlignVCenter, valueFont, value_);
+    drawKeptText(p, value, Qt::AlignLeft | Qt::AlignVCenter, valueFont, value_);
 }
 
 } // namespace keyquill

@@ -200,6 +200,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF valueLine() const; // where the value is drawn, under its label
+
     QString label_, value_, icon_;
     ColorSource color_;
     ColorSource valueColor_;

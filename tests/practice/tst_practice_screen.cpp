@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 
 using namespace keyquill;
 
@@ -291,8 +292,9 @@ private Q_SLOTS:
     }
 
     // A key repaints only what it changes, and everything it changes: after each key, the
-    // prompt bar and the footer show on screen what a full repaint draws, whichever parts grew
-    // or shrank (the key's name and finger, the pinyin, the count).
+    // prompt bar, the footer and the header's figures show on screen what a full repaint draws,
+    // whichever parts grew or shrank (the key's name and finger, the pinyin, the count, the
+    // speed and accuracy).
     void keysLeaveNoStalePixels_data() {
         QTest::addColumn<PracticeMode>("mode");
         QTest::addColumn<QString>("lessonID");
@@ -312,10 +314,15 @@ private Q_SLOTS:
         };
         auto* prompt = s.screen->findChild<PromptBar*>();
         auto* footer = s.screen->findChild<PracticeFooter*>();
-        QVERIFY(prompt && footer);
+        auto* header = s.screen->findChild<PracticeHeader*>();
+        QVERIFY(prompt && footer && header);
+        const std::array<HeaderStat*, 3> figures = {header->time, header->speed, header->accuracy};
         const QString keys = keysOf(l);
-        for (int i = 0; i < 12 && i < keys.size(); ++i) {
-            type(*s.screen, keys.mid(i, 1));
+        QStringList values; // what the figures showed, to see that they changed
+        for (int i = 0, next = 0; i < 12 && next < keys.size(); ++i) {
+            s.clock.advanceMs(700 + 90 * i); // a speed that changes from key to key
+            // Now and then a wrong key, which moves the accuracy.
+            type(*s.screen, i % 5 == 2 ? QStringLiteral("`") : keys.mid(next++, 1));
             // The bar may move over a few frames: compared once it stands still.
             QTRY_VERIFY(
                 std::ranges::none_of(footer->findChildren<QAbstractAnimation*>(), [](auto* a) {
@@ -327,7 +334,15 @@ private Q_SLOTS:
             footer->repaint();
             QCOMPARE(afterKey, shown(prompt));
             QCOMPARE(footerAfterKey, shown(footer));
+            for (HeaderStat* figure : figures) {
+                const QImage figureAfterKey = shown(figure);
+                figure->repaint();
+                QCOMPARE(figureAfterKey, shown(figure));
+                values += figure->value();
+            }
         }
+        values.removeDuplicates();
+        QVERIFY2(values.size() > 8, qPrintable(values.join(QLatin1Char(' '))));
         // Both are opaque: they paint the canvas that shows around their rounded shapes.
         QCOMPARE(shown(prompt).pixelColor(0, 0), activePalette().canvas);
         QCOMPARE(shown(footer).pixelColor(0, 8), activePalette().canvas);
