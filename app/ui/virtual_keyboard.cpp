@@ -485,7 +485,7 @@ void VirtualKeyboard::retarget(int index, Look look, bool animate) {
             cap.from = cap.to;
         }
         cap.to = look;
-        cap.startMs = clock_();
+        cap.startMs = clock_() - tickMs;
         cap.animating = cap.from != cap.to;
         if (cap.animating &&
             std::find(animating_.begin(), animating_.end(), index) == animating_.end())

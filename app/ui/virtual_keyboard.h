@@ -61,9 +61,11 @@ public:
     void setLookDuration(int ms) { lookMs_ = ms; }
     static constexpr int defaultLookMs = 120;
     // A key's frame steps every cap that is changing its look, and the animation tick that
-    // follows it by less than this steps none: while keys come about as often as ticks, the
-    // caps change in the keys' own frames instead of in frames of their own between them.
-    static constexpr int keyStepMergeMs = 11;
+    // follows it by less than a tick steps none: while keys come about as often as ticks, the
+    // caps change in the keys' own frames instead of in frames of their own between them. A
+    // change starts a tick in, so that the key's own frame shows its first step.
+    static constexpr int tickMs = 16; // the animation driver's
+    static constexpr int keyStepMergeMs = tickMs;
     // Milliseconds on a steady clock, for the looks' changes (tests set their own).
     void setClock(std::function<qint64()> clock);
 

@@ -226,8 +226,8 @@ public:
 } // namespace
 
 // While keys come about as often as the animation's ticks, the caps' cross-fades are stepped in
-// the keys' own frames: the tick just after a key repaints nothing, and a key repaints every cap
-// still changing, not only its own.
+// the keys' own frames: a key's frame shows its change begun, the tick just after it repaints
+// nothing, and a key repaints every cap still changing, not only its own.
 void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
     HandDriver driver;
     driver.install();
@@ -251,10 +251,17 @@ void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
         driver.step(17);
     settle();
 
+    const auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().copy(kb->geometry());
+    };
+    const QRect sCap = capRect(*kb, "s").toAlignedRect();
+    const QImage sPlain = shown().copy(sCap);
+
     PaintSpy spy(kb, true);
     kb->setKeys(QStringLiteral("s"), false, std::nullopt); // a and s start to change
     settle();
     QCOMPARE(spy.painted, caps({"a", "s"}));
+    const QImage sBegun = shown().copy(sCap);
     spy.reset();
     driver.step(VirtualKeyboard::keyStepMergeMs - 1);
     settle();
@@ -268,17 +275,34 @@ void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
     settle();
     QCOMPARE(spy.painted, caps({"a", "s", "d"}));
 
-    // Every change reaches its end, and the screen shows what a full repaint draws.
+    // s lit once more, to see how far the key's own frame took it: a tick's share of the way.
     for (int i = 0; i < 12; ++i)
         driver.step(17);
     settle();
+    kb->setKeys(QStringLiteral("s"), false, std::nullopt);
+    for (int i = 0; i < 12; ++i)
+        driver.step(17);
+    settle();
+    const QImage sLit = shown().copy(sCap);
+    const auto distance = [](const QImage& a, const QImage& b) {
+        qint64 sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                       std::abs(p.blue() - q.blue());
+            }
+        return double(sum);
+    };
+    const double begun = distance(sBegun, sPlain) / distance(sLit, sPlain);
+    QVERIFY2(begun > 0.08 && begun < 0.3, qPrintable(QString::number(begun)));
+
+    // Every change has reached its end: no tick repaints, and the screen shows what a full
+    // repaint draws.
     spy.reset();
     driver.step(17);
     settle();
     QCOMPARE(spy.paints, 0);
-    const auto shown = [&] {
-        return window.screen()->grabWindow(window.winId()).toImage().copy(kb->geometry());
-    };
     const QImage afterKeys = shown();
     kb->repaint();
     QCOMPARE(afterKeys, shown());
