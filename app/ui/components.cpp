@@ -7,6 +7,7 @@
 #include "theme/tokens.h"
 #include "ui/kept_text.h"
 #include "ui/mode_presentation.h"
+#include "ui/opaque_part.h"
 #include "ui/rounded_frame.h"
 #include "ui/slim_scroll_bar_style.h"
 #include "ui/soft_shadow.h"
@@ -511,7 +512,8 @@ HeaderStat::HeaderStat(QString label, QString value, QString icon, ColorSource c
     , label_(std::move(label))
     , value_(std::move(value))
     , icon_(std::move(icon))
-    , color_(std::move(color)) {
+    , color_(std::move(color))
+    , valuePart_(new OpaquePart(this, [this](QPainter& p, const QRegion&) { paintContents(p); })) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -527,8 +529,16 @@ void HeaderStat::setValue(const QString& value) {
         update();
         return;
     }
-    // Glyphs may reach a pixel or two past their line; the frame lies well outside.
-    update(valueLine().toAlignedRect().adjusted(-2, -2, 2, 2) & rect());
+    valuePart_->update();
+}
+
+void HeaderStat::resizeEvent(QResizeEvent*) {
+    placeValuePart();
+}
+
+void HeaderStat::placeValuePart() {
+    // Glyphs may reach a pixel or two past their line; the frame's edge lies well outside.
+    valuePart_->setGeometry(valueLine().toAlignedRect().adjusted(-2, -2, 2, 2) & rect());
 }
 
 QRectF HeaderStat::valueLine() const {
@@ -546,6 +556,7 @@ void HeaderStat::setValueColor(ColorSource color) {
 
 void HeaderStat::setTextFont(TextFont font) {
     font_ = font;
+    placeValuePart();
     updateGeometry();
     update();
 }
@@ -564,6 +575,10 @@ QSize HeaderStat::sizeHint() const {
 
 void HeaderStat::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintContents(p);
+}
+
+void HeaderStat::paintContents(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& pal = activePalette();
     paintRoundedFrame(p, QRectF(rect()), 8.5, pal.muted, scaleAlpha(pal.border, 0.7), 1,

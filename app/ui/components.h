@@ -183,7 +183,9 @@ private:
     ColorSource color_;
 };
 
-// A compact box with an icon, a small label and a value; for screen headers.
+// A compact box with an icon, a small label and a value; for screen headers. A new value that
+// fits the box repaints only its line, on an opaque part of the box's own over it (the box's
+// fill is opaque in every skin): the widgets under the box do not repaint.
 class HeaderStat : public QWidget {
 public:
     HeaderStat(QString label, QString value, QString icon, ColorSource color,
@@ -198,14 +200,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRectF valueLine() const; // where the value is drawn, under its label
+    void placeValuePart();
+    // The whole box, as far as the painter reaches (what is repainted).
+    void paintContents(QPainter& painter);
 
     QString label_, value_, icon_;
     ColorSource color_;
     ColorSource valueColor_;
     TextFont font_ = &appText;
+    QWidget* valuePart_; // over the value's line
 };
 
 // A scroll area that blends into its parent: no frame, a transparent viewport and a slim,

@@ -39,6 +39,11 @@ void TestTheme::skinsResolveById() {
     QCOMPARE(ThemeTokens::semantic(Brightness::light, u"cute").muted, QColor(0xE7, 0xF4, 0xFD));
     QCOMPARE(ThemeTokens::semantic(Brightness::light, u"x").textPrimary, QColor(0x14, 0x18, 0x21));
     QCOMPARE(ThemeTokens::skin(u"cute").metrics.cardRadius, 24.0);
+    // Boxes filled with the muted colour paint opaque parts of their own over it (a header
+    // figure's value): it must hide what lies beneath in every skin.
+    for (const ThemeSkin& skin : ThemeTokens::skins())
+        for (const ThemeSemantic* semantic : {&skin.light, &skin.dark})
+            QVERIFY2(semantic->muted.alpha() == 255, qPrintable(skin.id));
 }
 
 void TestTheme::activeSkinDrivesColorsAndTints() {

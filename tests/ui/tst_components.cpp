@@ -1,3 +1,4 @@
+#include "support/paint_spy.h"
 #include "theme/text_styles.h"
 #include "ui/cached_picture.h"
 #include "ui/components.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void keptTextMatchesDrawnText();
     void keptCountMatchesDrawnText_data();
     void keptCountMatchesDrawnText();
+    void headerFigureRepaintsOnlyItsValue();
     void slimScrollBarPlacesItsHandle_data();
     void slimScrollBarPlacesItsHandle();
 };
@@ -317,6 +319,37 @@ void TestComponents::keptCountMatchesDrawnText() {
         if (figure == to)
             break;
     }
+}
+
+// A new value that fits the box repaints the value's line alone, on the box's opaque part over
+// it: neither the box nor what lies under it repaints, and the screen shows what a full repaint
+// draws. A value that needs a wider box repaints it whole.
+void TestComponents::headerFigureRepaintsOnlyItsValue() {
+    QWidget window;
+    window.resize(240, 80);
+    auto* stat = new HeaderStat(QStringLiteral("速度"), QStringLiteral("0"),
+                                QStringLiteral("gauge"), {}, &window);
+    stat->move(20, 10);
+    stat->resize(stat->sizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().copy(stat->geometry());
+    };
+    test::PaintSpy under(&window), box(stat), all(stat, true);
+    for (const char* value : {"87", "123", "9", "00:59"}) {
+        stat->setValue(QString::fromLatin1(value));
+        QCoreApplication::sendPostedEvents();
+        const QImage afterValue = shown();
+        stat->repaint();
+        QCOMPARE(afterValue, shown());
+    }
+    QCOMPARE(under.paints, 4); // the full repaints only
+    QCOMPARE(box.paints, 4);
+    QCOMPARE(all.paints, 8);
+    const QSize before = stat->sizeHint();
+    stat->setValue(QStringLiteral("1234:56"));
+    QVERIFY(stat->sizeHint().width() > before.width());
 }
 
 void TestComponents::slimScrollBarPlacesItsHandle_data() {
