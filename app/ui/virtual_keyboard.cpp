@@ -434,6 +434,18 @@ void VirtualKeyboard::setKeys(const std::optional<QString>& nextKey, bool needsS
     touched[2] = nextInfo_ ? nextInfo_->id : QString();
     touched[3] = wrongId_;
 
+    // A key ends the changes the keys before it began on other caps: however fast the keys come,
+    // only the caps of the last two keys change at once (at a learner's pace every change has
+    // ended before the next key).
+    std::erase_if(animating_, [&](int index) {
+        Cap& cap = caps_[size_t(index)];
+        if (std::find(touched.begin(), touched.end(), cap.key.id) != touched.end())
+            return false;
+        cap.from = cap.to;
+        cap.animating = false;
+        updateCap(cap);
+        return true;
+    });
     const bool animate = lookMs_ > 0 && isVisible();
     for (qsizetype i = 0; i < qsizetype(touched.size()); ++i) {
         const QString& id = touched[size_t(i)];

@@ -227,7 +227,8 @@ public:
 
 // While keys come about as often as the animation's ticks, the caps' cross-fades are stepped in
 // the keys' own frames: a key's frame shows its change begun, the tick just after it repaints
-// nothing, and a key repaints every cap still changing, not only its own.
+// nothing, and a key repaints every cap still changing, not only its own, and ends the changes
+// that earlier keys began.
 void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
     HandDriver driver;
     driver.install();
@@ -274,6 +275,11 @@ void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
     kb->setKeys(QStringLiteral("d"), false, std::nullopt); // s → d, while a is still fading
     settle();
     QCOMPARE(spy.painted, caps({"a", "s", "d"}));
+    // That key ended a's change, which an earlier key began: only s and d change on.
+    spy.reset();
+    driver.step(VirtualKeyboard::keyStepMergeMs + 1);
+    settle();
+    QCOMPARE(spy.painted, caps({"s", "d"}));
 
     // s lit once more, to see how far the key's own frame took it: a tick's share of the way.
     for (int i = 0; i < 12; ++i)
