@@ -522,8 +522,8 @@ void HeaderStat::setValue(const QString& value) {
         return;
     const QSize before = sizeHint();
     value_ = value;
-    // Most values fit the room kept for "000:00": the header is laid out again only when not,
-    // and only the value's line is repainted when not.
+    // Most values fit the room kept for "000:00": the header is laid out again only when one
+    // does not, and a value that fits repaints only its line.
     if (sizeHint() != before) {
         updateGeometry();
         update();
