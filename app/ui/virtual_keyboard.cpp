@@ -13,7 +13,6 @@
 #include "ui/soft_shadow.h"
 #include "ui/theme_change.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -24,7 +23,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 namespace keyquill {
 
@@ -227,7 +225,6 @@ VirtualKeyboard::VirtualKeyboard(QWidget* parent)
     ticker_->setDuration(1000);
     ticker_->setLoopCount(-1); // until the last cap has its look
     connect(ticker_, &QVariantAnimation::valueChanged, this, &VirtualKeyboard::tick);
-    setClock({});
     rebuildLayout();
 }
 
@@ -462,17 +459,8 @@ void VirtualKeyboard::setKeys(const std::optional<QString>& nextKey, bool needsS
     if (!animating_.empty()) {
         for (int index : animating_)
             updateCap(caps_[size_t(index)]);
-        lastStepMs_ = clock_();
+        lastStepMs_ = nowMs();
     }
-}
-
-void VirtualKeyboard::setClock(std::function<qint64()> clock) {
-    if (!clock) {
-        auto timer = std::make_shared<QElapsedTimer>();
-        timer->start();
-        clock = [timer] { return timer->elapsed(); };
-    }
-    clock_ = std::move(clock);
 }
 
 double VirtualKeyboard::progress(const Cap& cap, qint64 now) const {
@@ -491,13 +479,13 @@ void VirtualKeyboard::retarget(int index, Look look, bool animate) {
         std::erase(animating_, index);
     } else {
         // A change in the middle of another starts from whichever look shows more.
-        if (cap.animating && progress(cap, clock_()) < 0.5) {
+        if (cap.animating && progress(cap, nowMs()) < 0.5) {
             // keep cap.from
         } else {
             cap.from = cap.to;
         }
         cap.to = look;
-        cap.startMs = clock_() - tickMs;
+        cap.startMs = nowMs() - tickMs;
         cap.animating = cap.from != cap.to;
         if (cap.animating &&
             std::find(animating_.begin(), animating_.end(), index) == animating_.end())
@@ -519,7 +507,7 @@ void VirtualKeyboard::updateCap(const Cap& cap) {
 }
 
 void VirtualKeyboard::tick() {
-    const qint64 now = clock_();
+    const qint64 now = nowMs();
     // A key's frame stepped the caps a moment ago; a cap that has reached its look meanwhile
     // gets it in the next step, a tick later at most.
     if (now - lastStepMs_ < keyStepMergeMs)
@@ -649,7 +637,7 @@ void VirtualKeyboard::paintRegion(QPainter& painter, const QRegion& region) {
     ensurePictures();
     // Caps that are lit or changing their look are drawn over their plain picture.
     const QRect bounds = region.boundingRect();
-    const qint64 now = clock_();
+    const qint64 now = nowMs();
     std::vector<const Cap*> lit;
     for (const Cap& cap : caps_) {
         if ((cap.animating || cap.to != Look::plain) && dirtyRect(cap).intersects(bounds))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/clock.h"
 #include "models/keyboard_layout.h"
 #include "models/keyboard_variant.h"
 
@@ -66,8 +67,8 @@ public:
     // change starts a tick in, so that the key's own frame shows its first step.
     static constexpr int tickMs = 16; // the animation driver's
     static constexpr int keyStepMergeMs = tickMs;
-    // Milliseconds on a steady clock, for the looks' changes (tests set their own).
-    void setClock(std::function<qint64()> clock);
+    // The clock the looks' changes are timed by (its steady time); the system's unless told.
+    void setClock(const Clock& clock) { clock_ = &clock; }
 
     // What is on screen, for tests and the screenshot tool.
     struct CapView {
@@ -125,6 +126,7 @@ private:
     // Paints `region` (in the keyboard's coordinates, as the painter's are).
     void paintRegion(QPainter& painter, const QRegion& region);
     double progress(const Cap& cap, qint64 now) const;
+    qint64 nowMs() const { return clock_->steadyMicros() / 1000; }
     QRect dirtyRect(const Cap& cap) const;
     void paintCap(QPainter& painter, const Cap& cap, Look from, Look to, double t) const;
     // Paints the part `r` of the keyboard: its plain picture, and over it the `lit` caps.
@@ -160,7 +162,7 @@ private:
     // Steps the caps' looks on the animation driver's tick, so that a key's caps, the progress
     // bar and the text's scroll are repainted in one frame rather than in frames of their own.
     QVariantAnimation* ticker_ = nullptr;
-    std::function<qint64()> clock_;
+    const Clock* clock_ = &Clock::system();
     std::vector<int> animating_;
     qint64 lastStepMs_ = 0; // when the changing caps were last stepped
 };

@@ -212,15 +212,15 @@ void TestVirtualKeyboard::keyPressRepaintsOnlyTheCapsThatChange() {
 
 namespace {
 
-// Moves every animation's time by hand: `step` advances it and ticks.
+// Moves every animation's time, and a clock, by hand: `step` advances both and ticks.
 class HandDriver final : public QAnimationDriver {
 public:
     void step(qint64 ms) {
-        now += ms;
+        clock.advanceMs(ms);
         advance();
     }
-    qint64 elapsed() const override { return now; }
-    qint64 now = 0;
+    qint64 elapsed() const override { return clock.steadyMicros() / 1000; }
+    ManualClock clock{0};
 };
 
 } // namespace
@@ -234,7 +234,7 @@ void TestVirtualKeyboard::aKeysFrameStepsTheChangingCaps() {
     driver.install();
     QWidget window;
     auto* kb = new VirtualKeyboard(&window);
-    kb->setClock([&driver] { return driver.now; });
+    kb->setClock(driver.clock);
     kb->resize(1280, 220);
     window.resize(1280, 220);
     window.show();
