@@ -183,11 +183,10 @@ void GameHeader::setLevel(const GameLevel& level) {
 }
 
 void GameHeader::setFigures(const GameEngineBase& game) {
-    score->setValue(QString::number(game.score()));
-    combo->setValue(QString::number(game.combo()));
+    score->setFigure(game.score());
+    combo->setFigure(game.combo());
     if (progress)
-        progress->setValue(QString::number(game.hits()) + u'/' +
-                           QString::number(game.level().words.size()));
+        progress->setFigure(game.hits(), u'/' + QString::number(game.level().words.size()));
     if (remaining) {
         const double left = game.remainingSeconds();
         const bool warning = isWarning(left);
@@ -200,7 +199,7 @@ void GameHeader::setFigures(const GameEngineBase& game) {
     if (lives)
         lives->setLives(game.lives());
     if (cleared)
-        cleared->setValue(QString::number(game.hits()));
+        cleared->setFigure(game.hits());
 }
 
 } // namespace keyquill

@@ -79,12 +79,12 @@ void PracticeHeader::resizeEvent(QResizeEvent* event) {
 
 void PracticeHeader::setFigures(const TypingSession& session) {
     time->setValue(formatClock(session.elapsed()));
-    speed->setValue(QString::number(std::lround(session.speed())));
+    speed->setFigure(std::lround(session.speed()));
     const double a = session.accuracy();
     if (accuracyColor(a) != accuracyColor(accuracy_))
         accuracy->update();
     accuracy_ = a;
-    accuracy->setValue(QString::number(std::lround(a)) + QStringLiteral("%"));
+    accuracy->setFigure(std::lround(a), QStringLiteral("%"));
 }
 
 } // namespace keyquill

@@ -518,10 +518,26 @@ HeaderStat::HeaderStat(QString label, QString value, QString icon, ColorSource c
 }
 
 void HeaderStat::setValue(const QString& value) {
-    if (value == value_)
+    if (!figure_ && value == value_)
         return;
     const QSize before = sizeHint();
+    figure_.reset();
+    after_.clear();
     value_ = value;
+    valueChanged(before);
+}
+
+void HeaderStat::setFigure(qint64 figure, const QString& after) {
+    if (figure_ == figure && after_ == after)
+        return;
+    const QSize before = sizeHint();
+    figure_ = figure;
+    after_ = after;
+    value_ = QString::number(figure) + after;
+    valueChanged(before);
+}
+
+void HeaderStat::valueChanged(QSize before) {
     // Most values fit the room kept for "000:00": the header is laid out again only when one
     // does not, and a value that fits repaints only its line.
     if (sizeHint() != before) {
@@ -566,10 +582,11 @@ QSize HeaderStat::sizeHint() const {
     const QFont valueFont = font_(12, QFont::DemiBold, 0, false);
     const QFontMetricsF lfm = metrics(labelFont);
     const QFontMetricsF vfm = metrics(valueFont);
-    // The value is new on every key and drawn as soon as it is measured.
-    const double textW =
-        std::max({keptTextWidth(labelFont, label_), keptDrawnTextWidth(valueFont, value_),
-                  keptTextWidth(valueFont, QStringLiteral("000:00"))});
+    // A text value is measured from the line it is drawn from, a figure from its kept digits.
+    const double valueW = figure_ ? keptCountWidth(valueFont, *figure_, after_)
+                                  : keptDrawnTextWidth(valueFont, value_);
+    const double textW = std::max({keptTextWidth(labelFont, label_), valueW,
+                                   keptTextWidth(valueFont, QStringLiteral("000:00"))});
     return QSizeF(10 + 10.35 + 7 + textW + 10, 8 + lfm.height() + vfm.height() + 8).toSize();
 }
 
@@ -594,7 +611,10 @@ void HeaderStat::paintContents(QPainter& p) {
     drawKeptText(p, QRectF(value.left(), value.top() - lfm.height(), value.width(), lfm.height()),
                  Qt::AlignLeft | Qt::AlignVCenter, labelFont, label_);
     p.setPen(valueColor_ ? valueColor_() : pal.textPrimary);
-    drawKeptText(p, value, Qt::AlignLeft | Qt::AlignVCenter, valueFont, value_);
+    if (figure_)
+        drawKeptCount(p, value, Qt::AlignLeft | Qt::AlignVCenter, valueFont, *figure_, after_);
+    else
+        drawKeptText(p, value, Qt::AlignLeft | Qt::AlignVCenter, valueFont, value_);
 }
 
 } // namespace keyquill

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QScrollBar;
@@ -180,6 +181,8 @@ protected:
 
 private:
     QString label_, value_, icon_;
+    std::optional<qint64> figure_; // with after_, what value_ reads when set by setFigure
+    QString after_;
     ColorSource color_;
 };
 
@@ -191,6 +194,10 @@ public:
     HeaderStat(QString label, QString value, QString icon, ColorSource color,
                QWidget* parent = nullptr);
     void setValue(const QString& value);
+    // A figure and a text after it ("98" and "%"), for a value that is new on every key: it is
+    // drawn from kept digits and a kept text (drawKeptCount), so that no key lays it out. value()
+    // reads as the same text.
+    void setFigure(qint64 figure, const QString& after = {});
     // The value's colour; none: `textPrimary`.
     void setValueColor(ColorSource color);
     // The text style: interface text unless told otherwise (the games use theirs).
@@ -205,10 +212,15 @@ protected:
 private:
     QRectF valueLine() const; // where the value is drawn, under its label
     void placeValuePart();
+    // After a new value: the header is laid out again when the box's size changed from `before`,
+    // or else the value's line alone repaints.
+    void valueChanged(QSize before);
     // The whole box, as far as the painter reaches (what is repainted).
     void paintContents(QPainter& painter);
 
     QString label_, value_, icon_;
+    std::optional<qint64> figure_; // with after_, what value_ reads when set by setFigure
+    QString after_;
     ColorSource color_;
     ColorSource valueColor_;
     TextFont font_ = &appText;

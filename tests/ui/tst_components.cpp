@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 using namespace keyquill;
 
@@ -283,6 +284,12 @@ void TestComponents::keptCountMatchesDrawnText_data() {
         << int(Qt::AlignLeft | Qt::AlignVCenter);
     QTest::newRow("a percentage, centred at the top")
         << qint64(95) << qint64(100) << "%" << appText(12) << int(Qt::AlignHCenter | Qt::AlignTop);
+    QTest::newRow("a game's figure")
+        << qint64(0) << qint64(120) << "" << gameText(12, QFont::DemiBold)
+        << int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("a game's progress")
+        << qint64(0) << qint64(20) << "/20" << gameText(12, QFont::DemiBold)
+        << int(Qt::AlignLeft | Qt::AlignVCenter);
     QTest::newRow("below zero") << qint64(-12) << qint64(-8) << " 分" << appText(13) << rightMiddle;
     QTest::newRow("the smallest number")
         << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::min() << ""
@@ -337,18 +344,32 @@ void TestComponents::headerFigureRepaintsOnlyItsValue() {
         return window.screen()->grabWindow(window.winId()).toImage().copy(stat->geometry());
     };
     test::PaintSpy under(&window), box(stat), all(stat, true);
-    for (const char* value : {"87", "123", "9", "00:59"}) {
-        stat->setValue(QString::fromLatin1(value));
+    // Figures set as numbers are drawn from kept digits, and look as the same text would.
+    const std::pair<qint64, const char*> values[] = {
+        {87, ""}, {123, "%"}, {-1, "00:59"}, {9, ""}, {-1, "9"}};
+    std::map<QString, QImage> looks;
+    for (const auto& [figure, text] : values) {
+        if (figure >= 0)
+            stat->setFigure(figure, QString::fromLatin1(text));
+        else
+            stat->setValue(QString::fromLatin1(text));
         QCoreApplication::sendPostedEvents();
         const QImage afterValue = shown();
         stat->repaint();
         QCOMPARE(afterValue, shown());
+        const auto [look, isNew] = looks.emplace(stat->value(), afterValue);
+        if (!isNew)
+            QCOMPARE(afterValue, look->second);
     }
-    QCOMPARE(under.paints, 4); // the full repaints only
-    QCOMPARE(box.paints, 4);
-    QCOMPARE(all.paints, 8);
+    QCOMPARE(stat->value(), QStringLiteral("9"));
+    QCOMPARE(under.paints, 5); // the full repaints only
+    QCOMPARE(box.paints, 5);
+    QCOMPARE(all.paints, 10);
     const QSize before = stat->sizeHint();
     stat->setValue(QStringLiteral("1234:56"));
+    QVERIFY(stat->sizeHint().width() > before.width());
+    stat->setFigure(1234567890);
+    QCOMPARE(stat->value(), QStringLiteral("1234567890"));
     QVERIFY(stat->sizeHint().width() > before.width());
 }
 
