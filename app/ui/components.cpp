@@ -533,7 +533,7 @@ void HeaderStat::setFigure(qint64 figure, const QString& after) {
     const QSize before = sizeHint();
     figure_ = figure;
     after_ = after;
-    value_ = QString::number(figure) + after;
+    value_.clear();
     valueChanged(before);
 }
 

@@ -181,8 +181,6 @@ protected:
 
 private:
     QString label_, value_, icon_;
-    std::optional<qint64> figure_; // with after_, what value_ reads when set by setFigure
-    QString after_;
     ColorSource color_;
 };
 
@@ -202,7 +200,7 @@ public:
     void setValueColor(ColorSource color);
     // The text style: interface text unless told otherwise (the games use theirs).
     void setTextFont(TextFont font);
-    const QString& value() const { return value_; }
+    QString value() const { return figure_ ? QString::number(*figure_) + after_ : value_; }
     QSize sizeHint() const override;
 
 protected:
@@ -219,7 +217,7 @@ private:
     void paintContents(QPainter& painter);
 
     QString label_, value_, icon_;
-    std::optional<qint64> figure_; // with after_, what value_ reads when set by setFigure
+    std::optional<qint64> figure_; // the value, with after_, when set by setFigure
     QString after_;
     ColorSource color_;
     ColorSource valueColor_;
